@@ -1,0 +1,112 @@
+// Files on the DOS view of the host file system. Paths are DOS paths in code page 437
+// (C:\WORK\TEST.SCT); every operation answers with a DOS or run-time I/O result code
+// (0 = success), never by throwing and never by ending the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// I/O result codes: the operating system's and the run time's own.
+enum IoCode : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kNotEnoughMemory = 8,
+  kInvalidAccessCode = 12,
+  kInvalidDrive = 15,
+  kCannotRemoveCurrentDir = 16,
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kFileNotAssigned = 102,
+  kFileNotOpen = 103,
+  kFileNotOpenForInput = 104,
+  kFileNotOpenForOutput = 105,
+  kInvalidNumericFormat = 106,
+};
+
+// The one table from errno to DOS codes.
+int IoCodeFromErrno(int err);
+
+// The run time's file mode for Reset.
+enum class OpenMode : std::uint8_t { ReadOnly = 0, WriteOnly = 1, ReadWrite = 2 };
+
+// An untyped file counted in bytes, as the run time's block files are. Reads go through a
+// buffer of this layer, so byte-wise reads stay cheap; positions, sizes and the end-of-file
+// state answer exactly as unbuffered calls would.
+class File {
+ public:
+  File();
+  ~File();  // closes an open file, ignoring the result
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&&) noexcept;
+  File& operator=(File&&) noexcept;
+
+  // Binds the file to a DOS path; nothing is opened. The path is used as given (callers cut).
+  void Assign(std::string_view dosPath);
+  const std::string& Name() const;
+  bool IsAssigned() const;
+  bool IsOpen() const;
+
+  // Opens an existing file. Opening a read-only file (no write bit for anyone) for writing
+  // fails with 5, for root too. A directory fails with 5, a missing file with 2.
+  int Reset(OpenMode mode = OpenMode::ReadWrite);
+  // Creates the file, or truncates an existing one (of any letter case), for reading and
+  // writing. A new file gets the upper-case DOS form of its name.
+  int Rewrite();
+
+  // Reads up to count bytes. With done given, a short read is no error and done says how
+  // many bytes arrived; without it, fewer bytes than count is error 100.
+  int Read(void* buffer, std::size_t count, std::size_t* done = nullptr);
+  // Writes count bytes. With done given, a short write (a full disk) is no error and done
+  // says how many were stored; without it, a short write is error 101.
+  int Write(const void* buffer, std::size_t count, std::size_t* done = nullptr);
+
+  int Seek(std::int64_t position);
+  int Position(std::int64_t* position);
+  int Size(std::int64_t* size);
+  int AtEnd(bool* atEnd);
+  int Truncate();  // cuts the file at the current position
+  int Close();     // 103 when not open
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Whole-file operations on DOS paths.
+int EraseFile(std::string_view dosPath);
+int RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
+// Replaces to with from in one step (the host's rename), for writing a file safely beside
+// the one it replaces.
+int ReplaceFile(std::string_view fromDosPath, std::string_view toDosPath);
+int MakeDirectory(std::string_view dosPath);
+int RemoveDirectory(std::string_view dosPath);
+
+// Host path of a DOS path, resolved case-insensitively component by component (exact match
+// preferred). With forCreate the last component may be missing; it then gets its upper-case
+// DOS form. Returns a DOS code (3 when a directory on the way is missing).
+int ResolveHostPath(std::string_view dosPath, std::string* hostPath, bool forCreate = false);
+// DOS form of a host path (/home/anna -> C:\HOME\ANNA), code page 437.
+std::string HostToDosPath(std::string_view hostPath);
+
+// Current directory in DOS form: drive, colon and path, with a closing "\" only for a root.
+std::string CurrentDirectory();
+// Changes drive and directory; a path beginning with a drive letter selects that drive first.
+int ChangeDirectory(std::string_view dosPath);
+// The program file's own full path in DOS form.
+std::string ProgramPath();
+// Environment lookup; empty when unset. Code page 437.
+std::string GetEnvironment(std::string_view name);
+
+}  // namespace dos

@@ -1,0 +1,46 @@
+// Directory search on the DOS view: only entries with valid 8.3 names are listed, upper-cased,
+// with derived attributes and the modification time packed in the DOS way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+enum FileAttribute : std::uint8_t {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSysFile = 0x04,
+  kVolumeId = 0x08,
+  kDirectory = 0x10,
+  kArchive = 0x20,
+  kAnyFile = 0x3F,
+};
+
+struct DateTime {
+  std::uint16_t Year, Month, Day, Hour, Min, Sec;
+};
+std::uint32_t PackTime(const DateTime& t);
+DateTime UnpackTime(std::uint32_t packed);
+
+struct SearchRec {
+  std::uint8_t Attr = 0;
+  std::uint32_t Time = 0;  // DOS-packed local time
+  std::int32_t Size = 0;
+  std::string Name;        // 8.3 name, upper case, code page 437
+  struct Cursor;
+  std::shared_ptr<Cursor> cursor;  // the search in progress
+};
+
+// DOS semantics: normal files always match; hidden, system and directory entries only when
+// their bits are in attr. The pattern is a DOS path whose last component may hold * and ?.
+// Returns 0, 18 when nothing (more) matches, 3 for a missing directory.
+int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
+int FindNext(SearchRec& rec);
+
+// True for a valid DOS 8.3 file name (one component, no wildcards).
+bool IsValidDosName(std::string_view name);
+
+}  // namespace dos
