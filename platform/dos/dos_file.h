@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,12 +15,14 @@ namespace dos {
 // I/O result codes: the operating system's and the run time's own.
 enum IoCode : int {
   kOk = 0,
+  kInvalidFunction = 1,
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kNotEnoughMemory = 8,
+  kInvalidFormat = 11,
   kInvalidAccessCode = 12,
   kInvalidDrive = 15,
   kCannotRemoveCurrentDir = 16,
@@ -67,7 +70,16 @@ class File {
 
   // Reads up to count bytes. With done given, a short read is no error and done says how
   // many bytes arrived; without it, fewer bytes than count is error 100.
-  int Read(void* buffer, std::size_t count, std::size_t* done = nullptr);
+  int Read(void* buffer, std::size_t count, std::size_t* done = nullptr) {
+    // Byte-wise readers call this once per byte: bytes already in the buffer cost a copy.
+    if (count <= static_cast<std::size_t>(readEnd_ - readPos_)) {
+      std::memcpy(buffer, readPos_, count);
+      readPos_ += count;
+      if (done != nullptr) *done = count;
+      return kOk;
+    }
+    return ReadSlow(buffer, count, done);
+  }
   // Writes count bytes. With done given, a short write (a full disk) is no error and done
   // says how many were stored; without it, a short write is error 101.
   int Write(const void* buffer, std::size_t count, std::size_t* done = nullptr);
@@ -81,6 +93,15 @@ class File {
 
  private:
   struct State;
+  int ReadSlow(void* buffer, std::size_t count, std::size_t* done);
+  std::int64_t LogicalPosition() const;
+  int DropReadBuffer();
+  void Forget();
+
+  // The unread bytes of the read buffer (owned by state_); both null while nothing is
+  // buffered, which sends every read to ReadSlow.
+  const unsigned char* readPos_ = nullptr;
+  const unsigned char* readEnd_ = nullptr;
   std::unique_ptr<State> state_;
 };
 

@@ -1,0 +1,196 @@
+#include "key_file.h"
+
+#include <cstring>
+
+#include "error_report.h"
+#include "utility.h"
+
+#ifndef ZELMO_KEY_BYTE
+#error "ZELMO_KEY_BYTE is set by the build (library/CMakeLists.txt)"
+#endif
+
+namespace zelmo {
+
+KeyFile DefaultKeyFile;
+
+namespace {
+
+constexpr std::array<char, 2> kSig{'Q', 'X'};
+constexpr std::array<char, 3> kKindKey{'K', 'E', 'Y'};
+// The block size of the original writer; a short write is detected per block.
+constexpr std::size_t kEncryptBlock = 2048;
+
+static_assert(ZELMO_KEY_BYTE >= 0 && ZELMO_KEY_BYTE <= 255, "the key is one byte");
+
+void Report(int code, std::string_view name) {
+  ErrorNumber = static_cast<std::int16_t>(code);
+  if (code != 0) ReportError(name);
+}
+
+}  // namespace
+
+KeyHead KeyHead::Make(std::uint8_t key) {
+  KeyHead head;
+  head.Sig = kSig;
+  head.Version = 1;
+  head.Kind = kKindKey;
+  head.Key = key;
+  return head;
+}
+
+HeaderRecord KeyHead::Serialise() const {
+  HeaderRecord record{};
+  std::memcpy(record.data(), Sig.data(), 2);
+  record[2] = Version;
+  std::memcpy(record.data() + 3, Kind.data(), 3);
+  record[6] = Key;
+  std::memcpy(record.data() + 7, Reserved.data(), Reserved.size());
+  return record;
+}
+
+KeyHead KeyHead::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
+  KeyHead head;
+  std::memcpy(head.Sig.data(), bytes.data(), 2);
+  head.Version = bytes[2];
+  std::memcpy(head.Kind.data(), bytes.data() + 3, 3);
+  head.Key = bytes[6];
+  std::memcpy(head.Reserved.data(), bytes.data() + 7, head.Reserved.size());
+  return head;
+}
+
+std::uint8_t EncryptionKey() { return static_cast<std::uint8_t>(ZELMO_KEY_BYTE); }
+
+void KeyXor(void* buffer, std::uint16_t count, std::uint8_t key) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t i = 0;
+  // Eight bytes at a time: block reads and the writer move kilobytes per call.
+  const std::uint64_t wide = 0x0101010101010101ull * key;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    word ^= wide;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < count; ++i) bytes[i] ^= key;
+}
+
+namespace core {
+
+EncryptStatus KeyEncryptFile(std::string_view source, std::string_view dest, std::uint8_t key) {
+  dos::File in;
+  in.Assign(source);
+  if (int rc = in.Reset(dos::OpenMode::ReadOnly)) return {rc, false};
+  dos::File out;
+  out.Assign(dest);
+  if (int rc = out.Rewrite()) return {rc, true};
+
+  const HeaderRecord head = KeyHead::Make(key).Serialise();
+  if (int rc = out.Write(head.data(), head.size())) return {rc, true};
+
+  std::uint8_t buffer[kEncryptBlock];
+  bool shortWrite = false;
+  std::size_t read = 0;
+  do {
+    if (int rc = in.Read(buffer, sizeof buffer, &read)) return {rc, false};
+    KeyXor(buffer, static_cast<std::uint16_t>(read), key);
+    std::size_t written = 0;
+    if (int rc = out.Write(buffer, read, &written)) return {rc, true};
+    shortWrite = written != read;
+  } while (read != 0 && !shortWrite);
+
+  if (int rc = in.Close()) return {rc, false};
+  if (int rc = out.Close()) return {rc, true};
+  // A destination that lost its tail would look like a complete container.
+  if (shortWrite) return {dos::kDiskWriteError, true};
+  return {};
+}
+
+int KeyReset(KeyFile& k, std::uint16_t recSize) {
+  if (int rc = k.Handle.Reset(dos::OpenMode::ReadOnly)) return rc;
+  k.IsOpen = 1;
+  k.RecSize = recSize;
+  HeaderRecord bytes{};
+  if (int rc = k.Handle.Read(bytes.data(), bytes.size())) return rc;
+  k.Head = KeyHead::Parse(bytes);
+  return core::KeyCheckHead(k.Head, k);
+}
+
+int KeyCheckHead(const KeyHead& head, KeyFile& k) {
+  if (head.Sig == kSig && head.Kind == kKindKey) return 0;
+  if (int rc = core::KeyClose(k)) return rc;
+  return 150;
+}
+
+int KeySeek(KeyFile& k, std::int32_t pos) {
+  return k.Handle.Seek(static_cast<std::int64_t>(pos) + static_cast<std::int64_t>(kHeaderRecordSize));
+}
+
+int KeyBlockRead(KeyFile& k, void* buffer, std::uint16_t count) {
+  const auto n = static_cast<std::uint16_t>(k.RecSize * count);
+  if (n == 0) return 0;
+  if (int rc = k.Handle.Read(buffer, n)) return rc;
+  KeyXor(buffer, n, k.Head.Key);
+  return 0;
+}
+
+int KeyEof(KeyFile& k, bool* atEnd) { return k.Handle.AtEnd(atEnd); }
+
+int KeyClose(KeyFile& k) {
+  if (k.IsOpen == 0) return 0;
+  int rc = k.Handle.Close();
+  k.IsOpen = k.Handle.IsOpen() ? 1 : 0;
+  return rc;
+}
+
+}  // namespace core
+
+void KeyEncryptFile(std::string_view source, std::string_view dest, std::uint8_t key) {
+  const core::EncryptStatus status = core::KeyEncryptFile(source, dest, key);
+  Report(status.code, status.atDestination ? dest : source);
+}
+
+void KeyAssign(KeyFile& k, std::string_view name) {
+  k.Assigned = 1;
+  k.IsOpen = 0;
+  k.Name = name;
+  k.Head = KeyHead{};
+  k.RecSize = 0;
+  k.Handle.Assign(k.Name.view());
+}
+
+void KeyReset(KeyFile& k, std::uint16_t recSize) { Report(core::KeyReset(k, recSize), k.Name); }
+
+void KeyCheckHead(const KeyHead& head, KeyFile& k) { Report(core::KeyCheckHead(head, k), k.Name); }
+
+void KeySeek(KeyFile& k, std::int32_t pos) { Report(core::KeySeek(k, pos), k.Name); }
+
+void KeyBlockRead(KeyFile& k, void* buffer, std::uint16_t count) {
+  if (static_cast<std::uint16_t>(k.RecSize * count) == 0) return;  // reads nothing, changes nothing
+  Report(core::KeyBlockRead(k, buffer, count), k.Name);
+}
+
+bool KeyEof(KeyFile& k) {
+  bool atEnd = false;
+  Report(core::KeyEof(k, &atEnd), k.Name);
+  return atEnd;
+}
+
+void KeyClose(KeyFile& k) {
+  if (k.IsOpen == 0) return;
+  Report(core::KeyClose(k), k.Name);
+}
+
+dos::String255 KeyErrorText(std::string_view name) {
+  if (ErrorNumber != 150) return {};
+  return DetailMessage("Datei ", name, "hat nicht das KEY-Format.");
+}
+
+void KeyCleanup() {}
+
+void StartKeyFile() {
+  DefaultKeyFile = KeyFile{};
+  RegisterCleanup(KeyCleanup);
+  RegisterErrorText(KeyErrorText);
+}
+
+}  // namespace zelmo

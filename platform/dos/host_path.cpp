@@ -1,0 +1,232 @@
+#include "dos/host_path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+
+namespace dos::detail {
+
+namespace {
+
+// Lower-case code page 437 letters whose capital is in the code page too.
+constexpr unsigned char kLowerAccented[] = {0x81, 0x84, 0x94, 0x82, 0x86, 0x87, 0x91, 0xA4};
+constexpr unsigned char kUpperAccented[] = {0x9A, 0x8E, 0x99, 0x90, 0x8F, 0x80, 0x92, 0xA5};
+
+bool IsDirectory(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& host) {
+  struct stat st {};
+  return ::lstat(host.c_str(), &st) == 0;
+}
+
+std::string ParentOf(const std::string& host) {
+  std::size_t cut = host.find_last_of('/');
+  if (cut == 0 || cut == std::string::npos) return "/";
+  return host.substr(0, cut);
+}
+
+bool CurrentHostDirectory(std::string* out) {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      *out = buffer.data();
+      return true;
+    }
+    if (errno != ERANGE) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+}  // namespace
+
+char FoldDosChar(char c) {
+  auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  if (b >= 0x80) {
+    for (std::size_t i = 0; i < sizeof kLowerAccented; ++i)
+      if (kLowerAccented[i] == b) return static_cast<char>(kUpperAccented[i]);
+  }
+  return c;
+}
+
+std::string DosUpper(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) c = FoldDosChar(c);
+  return out;
+}
+
+bool HostNameToCp437(std::string_view hostName, std::string* cp437) {
+  cp437->clear();
+  std::size_t pos = 0;
+  while (pos < hostName.size()) {
+    char32_t cp = DecodeUtf8(hostName, pos);
+    int b = cp == 0xFFFD ? -1 : UnicodeToCp437(cp);
+    if (b < 0) return false;
+    *cp437 += static_cast<char>(b);
+  }
+  return true;
+}
+
+std::string NewHostName(std::string_view cp437Component) { return Cp437ToUtf8(DosUpper(cp437Component)); }
+
+std::string JoinHost(const std::string& hostDir, const std::string& name) {
+  if (!hostDir.empty() && hostDir.back() == '/') return hostDir + name;
+  return hostDir + "/" + name;
+}
+
+bool LookupComponent(const std::string& hostDir, std::string_view cp437Component,
+                     std::string* hostName) {
+  // No host name holds "/" or NUL; such a component names nothing (and must never reach the
+  // host as a path of several components).
+  if (cp437Component.empty() || cp437Component.find('/') != std::string_view::npos ||
+      cp437Component.find('\0') != std::string_view::npos)
+    return false;
+  std::string exact = Cp437ToUtf8(cp437Component);
+  if (EntryExists(JoinHost(hostDir, exact))) {
+    *hostName = exact;
+    return true;
+  }
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDir.c_str()));
+  if (!dir) return false;
+  const std::string wanted = DosUpper(cp437Component);
+  const std::string upperForm = Cp437ToUtf8(wanted);
+  bool found = false;
+  std::string converted;
+  while (dirent* entry = ::readdir(dir.get())) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    if (!HostNameToCp437(name, &converted) || DosUpper(converted) != wanted) continue;
+    if (name == upperForm) {
+      *hostName = std::string(name);
+      return true;
+    }
+    if (!found || name < std::string_view(*hostName)) *hostName = std::string(name);
+    found = true;
+  }
+  return found;
+}
+
+int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive) {
+  if (invalidDrive) *invalidDrive = false;
+  std::string_view rest = dosPath;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char drive = FoldDosChar(rest[0]);
+    if (drive != 'C') {
+      if (invalidDrive && drive >= 'A' && drive <= 'Z') *invalidDrive = true;
+      return kPathNotFound;
+    }
+    rest.remove_prefix(2);
+  }
+  std::string host;
+  if (!rest.empty() && rest.front() == '\\') {
+    host = "/";
+    rest.remove_prefix(1);
+  } else if (!CurrentHostDirectory(&host)) {
+    return kPathNotFound;
+  }
+
+  // Components, walked in order; the last one may be missing (creation) or empty (a closing
+  // "\", naming the directory reached so far).
+  while (true) {
+    std::size_t cut = rest.find('\\');
+    std::string_view component = rest.substr(0, cut);
+    const bool last = cut == std::string_view::npos;
+    if (component.empty()) {
+      if (!last) return kPathNotFound;  // "\\" inside a path
+      break;
+    }
+    if (component == ".") {
+      // stays where it is
+    } else if (component == "..") {
+      host = ParentOf(host);  // the root is its own parent
+    } else {
+      std::string name;
+      if (LookupComponent(host, component, &name)) {
+        host = JoinHost(host, name);
+      } else if (!last) {
+        return kPathNotFound;
+      } else if (!forCreate) {
+        return kFileNotFound;
+      } else {
+        if (component.find('/') != std::string_view::npos ||
+            component.find('\0') != std::string_view::npos)
+          return kPathNotFound;
+        out->host = JoinHost(host, NewHostName(component));
+        out->exists = false;
+        return kOk;
+      }
+    }
+    if (last) break;
+    if (!IsDirectory(host)) return kPathNotFound;
+    rest.remove_prefix(cut + 1);
+  }
+  out->host = host;
+  out->exists = true;
+  return kOk;
+}
+
+void SplitLast(std::string_view dosPath, std::string* dirPart, std::string* last) {
+  std::size_t cut = dosPath.find_last_of('\\');
+  if (cut == std::string_view::npos && dosPath.size() >= 2 && dosPath[1] == ':') cut = 1;
+  if (cut == std::string_view::npos) {
+    dirPart->clear();
+    *last = std::string(dosPath);
+    return;
+  }
+  *dirPart = std::string(dosPath.substr(0, cut + 1));
+  *last = std::string(dosPath.substr(cut + 1));
+}
+
+}  // namespace dos::detail
+
+namespace dos {
+
+int ResolveHostPath(std::string_view dosPath, std::string* hostPath, bool forCreate) {
+  detail::Resolved resolved;
+  int rc = detail::Resolve(dosPath, forCreate, &resolved);
+  if (rc == kOk) *hostPath = resolved.host;
+  return rc;
+}
+
+std::string HostToDosPath(std::string_view hostPath) {
+  std::string absolute(hostPath);
+  if (absolute.empty() || absolute.front() != '/') {
+    std::string cwd;
+    if (!detail::CurrentHostDirectory(&cwd)) cwd = "/";
+    absolute = detail::JoinHost(cwd, absolute);
+  }
+  std::vector<std::string> parts;
+  std::string_view rest(absolute);
+  while (!rest.empty()) {
+    std::size_t cut = rest.find('/');
+    std::string_view part = rest.substr(0, cut);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(detail::DosUpper(Utf8ToCp437(part)));
+    }
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  std::string dos = "C:";
+  if (parts.empty()) return dos + "\\";
+  for (const std::string& part : parts) dos += "\\" + part;
+  return dos;
+}
+
+}  // namespace dos

@@ -1,0 +1,45 @@
+// How DOS path components meet host names: letter case folding in code page 437, the strict
+// conversion of a host name to its DOS form, and the resolution of a DOS path, component by
+// component, to a host path.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos::detail {
+
+// Upper case as DOS file names know it: a-z and the accented letters that code page 437
+// holds in both cases (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, ç/Ç, æ/Æ, ñ/Ñ).
+char FoldDosChar(char c);
+std::string DosUpper(std::string_view cp437);
+
+// The code page 437 form of a host name. False when the name is no valid UTF-8 or holds a
+// character that code page 437 lacks: such a name has no DOS form, and no DOS path names it.
+bool HostNameToCp437(std::string_view hostName, std::string* cp437);
+
+// Host name a new entry gets for a DOS component: its upper-case form in UTF-8.
+std::string NewHostName(std::string_view cp437Component);
+
+// Looks a DOS component up in a host directory, case-insensitively, preferring the exact
+// bytes, then the upper-case DOS form, then the smallest host name. False when none matches.
+bool LookupComponent(const std::string& hostDir, std::string_view cp437Component,
+                     std::string* hostName);
+
+std::string JoinHost(const std::string& hostDir, const std::string& name);
+
+struct Resolved {
+  std::string host;     // the host path
+  bool exists = false;  // false only for the missing last component of a creation
+};
+
+// Resolves a DOS path. A path that ends in "\" (or is a bare drive) names the directory
+// itself. Codes: 2 missing last component (unless forCreate), 3 a directory on the way is
+// missing or no directory, the drive does not exist, or the path is malformed.
+// invalidDrive, when given, is set when the failure was an unknown drive letter.
+int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive = nullptr);
+
+// Splits a DOS path at its last "\" (or after the drive's colon): the directory part, as a
+// DOS path that names the directory (empty for the current one), and the last component.
+void SplitLast(std::string_view dosPath, std::string* dirPart, std::string* last);
+
+}  // namespace dos::detail

@@ -1,0 +1,126 @@
+#include "emulator.h"
+
+#include <vterm.h>
+
+namespace e2e {
+namespace {
+
+int ColorValue(const VTermColor& color, bool isForeground) {
+  if (isForeground ? VTERM_COLOR_IS_DEFAULT_FG(&color) : VTERM_COLOR_IS_DEFAULT_BG(&color)) {
+    return kDefaultColor;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
+  return kRgbColor;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, unsigned int cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+Emulator::Emulator(int columns, int rows, std::function<void(std::string_view)> reply)
+    : reply_(std::move(reply)), columns_(columns), rows_(rows) {
+  vt_ = vterm_new(rows, columns);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &Emulator::OnOutput, this);
+  screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks cb{};
+    cb.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      return OnSetTermProp(prop, value, user);
+    };
+    return cb;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+Emulator::~Emulator() { vterm_free(vt_); }
+
+void Emulator::OnOutput(const char* bytes, size_t length, void* user) {
+  auto* self = static_cast<Emulator*>(user);
+  if (self->reply_) self->reply_(std::string_view(bytes, length));
+}
+
+int Emulator::OnSetTermProp(int prop, const void* raw, void* user) {
+  auto* self = static_cast<Emulator*>(user);
+  const auto* value = static_cast<const VTermValue*>(raw);
+  switch (prop) {
+    case VTERM_PROP_ALTSCREEN:
+      self->altScreen_ = value->boolean != 0;
+      break;
+    case VTERM_PROP_CURSORVISIBLE:
+      self->cursorVisible_ = value->boolean != 0;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      self->cursorShape_ = value->number;
+      break;
+    case VTERM_PROP_MOUSE:
+      self->mouseMode_ = value->number;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+void Emulator::Feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void Emulator::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vt_, rows, columns);
+}
+
+Cell Emulator::CellAt(int column, int row) const {
+  Cell cell;
+  cell.text = " ";
+  if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return cell;
+  VTermScreenCell raw{};
+  if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw)) return cell;
+  if (raw.chars[0] != 0) {
+    cell.text.clear();
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
+      AppendUtf8(cell.text, raw.chars[i]);
+    }
+  }
+  cell.fg = ColorValue(raw.fg, true);
+  cell.bg = ColorValue(raw.bg, false);
+  cell.bold = raw.attrs.bold != 0;
+  cell.blink = raw.attrs.blink != 0;
+  cell.reverse = raw.attrs.reverse != 0;
+  cell.underline = raw.attrs.underline != 0;
+  return cell;
+}
+
+std::string Emulator::RowText(int row) const {
+  std::string text;
+  for (int column = 0; column < columns_; ++column) text += CellAt(column, row).text;
+  return text;
+}
+
+CursorState Emulator::Cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return CursorState{pos.col, pos.row, cursorVisible_, cursorShape_};
+}
+
+}  // namespace e2e
