@@ -142,6 +142,7 @@ dos::String255 StdErrorText(std::string_view detail) {
     case 105:
       return DetailMessage("Datei ", detail,
                            "wurde nicht für Schreibeoperationen geöffnet."_cp437);
+    case 106: return plain("Ungültiges numerisches Format."_cp437);
     default: return {};
   }
 }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -49,8 +51,34 @@ extern KeyFile DefaultKeyFile;
 // The encryption key byte the build writes, a setting of the build (ZELMO_KEY_BYTE).
 std::uint8_t EncryptionKey();
 
-// XORs count bytes at buffer with key, in place.
-void KeyXor(void* buffer, std::uint16_t count, std::uint8_t key);
+// XORs count bytes at buffer with key, in place. Block reads spend most of their time here,
+// so whole 64-byte stretches go through the processor's vector registers.
+inline void KeyXor(void* buffer, std::uint16_t count, std::uint8_t key) {
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  std::size_t i = 0;
+#if defined(__GNUC__)
+  using Lanes = std::uint8_t __attribute__((vector_size(16)));
+  Lanes wide;
+  for (std::size_t lane = 0; lane < sizeof wide; ++lane) wide[lane] = key;
+  for (; i + 64 <= count; i += 64) {
+    Lanes v[4];
+    std::memcpy(v, bytes + i, sizeof v);
+    v[0] ^= wide;
+    v[1] ^= wide;
+    v[2] ^= wide;
+    v[3] ^= wide;
+    std::memcpy(bytes + i, v, sizeof v);
+  }
+#endif
+  const std::uint64_t word = 0x0101010101010101ull * key;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    w ^= word;
+    std::memcpy(bytes + i, &w, 8);
+  }
+  for (; i < count; ++i) bytes[i] ^= key;
+}
 
 // Call these qualified (core::...): argument-dependent lookup also finds the reporting
 // operations of the same names.
@@ -67,7 +95,18 @@ int KeyReset(KeyFile& k, std::uint16_t recSize);
 // 150 (after closing k) when head lacks the "QX" signature or the "KEY" kind.
 int KeyCheckHead(const KeyHead& head, KeyFile& k);
 int KeySeek(KeyFile& k, std::int32_t pos);
-int KeyBlockRead(KeyFile& k, void* buffer, std::uint16_t count);
+// Reads of more than one byte; KeyBlockRead keeps only the byte-wise case inline.
+int KeyBlockReadMany(KeyFile& k, void* buffer, std::uint16_t n);
+
+// Inline: an application reading byte by byte calls this once per byte.
+inline int KeyBlockRead(KeyFile& k, void* buffer, std::uint16_t count) {
+  const auto n = static_cast<std::uint16_t>(k.RecSize * count);
+  if (n != 1) return n == 0 ? 0 : KeyBlockReadMany(k, buffer, n);
+  // A constant count makes the copy and the XOR single moves.
+  if (int rc = k.Handle.Read(buffer, 1)) return rc;
+  *static_cast<std::uint8_t*>(buffer) ^= k.Head.Key;
+  return 0;
+}
 int KeyEof(KeyFile& k, bool* atEnd);
 int KeyClose(KeyFile& k);
 

@@ -27,3 +27,11 @@ printf 'Nr;Artikel;Menge\r\n1;Schrauben;250\r\n2;Muttern;250\r\n3;Unterlegscheib
   >"$workspace/DATEN.CSV"
 
 "$maker" "$workspace" >/dev/null
+
+# The editor's help file, which it reads from its current directory.
+help="$build/help/ZELMHLP2.HLP"
+if [ -f "$help" ]; then
+  cp "$help" "$workspace/ZELMHLP2.HLP"
+else
+  echo "$help is missing: the editor's help (F1) will say it cannot open it" >&2
+fi

@@ -72,7 +72,8 @@ class File {
   // many bytes arrived; without it, fewer bytes than count is error 100.
   int Read(void* buffer, std::size_t count, std::size_t* done = nullptr) {
     // Byte-wise readers call this once per byte: bytes already in the buffer cost a copy.
-    if (count <= static_cast<std::size_t>(readEnd_ - readPos_)) {
+    // (count - 1 sends a read of nothing the slow way, which knows whether the file is open.)
+    if (count - 1 < static_cast<std::size_t>(readEnd_ - readPos_)) {
       std::memcpy(buffer, readPos_, count);
       readPos_ += count;
       if (done != nullptr) *done = count;
@@ -119,6 +120,8 @@ int RemoveDirectory(std::string_view dosPath);
 // DOS form. Returns a DOS code (3 when a directory on the way is missing).
 int ResolveHostPath(std::string_view dosPath, std::string* hostPath, bool forCreate = false);
 // DOS form of a host path (/home/anna -> C:\HOME\ANNA), code page 437.
+// Characters without a code page 437 form are left out, so such a path has no DOS form that
+// leads back to it. "." and ".." are resolved, and the root's parent is the root.
 std::string HostToDosPath(std::string_view hostPath);
 
 // Current directory in DOS form: drive, colon and path, with a closing "\" only for a root.

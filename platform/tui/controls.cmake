@@ -9,6 +9,14 @@ target_sources(zelmo_tui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/stream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scroll_bar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/list_viewer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/history.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cluster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_window.cpp
 )
 
 # The help compiler runs on the build machine; it needs the help file format and the streams,

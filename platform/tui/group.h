@@ -80,12 +80,12 @@ class TGroup : public TView {
 
  protected:
   std::uint16_t EndState = 0;
+  // Takes a view out without any redraw or selection change (for a view being destroyed).
+  std::unique_ptr<TView> Detach(TView* view);
 
  private:
   friend class TView;
   void InsertView(std::unique_ptr<TView> view, TView* target);
-  // Takes a view out without any redraw or selection change (for a view being destroyed).
-  std::unique_ptr<TView> Detach(TView* view);
   std::size_t IndexOf(const TView* view) const;
   void FocusView(TView* view, bool enable);
   void SelectView(TView* view, bool enable);

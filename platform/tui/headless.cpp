@@ -147,6 +147,9 @@ HeadlessInput& HeadlessInput::Call(std::function<void()> action) {
 }
 
 bool HeadlessInput::Next(RawInput& out, int timeoutMs) {
+  // The scripted person acts only while the program waits: nothing is ever "already there"
+  // for a peek, so every event comes after the program has drawn and flushed the screen.
+  if (timeoutMs == 0) return false;
   for (;;) {
     if (script_.empty()) {
       // With a limited time-out the caller only polls (a repeat timer, a peek): nothing came.

@@ -3,8 +3,10 @@
 //   tui::HeadlessTerminal term(80, 25);   // installs itself, removes itself when destroyed
 //   term.input.Key(tui::kbF10);            // script the input
 //   MyApp app; app.Run();
-// When the script is used up while the program waits for input, the input throws
-// ScriptExhausted, so a test that forgets an event fails instead of hanging.
+// Events are handed over only when the program waits for input (a peek finds nothing), so the
+// screen is flushed before each one, as a person would see it. When the script is used up while
+// the program waits, the input throws ScriptExhausted, so a test that forgets an event fails
+// instead of hanging.
 #pragma once
 
 #include <cstdint>

@@ -133,6 +133,7 @@ class Parser {
         ref.target = target;
         refs.push_back(ref);
         inRef = false;
+        inTarget = false;
         ++pos;
         continue;
       }

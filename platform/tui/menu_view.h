@@ -1,7 +1,8 @@
 // Menu views: the menu bar over the top row and the pull-down boxes it opens.
 //
-// F10 (cmMenu from the status line), Alt+hot key or a click opens the bar; Left/Right move
-// between titles, Down/Enter open a box, Up/Down move inside it skipping lines and disabled
+// F10 (cmMenu from the status line) activates the bar with the first title highlighted; Alt+hot
+// key or a click on a title opens that title's box at once. Left/Right move between titles
+// (keeping a box open when one was), Down/Enter open a box, Up/Down move inside it skipping lines and disabled
 // items, a hot letter or Enter chooses, Esc closes one level. The mouse works by clicking or by
 // dragging with the button held; a click outside closes. While the bar runs, the highlighted
 // item's help context is the program's current one (GetHelpCtx), so the status line shows its
@@ -59,23 +60,25 @@ class TMenuBar : public TMenuView {
   TMenuBox* OpenBox(std::size_t level) const { return boxes_[level]; }
 
  private:
-  friend class TMenuBox;
-  void Open(TMenuItem* title, bool openBox, bool mouse);
+  enum class Start : std::uint8_t { kKeyboard, kOpenTitle, kMouse };
+  void Begin(Start how, TMenuItem* title, const TEvent* mouse);
   void OpenBoxFor(TMenuView* view, TMenuItem* item);
   void CloseBoxesFrom(std::size_t level);
-  TMenuView* Deepest();
-  std::uint16_t Track(TEvent& event);
-  std::uint16_t HandleMenuKey(TEvent& event);
-  std::uint16_t HandleMenuMouse(TEvent& event);
-  void MoveCurrent(TMenuView* view, bool forwards);
   void SelectTitle(TMenuItem* title, bool openBox);
+  TMenuView* Deepest();
+  void MoveCurrent(TMenuView* view, bool forwards);
+  // Returns true when the menu is to end; command is set when one was chosen.
+  bool HandleMenuKey(TEvent& event, std::uint16_t& command);
+  bool HandleMenuMouse(TEvent& event, std::uint16_t& command);
+  bool Choose(TMenuView* view, TMenuItem* item, std::uint16_t& command);
 
   std::unique_ptr<TMenu> owned_;
-  std::vector<TMenuBox*> boxes_;          // inserted into the program while open
-  bool mouseDrag_ = false;
-  bool barOnly_ = false;                  // the bar is active without an open box
-  bool pendingOpen_ = false;
-  TMenuItem* pendingTitle_ = nullptr;
+  std::vector<TMenuBox*> boxes_;          // inserted into the bar's owner while open
+  bool running_ = false;
+  bool dragging_ = false;
+  Start start_ = Start::kKeyboard;
+  TMenuItem* startTitle_ = nullptr;
+  TEvent startMouse_;
 };
 
 class TMenuBox : public TMenuView {
@@ -87,7 +90,8 @@ class TMenuBox : public TMenuView {
   void Draw() override;
   TRect GetItemRect(const TMenuItem* item) const override;
 
-  static TRect BoundsFor(const TRect& anchor, const TMenu* menu, TPoint screen);
+  // below: under a title of the bar; otherwise beside the item of a box.
+  static TRect BoundsFor(const TRect& anchor, const TMenu* menu, TPoint screen, bool below);
 };
 
 }  // namespace tui

@@ -71,8 +71,12 @@ class TProgram : public TGroup {
   // OutOfMemory for low memory) and gives nullptr.
   template <class V>
   std::unique_ptr<V> ValidView(std::unique_ptr<V> view) {
-    if (view && !CheckView(view.get())) view.reset();
-    return view;
+    if (!view) return view;
+    ViewCheck check = CheckView(view.get());
+    if (check == ViewCheck::kValid) return view;
+    view.reset();  // disposed before the message, so the message box finds the memory
+    if (check == ViewCheck::kLowMemory) OutOfMemory();
+    return nullptr;
   }
   bool LowMemory();
   // Re-lays the program out for the terminal's current size and redraws everything.
@@ -81,18 +85,21 @@ class TProgram : public TGroup {
   void SetScreenMode(int paletteMode);
 
  private:
-  bool CheckView(TView* view);
+  enum class ViewCheck { kValid, kLowMemory, kInvalid };
+  ViewCheck CheckView(TView* view);
+  void UpdateCursor();
   bool TakeEvent(TEvent& event, int timeoutMs);
 
   std::deque<TEvent> pending_;
   bool viewsMade_ = false;
 };
 
+// The application: the program with the standard desktop, status line and menu bar; the class
+// an application derives from.
 class TApplication : public TProgram {
  public:
   TApplication();
   ~TApplication() override;
-  void HandleEvent(TEvent& event) override;
 };
 
 }  // namespace tui

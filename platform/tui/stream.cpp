@@ -144,7 +144,8 @@ void TDosStream::Read(void* buffer, std::size_t count) {
   }
   std::size_t done = 0;
   int code = file_.Read(buffer, count, &done);
-  if (done < count) std::memset(static_cast<char*>(buffer) + done, 0, count - done);
+  // A read that failed gives nothing, not a part of a value.
+  if (code != 0 || done < count) std::memset(buffer, 0, count);
   if (code != 0) Error(stError, code);
   else if (done < count) Error(stReadError, 0);
 }
@@ -262,7 +263,7 @@ void TMemoryStream::Read(void* buffer, std::size_t count) {
   if (n) std::memcpy(buffer, bytes_.data() + position_, n);
   position_ += n;
   if (n < count) {
-    std::memset(static_cast<char*>(buffer) + n, 0, count - n);
+    std::memset(buffer, 0, count);
     Error(stReadError, 0);
   }
 }

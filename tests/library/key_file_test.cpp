@@ -49,6 +49,8 @@ struct RoundTrip {
   std::size_t size;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << "key " << c.key << ", " << c.size << " bytes"; }
+
 class LibraryKeyRoundTrip : public ::testing::TestWithParam<RoundTrip> {
  protected:
   void SetUp() override { folder.Enter(); }
@@ -92,7 +94,8 @@ TEST_P(LibraryKeyRoundTrip, EncryptThenReadGivesTheSourceBack) {
 INSTANTIATE_TEST_SUITE_P(Library, LibraryKeyRoundTrip,
                          ::testing::Values(RoundTrip{0x00, 100}, RoundTrip{0x01, 0}, RoundTrip{0xA5, 1},
                                            RoundTrip{0xFF, 2047}, RoundTrip{0x5A, 2048},
-                                           RoundTrip{0x80, 2049}, RoundTrip{0x3C, 70001}));
+                                           RoundTrip{0x80, 2049}, RoundTrip{0x3C, 70001},
+                                           RoundTrip{0xE7, 3 * 131072 + 5}));
 
 TEST_F(LibraryKeyFile, HeaderAloneForAnEmptySourceAndContentUnchangedWithKeyZero) {
   test::WriteBytes(folder / "LEER.TXT", "");
@@ -174,8 +177,12 @@ TEST_P(LibraryKeyReset, ChecksTheKeyHeader) {
   KeyFile k;
   KeyAssign(k, "K.DAT");
   EXPECT_EQ(core::KeyReset(k, 1), c.code);
-  if (c.code == 150) EXPECT_EQ(k.IsOpen, 0) << "a wrong header closes the file";
-  if (c.code == 0) EXPECT_EQ(k.IsOpen, 1);
+  if (c.code == 150) {
+    EXPECT_EQ(k.IsOpen, 0) << "a wrong header closes the file";
+  }
+  if (c.code == 0) {
+    EXPECT_EQ(k.IsOpen, 1);
+  }
 }
 
 std::string WithHeader(std::string head) {

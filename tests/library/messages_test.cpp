@@ -83,6 +83,8 @@ struct ReportLineCase {
   const char* line;
 };
 
+void PrintTo(const ReportLineCase& c, std::ostream* os) { *os << c.number; }
+
 class ReportLineOfUnknownNumber : public ::testing::TestWithParam<ReportLineCase> {};
 
 // The tests of this process register nothing (those that do run in a child), so every

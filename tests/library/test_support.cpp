@@ -11,6 +11,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "library/container_format.h"
@@ -126,6 +127,7 @@ ChildResult RunInChild(const std::function<void()>& body) {
     close(fds[0]);
     RedirectChildStreams(fds[1]);
     body();
+    dos::ConsoleFlush();
     std::fflush(stdout);
     _exit(0);
   }
@@ -134,7 +136,8 @@ ChildResult RunInChild(const std::function<void()>& body) {
 }
 
 ChildResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
-                       std::initializer_list<std::string> environment) {
+                       std::initializer_list<std::string> environment,
+                       std::initializer_list<std::string> arguments) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   for (const std::string& setting : environment) {
@@ -146,7 +149,10 @@ ChildResult RunProgram(const std::filesystem::path& program, const std::filesyst
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
   std::string path = program.string();
-  char* argv[] = {path.data(), nullptr};
+  std::vector<std::string> args(arguments);
+  std::vector<char*> argv = {path.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -156,7 +162,7 @@ ChildResult RunProgram(const std::filesystem::path& program, const std::filesyst
     close(fds[0]);
     RedirectChildStreams(fds[1]);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    execve(path.c_str(), argv, envp.data());
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(fds[1]);

@@ -60,10 +60,11 @@ struct ChildResult {
 // /dev/null; the child exits with 0 when body returns.
 ChildResult RunInChild(const std::function<void()>& body);
 
-// Runs program with no arguments in folder, standard input /dev/null, the environment of
-// this process plus the given NAME=VALUE settings.
+// Runs program with the given arguments in folder, standard input /dev/null, the
+// environment of this process plus the given NAME=VALUE settings.
 ChildResult RunProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
-                       std::initializer_list<std::string> environment = {});
+                       std::initializer_list<std::string> environment = {},
+                       std::initializer_list<std::string> arguments = {});
 
 // A UTF-8 literal in code page 437, as the programs hold their texts.
 std::string Cp437(std::string_view utf8);

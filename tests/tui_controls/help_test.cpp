@@ -201,7 +201,7 @@ TEST_F(TuiControlsHelpFile, AnUnregisteredTopicTypeIsAGetError) {
   EXPECT_EQ(ErrorLog::Calls(), std::vector<int>{stGetError});
 }
 
-int Run(const std::string& command) {
+int RunCommand(const std::string& command) {
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -209,14 +209,14 @@ int Run(const std::string& command) {
 TEST_F(TuiControlsHelpFile, TheCompilerWritesTheSameBytesAndRefusesBadSources) {
   dir_.Write("help.txt", kSource);
   std::string out = dir_.Host() + "/OUT.HLP";
-  ASSERT_EQ(Run(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/help.txt " + out), 0);
+  ASSERT_EQ(RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/help.txt " + out), 0);
   std::ifstream in(out, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, bytes_);
 
   dir_.Write("bad.txt", ".topic 1\nsee {x:2}\n");
   std::string bad = dir_.Host() + "/BAD.HLP";
-  EXPECT_EQ(Run(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/bad.txt " + bad + " 2>/dev/null"), 1);
+  EXPECT_EQ(RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/bad.txt " + bad + " 2>/dev/null"), 1);
   EXPECT_FALSE(std::ifstream(bad).good()) << "no output from a bad source";
 }
 

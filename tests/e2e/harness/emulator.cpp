@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+
 namespace e2e {
 namespace {
 
@@ -71,9 +73,6 @@ int Emulator::OnSetTermProp(int prop, const void* raw, void* user) {
     case VTERM_PROP_CURSORSHAPE:
       self->cursorShape_ = value->number;
       break;
-    case VTERM_PROP_MOUSE:
-      self->mouseMode_ = value->number;
-      break;
     default:
       break;
   }
@@ -81,7 +80,56 @@ int Emulator::OnSetTermProp(int prop, const void* raw, void* user) {
 }
 
 void Emulator::Feed(std::string_view bytes) {
-  if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
+  if (bytes.empty()) return;
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  TrackPrivateModes(bytes);
+}
+
+bool Emulator::PrivateMode(int mode) const {
+  return std::find(privateModes_.begin(), privateModes_.end(), mode) != privateModes_.end();
+}
+
+bool Emulator::MouseReporting() const {
+  return PrivateMode(1000) || PrivateMode(1002) || PrivateMode(1003);
+}
+
+void Emulator::TrackPrivateModes(std::string_view bytes) {
+  std::string text = pendingSequence_;
+  text.append(bytes);
+  pendingSequence_.clear();
+  size_t i = 0;
+  while ((i = text.find("\x1b[?", i)) != std::string::npos) {
+    size_t j = i + 3;
+    while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || text[j] == ';')) ++j;
+    if (j == text.size()) {
+      pendingSequence_ = text.substr(i);  // the rest comes with the next Feed
+      return;
+    }
+    char final = text[j];
+    if (final == 'h' || final == 'l') {
+      std::string_view params(text.data() + i + 3, j - i - 3);
+      while (!params.empty()) {
+        size_t end = params.find(';');
+        std::string_view one = params.substr(0, end);
+        int mode = 0;
+        for (char c : one) mode = std::min(mode * 10 + (c - '0'), 1000000);
+        auto at = std::find(privateModes_.begin(), privateModes_.end(), mode);
+        if (final == 'h' && at == privateModes_.end()) privateModes_.push_back(mode);
+        if (final == 'l' && at != privateModes_.end()) privateModes_.erase(at);
+        if (end == std::string_view::npos) break;
+        params.remove_prefix(end + 1);
+      }
+    }
+    i = j;
+  }
+  // An escape or escape-bracket at the very end may begin a mode sequence.
+  for (std::string_view start : {"\x1b[", "\x1b"}) {
+    if (text.size() >= start.size() &&
+        text.compare(text.size() - start.size(), start.size(), start) == 0) {
+      pendingSequence_ = std::string(start);
+      return;
+    }
+  }
 }
 
 void Emulator::Resize(int columns, int rows) {

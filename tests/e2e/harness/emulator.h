@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -49,11 +50,16 @@ class Emulator {
   std::string RowText(int row) const;  // UTF-8, one character per cell
   CursorState Cursor() const;
   bool AltScreen() const { return altScreen_; }
-  int MouseMode() const { return mouseMode_; }  // 0 when mouse reports are off
+  // Whether the program has a private mode (CSI ? n h) set: 1 application cursor keys,
+  // 1000/1002/1003 mouse reports, 1006 their SGR form. Tracked from the byte stream,
+  // since the emulator's own mouse state misreads combined mode lists.
+  bool PrivateMode(int mode) const;
+  bool MouseReporting() const;
 
  private:
   static int OnSetTermProp(int prop, const void* value, void* user);
   static void OnOutput(const char* bytes, size_t length, void* user);
+  void TrackPrivateModes(std::string_view bytes);
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
@@ -63,7 +69,9 @@ class Emulator {
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = 0;
-  int mouseMode_ = 0;
+  // Modes the program switched on, and an escape sequence cut off at the end of a Feed.
+  std::vector<int> privateModes_;
+  std::string pendingSequence_;
 };
 
 // Appends the UTF-8 form of a Unicode scalar value.

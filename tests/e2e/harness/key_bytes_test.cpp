@@ -70,3 +70,17 @@ TEST(E2eHarnessColors, AttributeNeedsTextModeColours) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(E2eHarnessText, Utf8CellsCountsCharactersNotBytes) {
+  EXPECT_EQ(Utf8Cells(""), 0u);
+  EXPECT_EQ(Utf8Cells("abc"), 3u);
+  EXPECT_EQ(Utf8Cells("äöü ß"), 5u);
+  EXPECT_EQ(Utf8Cells("░▒▓"), 3u);
+  EXPECT_EQ(Utf8Cells("\xe2\x94"), 1u);  // a cut-off sequence still counts once
+}
+
+}  // namespace
+}  // namespace e2e

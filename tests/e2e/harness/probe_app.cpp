@@ -165,6 +165,8 @@ int main() {
     }
     if (status == OK && ch == 'h') {
       signal(SIGTERM, SIG_IGN);
+      mvaddstr(5, 0, "busy: hanging");
+      refresh();
       for (;;) pause();
     }
   }

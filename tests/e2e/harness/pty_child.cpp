@@ -1,6 +1,7 @@
 #include "pty_child.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -72,8 +73,9 @@ std::vector<std::string> BuildEnvironment(const LaunchOptions& options) {
     if (sig != SIGKILL && sig != SIGSTOP) signal(sig, SIG_DFL);
   }
   if (dir[0] != '\0' && chdir(dir) != 0) fail(errno);
-  // Nothing of the test process leaks into the program.
-  closefrom(3);  // the error pipe is close-on-exec and stays open until exec
+  // Nothing of the test process leaks into the program; the error pipe stays open until
+  // exec succeeds.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   execve(argv[0], argv, envp);
   FailChild(errorPipe, errno);
 }

@@ -26,6 +26,12 @@ size_t Utf8Length(std::string_view text, size_t i) {
 
 }  // namespace
 
+std::size_t Utf8Cells(std::string_view text) {
+  std::size_t cells = 0;
+  for (size_t i = 0; i < text.size(); i += Utf8Length(text, i)) ++cells;
+  return cells;
+}
+
 int TextModeColor(int ansi) {
   if (ansi < 0 || ansi > 15) return -1;
   // ANSI orders red, green, blue as bits 0, 1, 2; the text mode as blue, green, red.
@@ -197,6 +203,22 @@ void Terminal::WheelDown(int column, int row) { MouseReport(65, column, row, tru
   return WaitUntil([&] { return Contains(text); }, "\"" + std::string(text) + "\"", timeout);
 }
 
+::testing::AssertionResult Terminal::WaitForOutputText(std::string_view text, Millis timeout) {
+  if (!child_) return Fail("no program running: " + startError_);
+  auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    emulator_.Feed(child_->Read(kPollStep));
+    if (Contains(text)) return ::testing::AssertionSuccess();
+    if (child_->TryReap()) {
+      Pump();
+      if (Contains(text)) return ::testing::AssertionSuccess();
+      break;
+    }
+  }
+  return Fail("timed out after " + std::to_string(timeout.count()) + " ms waiting for output \"" +
+              std::string(text) + "\"");
+}
+
 ::testing::AssertionResult Terminal::WaitForTextGone(std::string_view text, Millis timeout) {
   return WaitUntil([&] { return !Contains(text); },
                    "\"" + std::string(text) + "\" to disappear", timeout);
@@ -283,7 +305,8 @@ ExitResult Terminal::WaitExit(Millis timeout) {
   std::ostringstream problems;
   if (AltScreen()) problems << "still on the alternate screen; ";
   if (!Cursor().visible) problems << "cursor still hidden; ";
-  if (MouseMode() != 0) problems << "mouse reports still on (mode " << MouseMode() << "); ";
+  if (MouseReporting()) problems << "mouse reports still on; ";
+  if (PrivateMode(1)) problems << "cursor keys still in application mode; ";
   std::optional<termios> now = child_->Modes();
   const termios& before = child_->InitialModes();
   if (!now) {

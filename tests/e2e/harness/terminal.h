@@ -63,6 +63,10 @@ class Terminal {
   ::testing::AssertionResult WaitForText(std::string_view utf8, Millis timeout = kDefaultTimeout);
   ::testing::AssertionResult WaitForTextGone(std::string_view utf8,
                                              Millis timeout = kDefaultTimeout);
+  // Waits for a text without waiting for the program to settle: for a program that is
+  // busy or sleeps elsewhere than on its keyboard.
+  ::testing::AssertionResult WaitForOutputText(std::string_view utf8,
+                                               Millis timeout = kDefaultTimeout);
   // Waits until `condition` holds on a settled screen or the time is up.
   ::testing::AssertionResult WaitUntil(const std::function<bool()>& condition,
                                        std::string_view description,
@@ -80,7 +84,8 @@ class Terminal {
   bool Contains(std::string_view utf8) const { return Find(utf8).has_value(); }
   CursorState Cursor() const { return emulator_.Cursor(); }
   bool AltScreen() const { return emulator_.AltScreen(); }
-  int MouseMode() const { return emulator_.MouseMode(); }
+  bool MouseReporting() const { return emulator_.MouseReporting(); }
+  bool PrivateMode(int mode) const { return emulator_.PrivateMode(mode); }
   std::string Dump() const;
 
   // Reads whatever the program has written so far, without waiting.
@@ -110,6 +115,9 @@ class Terminal {
   std::unique_ptr<PtyChild> child_;
   Emulator emulator_;
 };
+
+// The number of characters (cells) of UTF-8 text.
+std::size_t Utf8Cells(std::string_view utf8);
 
 // The text-mode colour number (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 brown, 7 light grey, +8 bright) of an ANSI colour index 0..15; -1 otherwise.

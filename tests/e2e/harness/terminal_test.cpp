@@ -145,7 +145,6 @@ TEST_F(E2eHarness, CellsGiveColoursAndAttributes) {
   EXPECT_EQ(TextModeColor(bold.fg), 4);  // curses red is text-mode colour 4
   EXPECT_TRUE(term->CellAt(5, 6).reverse);
   Cell plain = term->CellAt(6, 6);
-  EXPECT_EQ(plain.fg, kDefaultColor);
   EXPECT_FALSE(plain.reverse || plain.bold || plain.blink);
   // The probe leaves its cursor at the start of row 1.
   EXPECT_EQ(term->Cursor().column, 0);
@@ -178,13 +177,19 @@ TEST_F(E2eHarness, ResizeReachesTheProgramAndTheEmulator) {
 TEST_F(E2eHarness, SigtermEndsTheProgramAndTheTerminalIsRestored) {
   auto term = StartProbe();
   ASSERT_TRUE(term->WaitSettled());
+  // The states Restored() checks are really on while the program runs.
   EXPECT_TRUE(term->AltScreen());
-  EXPECT_NE(term->MouseMode(), 0);
+  EXPECT_TRUE(term->MouseReporting());
+  EXPECT_TRUE(term->PrivateMode(1006));
+  EXPECT_TRUE(term->PrivateMode(1));
+  EXPECT_FALSE(term->Restored());
   ASSERT_TRUE(term->Signal(SIGTERM));
   ExitResult result = term->WaitExit();
   EXPECT_TRUE(result.ExitedWith(143)) << result.Describe();
   EXPECT_TRUE(term->Restored());
   EXPECT_FALSE(term->Contains("PROBE"));  // the main screen is back
+  EXPECT_EQ(term->CellAt(0, 0).fg, kDefaultColor);
+  EXPECT_EQ(term->CellAt(0, 0).bg, kDefaultColor);
 }
 
 TEST_F(E2eHarness, ExitCodeIsReported) {
@@ -198,12 +203,14 @@ TEST_F(E2eHarness, ExitCodeIsReported) {
 TEST_F(E2eHarness, AHangingProgramIsKilledAndLeavesTheTerminalUnrestored) {
   auto term = StartProbe();
   term->Press("h");
-  ASSERT_TRUE(term->Signal(SIGTERM));  // ignored by now or arriving before: either way
+  ASSERT_TRUE(term->WaitForOutputText("busy: hanging"));
+  EXPECT_FALSE(term->WaitSettled(300ms));  // it no longer reads its keyboard
+  ASSERT_TRUE(term->Signal(SIGTERM));       // ignored now
   auto start = std::chrono::steady_clock::now();
   ExitResult result = term->WaitExit(400ms);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-  if (result.exited) GTEST_SKIP() << "SIGTERM arrived before the key; nothing to prove";
   EXPECT_TRUE(result.timedOut);
+  EXPECT_FALSE(result.exited);
   EXPECT_EQ(result.signal, SIGKILL);
   ::testing::AssertionResult restored = term->Restored();
   EXPECT_FALSE(restored);

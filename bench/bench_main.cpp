@@ -1,0 +1,299 @@
+// zelmo_bench: the container library against the plain tools that bound it, on the same
+// files in one run. Prints a table of times and ratios; exits 1 when a result is wrong.
+//
+//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--runs N] [--dir FOLDER]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dos/dos_file.h"
+#include "library/container_format.h"
+#include "library/dat_file.h"
+#include "library/error_report.h"
+#include "library/key_file.h"
+#include "library/startup.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  std::uint32_t subMiB = 64;
+  std::uint32_t encryptMiB = 256;
+  int runs = 5;
+  fs::path dir;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "zelmo_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) Fail("missing value after " + arg);
+    const char* value = argv[++i];
+    if (arg == "--sub-mib") o.subMiB = static_cast<std::uint32_t>(std::stoul(value));
+    else if (arg == "--encrypt-mib") o.encryptMiB = static_cast<std::uint32_t>(std::stoul(value));
+    else if (arg == "--runs") o.runs = std::max(1, std::stoi(value));
+    else if (arg == "--dir") o.dir = value;
+    else Fail("unknown option " + arg);
+  }
+  if (o.subMiB == 0 || o.subMiB > 1024 || o.encryptMiB == 0 || o.encryptMiB > 1900)
+    Fail("sizes must be 1..1024 MiB (sub-file) and 1..1900 MiB (encryption)");
+  return o;
+}
+
+void WriteRandomFile(const fs::path& path, std::uint64_t size, std::uint32_t seed) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) Fail("cannot create " + path.string());
+  std::mt19937_64 random(seed);
+  std::vector<std::uint64_t> block(1 << 13);
+  for (std::uint64_t done = 0; done < size;) {
+    for (auto& w : block) w = random();
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, block.size() * 8));
+    if (std::fwrite(block.data(), 1, n, f) != n) Fail("cannot write " + path.string());
+    done += n;
+  }
+  std::fclose(f);
+}
+
+// The container BENCH.DAT in KEY format with one sub-file holding the bytes of source.
+void WriteContainer(const fs::path& source, std::uint32_t size) {
+  std::FILE* out = std::fopen("BENCH.001", "wb");
+  if (!out) Fail("cannot create BENCH.001");
+  const std::uint32_t sizes[] = {size};
+  auto put = [&](const zelmo::HeaderRecord& r) { std::fwrite(r.data(), 1, r.size(), out); };
+  put(zelmo::MainHead::Make("BENCH.DAT", zelmo::ContainerSize(sizes), 1).Serialise());
+  put(zelmo::MainFoll::Make(1, "DATEN.BIN", zelmo::EntryOffset(sizes, 1), true).Serialise());
+  put(zelmo::SubHead::Make("DATEN.BIN", size).Serialise());
+  std::FILE* in = std::fopen(source.c_str(), "rb");
+  std::vector<char> buffer(1 << 16);
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) std::fwrite(buffer.data(), 1, n, out);
+  std::fclose(in);
+  if (std::fclose(out) != 0) Fail("cannot write BENCH.001");
+  if (zelmo::core::KeyEncryptFile("BENCH.001", "BENCH.DAT", zelmo::EncryptionKey()).code != 0)
+    Fail("cannot encrypt BENCH.001");
+  fs::remove("BENCH.001");
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best of runs timings of work; prepare runs untimed before each.
+double Best(int runs, const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    best = std::min(best, Seconds(work));
+  }
+  return best;
+}
+
+void RunTool(std::vector<std::string> args, const char* stdoutPath) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutPath) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) Fail("cannot start " + args[0]);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(args[0] + " failed");
+}
+
+// The sub-file through the reader API, one byte per call, as an application reads it.
+std::uint64_t ReadBytewise() {
+  using namespace zelmo;
+  DatFile d;
+  DatAssign(d, "BENCH.DAT");
+  DatReset(d);
+  DatAssignSub(d, "DATEN.BIN");
+  DatResetSub(d, 1);
+  std::uint64_t sum = 0;
+  while (!DatEof(d)) {
+    std::uint8_t b;
+    DatBlockRead(d, &b, 1);
+    sum += b;
+  }
+  DatClose(d);
+  return sum;
+}
+
+// The same stored bytes with getc, decrypted on the way so that the sums can be compared.
+std::uint64_t ReadGetc(std::uint32_t size) {
+  std::FILE* f = std::fopen("BENCH.DAT", "rb");
+  if (!f) Fail("cannot open BENCH.DAT");
+  std::fseek(f, 50 + 150, SEEK_SET);
+  const int key = zelmo::EncryptionKey();
+  std::uint64_t sum = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    const int c = std::getc(f);
+    if (c == EOF) Fail("BENCH.DAT is short");
+    sum += static_cast<std::uint8_t>(c ^ key);
+  }
+  std::fclose(f);
+  return sum;
+}
+
+// Whole blocks; with check set, every byte goes into the sum, otherwise one byte per block
+// keeps the reads observable without adding a pass over the data to the time.
+std::uint64_t ReadBlocks(std::uint16_t recSize, std::uint16_t count, bool check) {
+  using namespace zelmo;
+  DatFile d;
+  DatAssign(d, "BENCH.DAT");
+  DatReset(d);
+  DatAssignSub(d, "DATEN.BIN");
+  DatResetSub(d, recSize);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(recSize) * count);
+  std::uint64_t sum = 0;
+  while (!DatEof(d)) {
+    DatBlockRead(d, buffer.data(), count);
+    if (check) {
+      for (std::uint8_t b : buffer) sum = sum * 31 + b;
+    } else {
+      sum += buffer[0];
+    }
+  }
+  DatClose(d);
+  return sum;
+}
+
+// The checked sum of the sub-file's plain bytes, from the source file itself.
+std::uint64_t ReadBlocksChecked(std::uint32_t size) {
+  std::FILE* f = std::fopen("DATEN.BIN", "rb");
+  if (!f) Fail("cannot open DATEN.BIN");
+  std::uint64_t sum = 0;
+  for (std::uint32_t i = 0; i < size; ++i) sum = sum * 31 + static_cast<std::uint8_t>(std::getc(f));
+  std::fclose(f);
+  return sum;
+}
+
+// The encrypted file against its source: the header, then every byte combined with the key.
+bool EncryptedMatches(const char* source, const char* encrypted) {
+  std::FILE* a = std::fopen(source, "rb");
+  std::FILE* b = std::fopen(encrypted, "rb");
+  if (!a || !b) Fail("cannot open the encryption files");
+  char head[50];
+  bool same = std::fread(head, 1, 50, b) == 50 && std::memcmp(head, "QX\x01KEY", 6) == 0 &&
+              static_cast<std::uint8_t>(head[6]) == zelmo::EncryptionKey();
+  std::vector<unsigned char> x(1 << 16), y(1 << 16);
+  for (std::size_t n; same && (n = std::fread(x.data(), 1, x.size(), a)) > 0;) {
+    same = std::fread(y.data(), 1, n, b) == n;
+    for (std::size_t i = 0; same && i < n; ++i) same = (x[i] ^ zelmo::EncryptionKey()) == y[i];
+  }
+  same = same && std::fgetc(b) == EOF;
+  std::fclose(a);
+  std::fclose(b);
+  return same;
+}
+
+struct Row {
+  const char* what;
+  double ours;
+  double reference;
+  const char* referenceName;
+  double aim;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  zelmo::StartLibraryForDemo();
+
+  fs::path dir = options.dir;
+  bool ownDir = false;
+  if (dir.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "zelmo-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder");
+    dir = pattern;
+    ownDir = true;
+  }
+  fs::create_directories(dir);
+  dir = fs::absolute(dir);
+  fs::current_path(dir);
+  if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0) Fail("cannot enter " + dir.string());
+
+  const std::uint32_t subSize = options.subMiB << 20;
+  const std::uint64_t encryptSize = static_cast<std::uint64_t>(options.encryptMiB) << 20;
+  WriteRandomFile("DATEN.BIN", subSize, 1);
+  WriteContainer("DATEN.BIN", subSize);
+  WriteRandomFile("ENC.SRC", encryptSize, 2);
+  RunTool({"cat", "BENCH.DAT", "ENC.SRC"}, "/dev/null");  // both files in the page cache
+
+  std::uint64_t sumBytes = 0, sumGetc = 0, sumBlocks = 0;
+  std::vector<Row> rows;
+  const double bytewise = Best(options.runs, [&] { sumBytes = ReadBytewise(); });
+  const double getcLoop = Best(options.runs, [&] { sumGetc = ReadGetc(subSize); });
+  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise, getcLoop, "getc loop", 2.0});
+
+  sumBlocks = ReadBlocks(32768, 1, true);
+  const double blocks = Best(options.runs, [&] { ReadBlocks(32768, 1, false); });
+  const double cat = Best(options.runs, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
+  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks, cat, "cat >/dev/null", 1.5});
+
+  // Both write a new file: removing the old one, and writing back what earlier runs left in
+  // the page cache, is not part of the time.
+  const double encrypt = Best(
+      options.runs,
+      [&] {
+        if (zelmo::core::KeyEncryptFile("ENC.SRC", "ENC.KEY", zelmo::EncryptionKey()).code != 0)
+          Fail("KeyEncryptFile failed");
+      },
+      [] {
+        fs::remove("ENC.KEY");
+        sync();
+      });
+  const double copy = Best(
+      options.runs, [&] { RunTool({"cp", "ENC.SRC", "ENC.CP"}, nullptr); }, [] {
+        fs::remove("ENC.CP");
+        sync();
+      });
+  rows.push_back({"KeyEncryptFile", encrypt, copy, "cp", 1.5});
+
+  bool right = sumBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
+               EncryptedMatches("ENC.SRC", "ENC.KEY");
+  std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, best of %d runs, in %s\n", options.subMiB,
+              options.encryptMiB, options.runs, dir.c_str());
+  std::printf("%-34s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio", "aim");
+  bool allWithinAim = true;
+  for (const Row& r : rows) {
+    const double ratio = r.ours / r.reference;
+    allWithinAim = allWithinAim && ratio <= r.aim;
+    std::printf("%-34s %10.3f %10.3f  %-15s %7.2f %5.1fx%s\n", r.what, r.ours, r.reference, r.referenceName, ratio,
+                r.aim, ratio <= r.aim ? "" : "  (over)");
+  }
+  std::printf("results %s; %s\n", right ? "agree" : "DIFFER",
+              allWithinAim ? "every ratio within its aim" : "a ratio is over its aim");
+
+  if (ownDir) {
+    fs::current_path("/");
+    fs::remove_all(dir);
+  }
+  return right ? 0 : 1;
+}

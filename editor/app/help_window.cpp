@@ -1,0 +1,68 @@
+// The help window on a help context, and the information box.
+#include <memory>
+#include <string>
+
+#include "dos/cp437.h"
+#include "editor/app/editor_app.h"
+#include "tui/button.h"
+#include "tui/desktop.h"
+#include "tui/dialog.h"
+#include "tui/help_file.h"
+#include "tui/help_window.h"
+#include "tui/message_box.h"
+#include "tui/static_text.h"
+#include "tui/stream.h"
+
+namespace zelmo::editor {
+
+using namespace dos::literals;
+
+bool TEditorApp::ShowHelp(std::uint16_t helpCtx) {
+  if (HelpActive) return false;
+  HelpActive = true;
+  // A file that does not open only sets the stream's status; a failure while reading an
+  // opened file goes to the stream-error procedure and ends the program.
+  auto helpFile = std::make_unique<tui::THelpFile>(
+      std::make_unique<tui::TDosStream>(kHelpFileName, tui::stOpenRead));
+  bool opened = helpFile->Stream().Status == tui::stOk;
+  if (!opened) {
+    helpFile.reset();
+    tui::MessageBox("Kann Hilfedatei nicht öffnen."_cp437, tui::mfError | tui::mfOKButton);
+  } else {
+    auto window = ValidView(std::make_unique<tui::THelpWindow>(std::move(helpFile), helpCtx));
+    // Above the desktop and the bars, so the help covers whatever asked for it.
+    if (window) ExecView(window.get());
+  }
+  HelpActive = false;
+  return opened;
+}
+
+namespace {
+std::string AboutText() {
+  const std::string center(1, tui::kCenterChar);
+  std::string text = "\r";
+  text += center + "ZELMO-EDITOR\r";
+  text += "\r";
+  text += center + "Erstellt aus mehreren Dateien \r";
+  text += center + "eine Datei.\r";
+  text += "\r";
+  text += center + "Version 0.1\r";
+  text += "\r";
+  text += center + std::string("(c) Zelmo-Projekt"_cp437);
+  return text;
+}
+}  // namespace
+
+void TEditorApp::ShowAbout() {
+  auto dialog = std::make_unique<tui::TDialog>(tui::TRect(0, 0, 40, 14), "Infos über ZELMO-EDITOR"_cp437);
+  dialog->Options |= tui::ofCentered;
+  tui::TRect r = dialog->GetExtent();
+  r.Grow(-1, -1);
+  r.b.y -= 3;
+  dialog->Insert(std::make_unique<tui::TStaticText>(r, AboutText()));
+  dialog->Insert(std::make_unique<tui::TButton>(tui::TRect(15, 11, 25, 13), "O~K", tui::cmOK, tui::bfDefault));
+  auto valid = ValidView(std::move(dialog));
+  if (valid) DeskTop->ExecView(valid.get());
+}
+
+}  // namespace zelmo::editor

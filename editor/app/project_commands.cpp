@@ -1,0 +1,68 @@
+// The five project commands. None of them reads or writes the script itself: the project
+// is only the path of its script and the open flag.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "editor/app/editor_app.h"
+#include "editor/app/editor_commands.h"
+#include "editor/app/new_project_dialog.h"
+#include "editor/app/project_state.h"
+#include "editor/script/project_description.h"
+#include "editor/script/script_reader.h"
+#include "tui/file_dialog.h"
+
+namespace zelmo::editor {
+
+using namespace dos::literals;
+
+void TEditorApp::NewProject() {
+  std::array<std::uint8_t, PathString::kRecordSize> record{};
+  ScriptPath.ToRecord(record.data());
+  std::uint16_t result = ExecuteDialog(std::make_unique<TNewProjectDialog>(), record.data());
+  if (result == tui::cmCancel) return;
+  ScriptPath.FromRecord(record.data());
+  // A text without a file name (a bare directory, or nothing) names no script: the typed
+  // text is kept, the project stays as it was.
+  if (!HasNamePart(ScriptPath)) return;
+  ScriptPath = CompleteScriptPath(ScriptPath, dos::CurrentDirectory());
+  ProjectOpen = true;
+  UpdateProjectMenu(ScriptPath);
+}
+
+void TEditorApp::OpenProject() {
+  PathString fileName = "*.SCT";
+  std::array<std::uint8_t, PathString::kRecordSize> record{};
+  fileName.ToRecord(record.data());
+  auto dialog = std::make_unique<tui::TFileDialog>(fileName, "Projekt öffnen"_cp437, "~P~rojektname"_cp437,
+                                                   tui::fdOpenButton | tui::fdHelpButton, kOpenProjectHistory);
+  if (ExecuteDialog(std::move(dialog), record.data()) == tui::cmCancel) return;
+  fileName.FromRecord(record.data());
+  ScriptPath = fileName;
+  ProjectOpen = true;
+  UpdateProjectMenu(fileName);
+}
+
+void TEditorApp::EditProject() {
+  // The command reaches this point; the dialog that edits the project's files is added with
+  // the edit dialog's own work and does nothing until then.
+}
+
+void TEditorApp::CloseProject() {
+  ScriptPath.clear();
+  UpdateProjectMenu("");
+  ProjectOpen = false;
+}
+
+void TEditorApp::BuildProject() {
+  // The script is read first; a script that cannot be read ends the build here, without a
+  // word (the edit dialog may not have saved one yet). The container steps that follow the
+  // reading come with the build's own work; until then the description is only released.
+  ProjectDescription description;
+  ParseScript(ScriptPath, description);
+  FreeFileList(description);
+}
+
+}  // namespace zelmo::editor

@@ -1,0 +1,211 @@
+#include "dos/dos_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "dos/host_path.h"
+
+namespace dos {
+
+struct SearchRec::Cursor {
+  struct Entry {
+    std::uint8_t attr;
+    std::uint32_t time;
+    std::int32_t size;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  std::size_t next = 0;
+};
+
+namespace {
+
+constexpr std::string_view kForbiddenInNames = "\"*+,./:;<=>?[\\]|";
+
+bool IsValidNameChar(char c) {
+  auto b = static_cast<unsigned char>(c);
+  return b > 0x20 && b != 0x7F && kForbiddenInNames.find(c) == std::string_view::npos;
+}
+
+// The 11 characters of the name and extension fields, blank-padded; a "*" fills the rest of
+// its field with "?", as the directory search matched names.
+std::string ExpandToFields(std::string_view name) {
+  std::string fields(11, ' ');
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  auto fill = [&fields](std::string_view part, std::size_t start, std::size_t width) {
+    for (std::size_t i = 0; i < width && i < part.size(); ++i) {
+      if (part[i] == '*') {
+        for (std::size_t j = i; j < width; ++j) fields[start + j] = '?';
+        return;
+      }
+      fields[start + i] = part[i];
+    }
+  };
+  fill(base, 0, 8);
+  fill(ext, 8, 3);
+  return fields;
+}
+
+bool MatchesPattern(const std::string& patternFields, std::string_view dosName) {
+  std::string nameFields = ExpandToFields(dosName);
+  for (std::size_t i = 0; i < 11; ++i)
+    if (patternFields[i] != '?' && patternFields[i] != nameFields[i]) return false;
+  return true;
+}
+
+// A pattern with "." names all entries of a directory; with ".." its parent's too, and both
+// are listed by those names.
+bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
+
+std::uint8_t AttributesOf(std::string_view hostName, const struct stat& st) {
+  std::uint8_t attr = 0;
+  if (S_ISDIR(st.st_mode))
+    attr |= kDirectory;
+  else if (S_ISREG(st.st_mode))
+    attr |= kArchive;
+  else
+    attr |= kSysFile;  // sockets, devices, FIFOs
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attr |= kReadOnly;
+  if (!hostName.empty() && hostName.front() == '.' && !IsDotEntry(hostName)) attr |= kHidden;
+  return attr;
+}
+
+std::uint32_t PackedLocalTime(std::time_t when) {
+  std::tm local{};
+  if (::localtime_r(&when, &local) == nullptr) return PackTime({1980, 1, 1, 0, 0, 0});
+  DateTime t{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
+             static_cast<std::uint16_t>(local.tm_mday), static_cast<std::uint16_t>(local.tm_hour),
+             static_cast<std::uint16_t>(local.tm_min), static_cast<std::uint16_t>(local.tm_sec)};
+  // The packed form holds 1980 to 2107; times outside are shown at the nearest end.
+  if (t.Year < 1980) t = {1980, 1, 1, 0, 0, 0};
+  if (t.Year > 2107) t = {2107, 12, 31, 23, 59, 58};
+  return PackTime(t);
+}
+
+// Whether an entry with these attributes is listed for the search mask: read-only and
+// archive files always are, hidden, system and directory entries only when asked for.
+bool AttributesAllowed(std::uint8_t attr, std::uint8_t mask) {
+  const std::uint8_t special = attr & (kHidden | kSysFile | kDirectory);
+  return (special & ~mask) == 0;
+}
+
+struct Candidate {
+  std::string hostName;
+  std::string dosName;
+};
+
+// Prefers the entry the path resolution would reach for this DOS name: the one already in
+// upper-case form, else the smallest host name.
+bool Preferred(const Candidate& a, const Candidate& b) {
+  const bool aUpper = a.hostName == Cp437ToUtf8(a.dosName);
+  const bool bUpper = b.hostName == Cp437ToUtf8(b.dosName);
+  if (aUpper != bUpper) return aUpper;
+  return a.hostName < b.hostName;
+}
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+
+int Deliver(SearchRec& rec) {
+  SearchRec::Cursor& cursor = *rec.cursor;
+  if (cursor.next >= cursor.entries.size()) {
+    rec.cursor.reset();
+    return kNoMoreFiles;
+  }
+  const SearchRec::Cursor::Entry& e = cursor.entries[cursor.next++];
+  rec.Attr = e.attr;
+  rec.Time = e.time;
+  rec.Size = e.size;
+  rec.Name = e.name;
+  return kOk;
+}
+
+}  // namespace
+
+bool IsValidDosName(std::string_view name) {
+  std::size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  return std::all_of(base.begin(), base.end(), IsValidNameChar) && std::all_of(ext.begin(), ext.end(), IsValidNameChar);
+}
+
+int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
+  rec.cursor.reset();
+  std::string dirPart, namePattern;
+  detail::SplitLast(pattern, &dirPart, &namePattern);
+  detail::Resolved dir;
+  int rc = detail::Resolve(dirPart, false, &dir);
+  if (rc != kOk) return kPathNotFound;
+  struct stat dirStat {};
+  if (::stat(dir.host.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode)) return kPathNotFound;
+  // A closing "\" searches for nothing, as on DOS; "." and ".." stand for the directory itself.
+  if (namePattern.empty()) return kNoMoreFiles;
+  // Only the volume label was asked for: there is none.
+  if (attr == kVolumeId) return kNoMoreFiles;
+
+  const std::string wanted = detail::DosUpper(namePattern);
+  const bool dotPattern = IsDotEntry(wanted);
+  const std::string patternFields = ExpandToFields(wanted);
+  const bool isRoot = dir.host == "/";
+
+  std::vector<Candidate> candidates;
+  std::unique_ptr<DIR, DirCloser> handle(::opendir(dir.host.c_str()));
+  if (!handle) return kPathNotFound;
+  std::string converted;
+  while (dirent* entry = ::readdir(handle.get())) {
+    std::string_view hostName(entry->d_name);
+    if (IsDotEntry(hostName)) {
+      // Listed in every directory but the root, as DOS did.
+      if (isRoot) continue;
+      if (dotPattern ? hostName == wanted : MatchesPattern(patternFields, hostName))
+        candidates.push_back({std::string(hostName), std::string(hostName)});
+      continue;
+    }
+    if (dotPattern || !detail::HostNameToCp437(hostName, &converted)) continue;
+    std::string dosName = detail::DosUpper(converted);
+    if (!IsValidDosName(dosName) || !MatchesPattern(patternFields, dosName)) continue;
+    candidates.push_back({std::string(hostName), std::move(dosName)});
+  }
+  handle.reset();
+
+  // One entry per DOS name; the listing is in name order, which makes it the same run by run.
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.dosName != b.dosName) return a.dosName < b.dosName;
+    return Preferred(a, b);
+  });
+  auto cursor = std::make_shared<SearchRec::Cursor>();
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (i > 0 && candidates[i].dosName == candidates[i - 1].dosName) continue;
+    const std::string host = detail::JoinHost(dir.host, candidates[i].hostName);
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0 && ::lstat(host.c_str(), &st) != 0) continue;  // vanished
+    const std::uint8_t entryAttr = AttributesOf(candidates[i].hostName, st);
+    if (!AttributesAllowed(entryAttr, attr)) continue;
+    const std::int32_t size = S_ISDIR(st.st_mode) ? 0
+                              : st.st_size > INT32_MAX ? INT32_MAX
+                                                       : static_cast<std::int32_t>(st.st_size);
+    cursor->entries.push_back({entryAttr, PackedLocalTime(st.st_mtime), size, candidates[i].dosName});
+  }
+  rec.cursor = std::move(cursor);
+  return Deliver(rec);
+}
+
+int FindNext(SearchRec& rec) {
+  if (!rec.cursor) return kNoMoreFiles;
+  return Deliver(rec);
+}
+
+}  // namespace dos

@@ -1,0 +1,63 @@
+#pragma once
+// Starts zelmoedit in a real terminal emulator in a fresh directory, with helpers for its
+// menus, its dialogs and the colours it shows.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "temp_dir.h"
+#include "terminal.h"
+
+namespace editor_e2e {
+
+// An entry of the editor's colour palette (the standard entries below 128).
+unsigned char AppColor(int entry);
+std::string Hex(std::optional<unsigned char> attr);
+
+class EditorTest : public ::testing::Test {
+ protected:
+  // Starts the editor in dir (the test's own directory by default) and waits for its first
+  // screen.
+  e2e::Terminal& Start(const std::filesystem::path& dir = {});
+  e2e::Terminal& T() { return *term_; }
+
+  const std::filesystem::path& Dir() const { return dir_.Path(); }
+  // The test directory as the program sees it: C:\TMP\...
+  std::string DosDir() const;
+  void CopyHelpFile(const std::filesystem::path& to = {});
+
+  std::optional<unsigned char> Attr(int column, int row) {
+    return e2e::TextModeAttribute(term_->CellAt(column, row));
+  }
+  // Where a text is; fails the test when it is not on the screen.
+  e2e::CellPos Where(std::string_view text);
+  // Row text (UTF-8) from a column on.
+  std::string RowFrom(int row, int column, int count = -1);
+
+  // Opens the "Projekt" menu; the result is the first row of its items.
+  void OpenProjectMenu();
+  // The key text shown right of "Projekt bearbeiten..." (the menu must be open).
+  std::string EditKeyText();
+  // Whether a menu item shows in the colour of a disabled item (the menu must be open).
+  bool ItemDisabled(std::string_view text);
+  // "Neues Projekt..." with a typed text, closed by Enter (or another key).
+  void NewProject(std::string_view typed, std::string_view closeKey = "Enter");
+  // Opens "Neues Projekt erstellen" and gives the text its input line starts with; the
+  // dialog is closed again with Esc.
+  std::string NewProjectLineText();
+  // The number the free-memory display shows, or -1 when it is not one.
+  long FreeMemory();
+
+  // Quits with Alt+X: exit status 0 and the terminal restored.
+  void QuitCleanly();
+
+  e2e::TempDir dir_;
+  std::unique_ptr<e2e::Terminal> term_;
+};
+
+}  // namespace editor_e2e

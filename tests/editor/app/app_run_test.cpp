@@ -1,0 +1,226 @@
+// The application run on the headless terminal with scripted input.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+#include "dos/cp437.h"
+#include "editor/app/editor_app.h"
+#include "editor/app/editor_commands.h"
+#include "editor/app/project_state.h"
+#include "tui/keys.h"
+#include "tui/menu_view.h"
+#include "tui/stream.h"
+
+namespace zelmo::editor {
+namespace {
+
+using namespace dos::literals;
+using testing::EditorAppTest;
+
+tui::TEvent Command(std::uint16_t command) {
+  tui::TEvent e;
+  e.what = tui::evCommand;
+  e.message.command = command;
+  return e;
+}
+
+std::string EditKeyText() {
+  tui::TMenuItem* edit =
+      tui::FindMenuItem(tui::TProgram::MenuBar->Menu->Items->SubMenu.get(), "Projekt ~b~earbeiten...");
+  return edit != nullptr ? edit->Param : "<missing>";
+}
+
+using EditorAppRun = EditorAppTest;
+
+TEST_F(EditorAppRun, NewProjectTurnsTheTypedTextIntoTheScriptPath) {
+  const std::string cwd = EnterTempDir();  // in DOS form
+  struct Case {
+    std::string before;
+    bool openBefore;
+    std::string typed;
+    std::uint16_t closeKey;
+    std::string after;
+    bool openAfter;
+    std::string keyText;
+  };
+  const std::string root = cwd.back() == '\\' ? cwd : cwd + "\\";
+  const std::vector<Case> cases = {
+      {"", false, "test", tui::kbEnter, root + "TEST.SCT", true, "TEST.SCT"},
+      {"", false, "langername.txt", tui::kbEnter, root + "LANGERNA.TXT.SCT", true, "LANGERNA.TXT"},
+      // A text without a name is kept as typed and opens nothing.
+      {"", false, R"(c:\daten\)", tui::kbEnter, R"(c:\daten\)", false, ""},
+      // With a project open, such a text changes only the path; the menu keeps the old name.
+      {R"(C:\WORK\ALT.SCT)", true, R"(c:\daten\)", tui::kbEnter, R"(c:\daten\)", true, "ALT.SCT"},
+      // Cancel changes nothing, whatever was typed.
+      {R"(C:\WORK\ALT.SCT)", true, "neu", tui::kbEsc, R"(C:\WORK\ALT.SCT)", true, "ALT.SCT"},
+      {"", false, "neu", tui::kbEsc, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("typed " + c.typed + " before " + c.before);
+    std::filesystem::current_path(TempDir());  // the previous application left it
+    ScriptPath = c.before;
+    ProjectOpen = c.openBefore;
+    TEditorApp app;
+    app.UpdateProjectMenu(ScriptPath);
+    app.PutEvent(Command(cmNewProject));
+    std::string shownInLine;
+    term.input.Call([&] { shownInLine = term.display.Text(11); })
+        .Text(c.typed)
+        .Key(c.closeKey)
+        .Key(tui::kbAltX);
+    app.Run();
+    // The dialog started with the current path in its line.
+    EXPECT_NE(shownInLine.find(c.before), std::string::npos) << shownInLine;
+    EXPECT_EQ(ScriptPath.str(), c.after);
+    EXPECT_EQ(ProjectOpen, c.openAfter);
+    EXPECT_EQ(EditKeyText(), c.keyText);
+  }
+}
+
+TEST_F(EditorAppRun, NewProjectDialogLayout) {
+  TEditorApp app;
+  app.PutEvent(Command(cmNewProject));
+  std::vector<std::string> rows;
+  std::uint8_t topLeft = 0, bottomRight = 0;
+  term.input.Call([&] {
+    for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+    topLeft = term.display.Cell(19, 8).ch;
+    bottomRight = term.display.Cell(59, 15).ch;
+  }).Key(tui::kbEsc).Key(tui::kbAltX);
+  app.Run();
+  ASSERT_EQ(rows.size(), 25u);
+  // 41 x 8, centred on the desktop (rows 1 to 23): columns 19 to 59, rows 8 to 15.
+  EXPECT_EQ(topLeft, 0xC9);
+  EXPECT_EQ(bottomRight, 0xBC);
+  EXPECT_NE(rows[8].find("Neues Projekt erstellen"), std::string::npos) << rows[8];
+  std::size_t label = rows[10].find("Projektname");
+  EXPECT_TRUE(label == 21 || label == 22) << rows[10];
+  // The buttons' texts lie inside their bounds: columns 22-32, 34-44, 46-56 of row 13.
+  struct Button {
+    const char* text;
+    std::size_t from, to;
+  };
+  for (const Button& b : std::vector<Button>{{"OK", 22, 32}, {"Abbruch", 34, 44}, {"Hilfe", 46, 56}}) {
+    std::size_t at = rows[13].find(b.text);
+    EXPECT_TRUE(at != std::string::npos && at >= b.from && at + std::strlen(b.text) <= b.to + 1)
+        << b.text << " in " << rows[13];
+  }
+}
+
+TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
+  TEditorApp app;
+  app.PutEvent(Command(cmAbout));
+  std::vector<std::string> rows;
+  std::vector<std::string> after;
+  term.input.Call([&] {
+    for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+  }).Key(tui::kbEnter)  // the default button
+      .Call([&] {
+        for (int y = 0; y < 25; ++y) after.push_back(term.display.Text(y));
+      })
+      .Key(tui::kbAltX);
+  app.Run();
+  ASSERT_EQ(rows.size(), 25u);
+  // 40 x 14 centred on the desktop: columns 20 to 59, rows 5 to 18; the text is at columns
+  // 21 to 58 of rows 6 to 14.
+  EXPECT_NE(rows[5].find("Infos \x81" "ber ZELMO-EDITOR"), std::string::npos) << rows[5];
+  struct Line {
+    int row;
+    std::string text;
+  };
+  for (const Line& l : std::vector<Line>{{7, "ZELMO-EDITOR"},
+                                         {9, "Erstellt aus mehreren Dateien"},
+                                         {10, "eine Datei."},
+                                         {12, "Version 0.1"}}) {
+    std::size_t at = rows[l.row].find(l.text);
+    ASSERT_NE(at, std::string::npos) << rows[l.row];
+    int left = static_cast<int>(at) - 21;
+    int right = 58 - static_cast<int>(at + l.text.size() - 1);
+    // Centred: the blanks on both sides differ by at most one (the trailing blank of the
+    // fourth line counts to its text).
+    EXPECT_LE(std::abs(left - right), l.text == "Erstellt aus mehreren Dateien" ? 2 : 1) << rows[l.row];
+  }
+  for (int row : {6, 8, 11, 13}) EXPECT_EQ(rows[row].substr(21, 38), std::string(38, ' ')) << row;
+  EXPECT_NE(rows[16].find("OK"), std::string::npos) << rows[16];
+  ASSERT_EQ(after.size(), 25u);
+  EXPECT_EQ(after[7].find("ZELMO-EDITOR"), std::string::npos) << "Enter closed the box";
+}
+
+TEST_F(EditorAppRun, HelpWithoutAHelpFileSaysSoAndGoesOn) {
+  EnterTempDir();
+  TEditorApp app;
+  app.PutEvent(Command(cmHelpContents));
+  bool shown = false;
+  bool activeInBox = false;
+  term.input.Call([&] {
+    shown = term.display.Find("Kann Hilfedatei nicht \x94" "ffnen.").x >= 0;
+    activeInBox = HelpActive;
+  }).Key(tui::kbEnter).Key(tui::kbAltX);
+  app.Run();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(activeInBox);
+  EXPECT_FALSE(HelpActive);
+}
+
+TEST_F(EditorAppRun, HelpWindowOpensOnceAndClosesWithEsc) {
+  EnterTempDir();
+  CopyHelpFile();
+  TEditorApp app;
+  app.PutEvent(Command(cmHelpIndex));
+  bool index = false;
+  bool gone = false;
+  term.input.Call([&] { index = term.display.Find("Stichwortverzeichnis").x >= 0; })
+      .Key(tui::kbF1)  // no second window
+      .Key(tui::kbEsc)
+      .Call([&] { gone = term.display.Find("Stichwortverzeichnis").x < 0; })
+      .Key(tui::kbAltX);
+  app.Run();
+  EXPECT_TRUE(index);
+  EXPECT_TRUE(gone) << "one Esc must close the only help window";
+  EXPECT_FALSE(HelpActive);
+}
+
+TEST(EditorStreamError, TextsForEveryStatus) {
+  struct Case {
+    int status;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{-1, "Fehler beim Zugriff auf Stream."},
+                                         {-2, "Initialisierung des Streams fehlgeschlagen."},
+                                         {-3, "Leseversuch jenseits des Stream-Endes."},
+                                         {-4, "Erweiterung des Streams fehlgeschlagen."},
+                                         {-5, "Nicht registrierten Typ aus dem Stream gelesen."},
+                                         {-6, "Nicht registrierten Typ in den Stream geschrieben."},
+                                         {0, ""}})
+    EXPECT_EQ(StreamErrorText(c.status), c.text) << c.status;
+}
+
+TEST(EditorStreamErrorDeathTest, EndsWithTheStatusAsExitCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int status = -1; status >= -6; --status) {
+    tui::TMemoryStream stream;
+    stream.Status = status;
+    std::string expected = "^Fehler: " + std::string(StreamErrorText(status)) + "$";
+    for (std::size_t at = expected.find('.'); at != std::string::npos; at = expected.find('.', at + 2))
+      expected.insert(at, "\\");
+    // The message goes to standard output; the check reads standard error.
+    auto report = [&] {
+      std::fflush(stdout);
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+      ReportStreamError(stream);
+    };
+    EXPECT_EXIT(report(),
+                ::testing::ExitedWithCode(256 + status), expected)
+        << status;
+  }
+}
+
+}  // namespace
+}  // namespace zelmo::editor

@@ -1,0 +1,20 @@
+#include "tui_test_app.h"
+
+namespace tui::testing {
+namespace {
+
+TEST(TuiSmoke, StartsDrawsAndQuits) {
+  HeadlessTerminal term(80, 25);
+  TestApp app;
+  term.input.Call([&] {
+    EXPECT_EQ(term.display.Text(0, 0, 14), "  File  Help  ");
+    EXPECT_EQ(term.display.Text(24, 0, 10), " F1 Help  ");
+    EXPECT_EQ(term.display.Cell(5, 10).ch, 0xB1);
+  });
+  term.input.Key(kbAltX);
+  app.Run();
+  EXPECT_EQ(app.commands, std::vector<std::uint16_t>{});
+}
+
+}  // namespace
+}  // namespace tui::testing
