@@ -40,8 +40,21 @@ struct Options {
   fs::path dir;
 };
 
+// The scratch folder this run made, if it made one: a few hundred MiB that must not stay
+// behind when the run ends early, through Fail or through a report of the library.
+fs::path ownScratch;
+
+void RemoveScratch() {
+  if (ownScratch.empty()) return;
+  std::error_code ec;
+  fs::current_path("/", ec);
+  fs::remove_all(ownScratch, ec);
+  ownScratch.clear();
+}
+
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "zelmo_bench: %s\n", what.c_str());
+  RemoveScratch();
   std::exit(1);
 }
 
@@ -226,13 +239,14 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   zelmo::StartLibraryForDemo();
 
+  zelmo::RegisterCleanup(RemoveScratch);
+
   fs::path dir = options.dir;
-  bool ownDir = false;
   if (dir.empty()) {
     std::string pattern = (fs::temp_directory_path() / "zelmo-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder");
     dir = pattern;
-    ownDir = true;
+    ownScratch = dir;
   }
   fs::create_directories(dir);
   dir = fs::absolute(dir);
@@ -291,9 +305,6 @@ int main(int argc, char** argv) {
   std::printf("results %s; %s\n", right ? "agree" : "DIFFER",
               allWithinAim ? "every ratio within its aim" : "a ratio is over its aim");
 
-  if (ownDir) {
-    fs::current_path("/");
-    fs::remove_all(dir);
-  }
+  RemoveScratch();
   return right ? 0 : 1;
 }

@@ -107,6 +107,7 @@ inline int KeyBlockRead(KeyFile& k, void* buffer, std::uint16_t count) {
   *static_cast<std::uint8_t*>(buffer) ^= k.Head.Key;
   return 0;
 }
+
 int KeyEof(KeyFile& k, bool* atEnd);
 int KeyClose(KeyFile& k);
 

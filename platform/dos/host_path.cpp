@@ -207,7 +207,7 @@ std::string HostToDosPath(std::string_view hostPath) {
   std::string absolute(hostPath);
   if (absolute.empty() || absolute.front() != '/') {
     std::string cwd;
-    if (!detail::CurrentHostDirectory(&cwd)) cwd = "/";
+    if (!detail::CurrentHostDirectory(&cwd)) cwd.assign(1, '/');
     absolute = detail::JoinHost(cwd, absolute);
   }
   std::vector<std::string> parts;
