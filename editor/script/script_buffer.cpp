@@ -46,7 +46,7 @@ int FreeTemporaryName(std::string_view path, std::string* temporary) {
     if (code == dos::kPathNotFound || code == dos::kInvalidDrive) return code;
     // Anything else (a directory of that name, an unreadable file) keeps the name taken.
   }
-  return dos::kTooManyOpenFiles;
+  return dos::kAccessDenied;
 }
 
 // Creating a file over a write-protected one fails on DOS; a rename over it would not, so
@@ -94,6 +94,7 @@ std::int16_t BufWriteFile(std::string_view path) {
   const PathString target(path);
   const std::uint16_t length = BufLength();
   if (length == 0) return -1;
+  if (target.empty()) return dos::kFileNotFound;
 
   if (int code = CheckReplaceable(target.view()); code != dos::kOk) return static_cast<std::int16_t>(code);
   std::string temporary;

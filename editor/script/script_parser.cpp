@@ -57,7 +57,7 @@ std::int32_t FindScriptKey(std::string_view path, std::string_view key) {
   while (matched < key.size()) {
     if (!in.Next(b)) return -1;
     ++position;
-    if (matched > 0 && b != key[matched]) matched = 0;
+    while (matched > 0 && b != key[matched]) matched = border[matched];
     if (b == key[matched]) ++matched;
   }
   if (position > std::numeric_limits<std::int32_t>::max()) return -1;

@@ -196,7 +196,7 @@ int File::ReadSlow(void* buffer, std::size_t count, std::size_t* done) {
                                    : state_->position;
     readPos_ = readEnd_ = nullptr;
     state_->position = start;
-    if (!state_->buffer) state_->buffer = std::make_unique<unsigned char[]>(kReadBufferSize);
+    if (!state_->buffer) state_->buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadBufferSize);
     ssize_t n;
     do {
       n = ::read(state_->fd, state_->buffer.get(), kReadBufferSize);

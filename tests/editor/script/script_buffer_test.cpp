@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "library/error_report.h"
@@ -188,7 +189,13 @@ TEST_F(ScriptBufferTest, WriteFileFailuresAnswerTheCodeAndKeepTheOldFile) {
   EXPECT_EQ(BufWriteFile(dir.Dos("LOCKED.SCT")), 5);
   EXPECT_EQ(ReadBytes(dir.Host("LOCKED.SCT")), "keep me");
   EXPECT_EQ(BufWriteFile(dir.Dos("MISSING\\X.SCT")), 3);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"LOCKED.SCT"});
+  std::filesystem::create_directory(dir.Host("FOLDER.SCT"));
+  const std::int16_t overFolder = BufWriteFile(dir.Dos("FOLDER.SCT"));
+  EXPECT_NE(overFolder, 1);
+  EXPECT_NE(overFolder, -1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Host("FOLDER.SCT")));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"FOLDER.SCT", "LOCKED.SCT"}));
+  EXPECT_EQ(BufWriteFile(""), 2);
 }
 
 TEST_F(ScriptBufferTest, WriteThatFailsPartWayLeavesTheOldScriptWhole) {
