@@ -57,7 +57,7 @@ void TCollection::Free(void* item) {
 }
 
 void TCollection::FreeAll() {
-  std::vector<void*> items;
+  std::vector<void*, HeapAllocator<void*>> items;
   items.swap(items_);
   for (void* item : items) FreeItem(item);
 }

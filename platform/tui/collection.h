@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "tui/heap.h"
+
 namespace tui {
 
 inline constexpr int MaxCollectionSize = 16380;
@@ -54,7 +56,7 @@ class TCollection {
   virtual void FreeItem(void* item) = 0;
 
  private:
-  std::vector<void*> items_;
+  std::vector<void*, HeapAllocator<void*>> items_;  // counted by the heap account like the items
   int limit_;
   int delta_;
 };

@@ -21,6 +21,7 @@
 #include <deque>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "dos/console.h"
 #include "dos/cp437.h"
@@ -110,6 +111,7 @@ class CursesTerminal final : public Terminal {
   CursorShape shape_ = CursorShape::kHidden;
   int cursorMode_ = -1;
   std::deque<RawInput> pending_;
+  std::string cursorNormal_;
 };
 
 bool CursesTerminal::Start() {
@@ -141,6 +143,7 @@ bool CursesTerminal::Start() {
   std::string restore;
   if (extendedMouse_) restore += "\033[?1002l";
   restore += "\033[?1006l\033[?1000l";
+  AppendCap(cursorNormal_, "cnorm");
   AppendCap(restore, "sgr0");
   AppendCap(restore, "cnorm");
   AppendCap(restore, "rmkx");
@@ -187,6 +190,8 @@ void CursesTerminal::Leave() {
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
+  // Curses restores the cursor only as far as it knows its state; say it once more plainly.
+  std::fputs(cursorNormal_.c_str(), stdout);
   std::fflush(stdout);
 }
 
@@ -265,9 +270,13 @@ void CursesTerminal::Flush() {
 }
 
 bool CursesTerminal::ReadMouse() {
-  MEVENT ev;
+  // Curses hands out queued mouse events newest first; they are taken in the order they happened.
+  std::vector<MEVENT> events;
+  MEVENT got;
+  while (getmouse(&got) == OK) events.push_back(got);
   bool any = false;
-  while (getmouse(&ev) == OK) {
+  for (auto it = events.rbegin(); it != events.rend(); ++it) {
+    const MEVENT& ev = *it;
     RawInput r;
     r.kind = RawInput::Kind::kMouse;
     r.where = TPoint(ev.x, ev.y);
@@ -275,22 +284,34 @@ bool CursesTerminal::ReadMouse() {
     if (b & BUTTON_SHIFT) r.shiftState |= kbShift;
     if (b & BUTTON_CTRL) r.shiftState |= kbCtrlShift;
     if (b & BUTTON_ALT) r.shiftState |= kbAltShift;
+    // Reports that arrive in one read are merged by curses into clicks, double and triple
+    // clicks, whatever the click interval; they are taken apart again into presses and
+    // releases, and the event driver tells double clicks itself.
     struct Map {
-      mmask_t pressed, released, clicked;
+      mmask_t pressed, released, clicked, doubled, tripled;
       std::uint8_t button;
     };
-    const Map maps[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, mbLeftButton},
-                        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, mbMiddleButton},
-                        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, mbRightButton}};
+    const Map maps[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED, mbLeftButton},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED, BUTTON2_TRIPLE_CLICKED, mbMiddleButton},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED, mbRightButton}};
     bool handled = false;
     for (const auto& m : maps) {
       r.button = m.button;
-      if (b & (m.pressed | m.clicked)) {
+      int clicks = (b & m.tripled) ? 3 : (b & m.doubled) ? 2 : (b & m.clicked) ? 1 : 0;
+      for (int i = 0; i < clicks; ++i) {
+        r.action = RawInput::MouseAction::kPress;
+        pending_.push_back(r);
+        r.action = RawInput::MouseAction::kRelease;
+        pending_.push_back(r);
+        handled = true;
+      }
+      if (b & m.pressed) {
         r.action = RawInput::MouseAction::kPress;
         pending_.push_back(r);
         handled = true;
       }
-      if (b & (m.released | m.clicked)) {
+      if (b & m.released) {
         r.action = RawInput::MouseAction::kRelease;
         pending_.push_back(r);
         handled = true;

@@ -275,7 +275,7 @@ bool TMenuBar::HandleMenuMouse(TEvent& event, std::uint16_t& command) {
       if (hit == nullptr) return true;  // a click outside closes the menu
       if (hit == this) {
         if (item == nullptr) return true;
-        if (item == Current && !boxes_.empty() && !event.mouse.doubleClick) {
+        if (item == Current && !boxes_.empty()) {
           // A click on the open title closes it again.
           return true;
         }

@@ -72,7 +72,8 @@ TMenuItem* TMenuView::FindItemByHotKey(char c) const {
   if (Menu == nullptr || c == 0) return nullptr;
   char want = HotKeyUpper(c);
   for (TMenuItem* p = Menu->Items.get(); p != nullptr; p = p->Next.get()) {
-    if (p->IsLine()) continue;
+    // A disabled item leaves its letter to the next item that has it.
+    if (p->IsLine() || p->Disabled) continue;
     char h = HotKey(p->Name);
     if (h != 0 && HotKeyUpper(h) == want) return p;
   }

@@ -135,9 +135,12 @@ void TProgram::GetEvent(TEvent& event) {
   } else {
     TakeEvent(event, -1);
   }
-  // The status line turns its keys and clicks into commands before any view sees them.
+  // The status line turns its keys and clicks into commands before any view sees them. It takes
+  // clicks of the left button alone: this happens before an application's own GetEvent can
+  // look at the event, so other buttons must not give commands here.
   if (StatusLine != nullptr) {
-    if (event.what == evKeyDown || (event.what == evMouseDown && ViewAt(event.mouse.where) == StatusLine))
+    if (event.what == evKeyDown ||
+        (event.what == evMouseDown && event.mouse.buttons == mbLeftButton && ViewAt(event.mouse.where) == StatusLine))
       StatusLine->HandleEvent(event);
   }
   if (event.what == evCommand && !CommandEnabled(event.message.command)) event = TEvent{};

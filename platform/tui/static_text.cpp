@@ -45,13 +45,15 @@ std::vector<TTextLine> WrapStaticText(std::string_view s, int width, int maxRows
       end = limit;
       next = limit;
       while (next < n && s[next] == ' ') ++next;
+      while (end > p && s[end - 1] == ' ') --end;
     } else {
       std::size_t blank = limit;
       while (blank > p && s[blank - 1] != ' ') --blank;
       if (blank > p) {
+        // Wrapped at a blank: the blanks around the wrap belong to neither row.
         end = blank - 1;
         next = blank;
-        while (next < n && s[next] == ' ') ++next;
+        while (end > p && s[end - 1] == ' ') --end;
       }
       // A word longer than the width is cut at the width.
     }

@@ -3,8 +3,9 @@
 // key code and command. Items are laid out from column 0, each taking its text length without
 // tildes plus 2 columns (a blank on each side); items with empty text take no columns and only
 // answer their keys. After the items comes the hint of the context (Hint), after a separator.
-// Keys and clicks on items are turned into their commands in the program's GetEvent, before
-// any view sees them, also while a dialog runs; disabled commands are greyed and do nothing.
+// Keys and left-button clicks on items are turned into their commands in the program's
+// GetEvent, before any view sees them, also while a dialog runs; other buttons do nothing on
+// the status line. Disabled commands are greyed and do nothing.
 #pragma once
 
 #include <cstdint>

@@ -176,6 +176,10 @@ void TView::SetState(std::uint16_t flag, bool enable) {
     if (!enable && Owner->Current == this) Owner->ResetCurrent();
     if (Owner->Exposed()) Owner->DrawRegion(ShadowedBounds());
   }
+  if ((flag & sfDisabled) && enable && Owner->Current == this) {
+    // A disabled view cannot keep the focus: the next one in Tab order takes it.
+    Owner->SelectNext(false);
+  }
   if (flag & sfShadow) {
     if (Owner->Exposed()) Owner->DrawRegion(ShadowedBounds());
   }

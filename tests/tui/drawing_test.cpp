@@ -10,10 +10,10 @@
 namespace tui::testing {
 namespace {
 
-class Drawing : public ::testing::Test {
+class TuiDrawing : public ::testing::Test {
  protected:
-  HeadlessTerminal term{80, 25};
-  TestApp app;
+  ScriptedTerminal term{80, 25};
+  Started<TestApp> app;
   TDialog* dialog = nullptr;
 
   void SetUp() override {
@@ -24,7 +24,7 @@ class Drawing : public ::testing::Test {
   const HeadlessDisplay& D() const { return term.display; }
 };
 
-TEST_F(Drawing, DialogFrameTitleAndCloseIcon) {
+TEST_F(TuiDrawing, DialogFrameTitleAndCloseIcon) {
   // The dialog lies on screen rows 5..12 (the desktop begins at row 1), columns 10..39.
   EXPECT_EQ(D().Cell(10, 5).ch, 0xC9);
   EXPECT_EQ(D().Cell(39, 5).ch, 0xBB);
@@ -36,7 +36,7 @@ TEST_F(Drawing, DialogFrameTitleAndCloseIcon) {
   EXPECT_EQ(D().Attr(10, 5), 0x7F) << "active frame";
 }
 
-TEST_F(Drawing, ShadowDarkensWhatLiesBelowAndKeepsItsCharacters) {
+TEST_F(TuiDrawing, ShadowDarkensWhatLiesBelowAndKeepsItsCharacters) {
   for (int y = 6; y <= 12; ++y) {
     for (int x : {40, 41}) {
       EXPECT_EQ(D().Attr(x, y), 0x08) << x << "," << y;
@@ -48,7 +48,7 @@ TEST_F(Drawing, ShadowDarkensWhatLiesBelowAndKeepsItsCharacters) {
   EXPECT_EQ(D().Attr(11, 13), 0x71) << "and two columns in";
 }
 
-TEST_F(Drawing, RedrawingALowerViewKeepsTheUpperOneAndItsShadow) {
+TEST_F(TuiDrawing, RedrawingALowerViewKeepsTheUpperOneAndItsShadow) {
   TProgram::DeskTop->Background->Pattern = 'x';
   TProgram::DeskTop->Background->DrawView();
   TScreen::Flush();
@@ -58,14 +58,14 @@ TEST_F(Drawing, RedrawingALowerViewKeepsTheUpperOneAndItsShadow) {
   EXPECT_EQ(D().Attr(40, 8), 0x08) << "still in the shadow";
 }
 
-TEST_F(Drawing, RemovingTheDialogRestoresTheBackground) {
+TEST_F(TuiDrawing, RemovingTheDialogRestoresTheBackground) {
   TProgram::DeskTop->Delete(dialog);
   TScreen::Flush();
   for (int y = 5; y <= 13; ++y)
     for (int x = 10; x <= 41; ++x) ASSERT_EQ(D().Cell(x, y), (TScreenCell{0xB1, 0x71})) << x << "," << y;
 }
 
-TEST_F(Drawing, AWindowOnTopHidesTheOneBelow) {
+TEST_F(TuiDrawing, AWindowOnTopHidesTheOneBelow) {
   auto* w = TProgram::DeskTop->Insert(std::make_unique<TWindow>(TRect(20, 6, 50, 16), "Top", 1));
   TScreen::Flush();
   dialog->DrawView();  // the lower one redraws itself
@@ -75,7 +75,7 @@ TEST_F(Drawing, AWindowOnTopHidesTheOneBelow) {
   EXPECT_EQ(D().Cell(10, 5).ch, 0xDA) << "the passive dialog has a single frame";
 }
 
-TEST_F(Drawing, FlushHandsOverOnlyChangedCells) {
+TEST_F(TuiDrawing, FlushHandsOverOnlyChangedCells) {
   term.display.ResetCounters();
   TScreen::Flush();
   EXPECT_EQ(term.display.CellsPut(), 0);
@@ -95,7 +95,7 @@ class CursorView : public TView {
   }
 };
 
-TEST_F(Drawing, CursorFollowsTheFocusedViewAndHidesWhenCovered) {
+TEST_F(TuiDrawing, CursorFollowsTheFocusedViewAndHidesWhenCovered) {
   auto* v = dialog->Insert(std::make_unique<CursorView>(TRect(2, 2, 20, 3)));
   v->Select();
   term.input.Call([&] {

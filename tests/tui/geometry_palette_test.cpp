@@ -2,6 +2,7 @@
 
 #include "tui/button.h"
 #include "tui/dialog.h"
+#include "tui/frame.h"
 #include "tui/label.h"
 #include "tui/static_text.h"
 #include "tui_test_app.h"
@@ -33,8 +34,8 @@ TEST(TuiGeometry, RectOperations) {
 }
 
 TEST(TuiGeometry, GlobalAndLocalCoordinatesFollowTheOwnerChain) {
-  HeadlessTerminal term(80, 25);
-  TestApp app;
+  ScriptedTerminal term(80, 25);
+  Started<TestApp> app;
   auto* d = TProgram::DeskTop->Insert(std::make_unique<TDialog>(TRect(10, 3, 50, 13), "D"));
   auto* b = d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "O~K~", cmOK, bfDefault));
   // desktop starts at row 1 of the screen
@@ -48,7 +49,10 @@ TEST(TuiPalette, StandardPalettesHave127EntriesInEachMode) {
   for (int mode : {apColor, apBlackWhite, apMonochrome}) {
     const TPalette& p = StandardAppPalette(mode);
     EXPECT_EQ(p.Size(), 127u) << "mode " << mode;
-    for (std::size_t i = 1; i <= 31; ++i) EXPECT_NE(p[i], 0) << "mode " << mode << " entry " << i;
+    for (std::size_t i = 1; i <= 127; ++i) {
+      bool reserved = i == 15 || i == 23 || i == 31 || i == 63 || i == 95 || i == 127;
+      EXPECT_EQ(p[i] == 0, reserved) << "mode " << mode << " entry " << i;
+    }
   }
   EXPECT_EQ(StandardAppPalette(apColor)[1], 0x71) << "desktop";
   EXPECT_EQ(StandardAppPalette(apColor)[2], 0x70) << "menu text black on light grey";
@@ -57,8 +61,8 @@ TEST(TuiPalette, StandardPalettesHave127EntriesInEachMode) {
 }
 
 TEST(TuiPalette, ControlsInAGreyDialogMapThroughTheOwnerChain) {
-  HeadlessTerminal term(80, 25);
-  TestApp app;
+  ScriptedTerminal term(80, 25);
+  Started<TestApp> app;
   auto* d = TProgram::DeskTop->Insert(std::make_unique<TDialog>(TRect(0, 0, 40, 12), "D"));
   auto* text = d->Insert(std::make_unique<TStaticText>(TRect(2, 2, 30, 3), "x"));
   auto* button = d->Insert(std::make_unique<TButton>(TRect(2, 5, 12, 7), "O~K~", cmOK, bfNormal));
@@ -112,8 +116,8 @@ class ThreeColourText : public TStaticText {
 };
 
 TEST(TuiPalette, AnApplicationCanExtendThePalette) {
-  HeadlessTerminal term(80, 25);
-  LongPaletteApp app;
+  ScriptedTerminal term(80, 25);
+  Started<LongPaletteApp> app;
   auto* d = TProgram::DeskTop->Insert(std::make_unique<BuildLikeDialog>(TRect(0, 0, 60, 20), "B"));
   auto* t = d->Insert(std::make_unique<ThreeColourText>(TRect(1, 18, 59, 19), "x"));
   EXPECT_EQ(app.GetPalette().Size(), 137u);

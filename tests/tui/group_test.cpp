@@ -30,25 +30,26 @@ std::unique_ptr<TDialog> ThreeButtons(TButton** buttons) {
   return d;
 }
 
-class Dialogs : public ::testing::Test {
+class TuiDialogs : public ::testing::Test {
  protected:
-  HeadlessTerminal term{80, 25};
-  TestApp app;
+  ScriptedTerminal term{80, 25};
+  Started<TestApp> app;
 };
 
-TEST_F(Dialogs, SelectNextFalseFromTheLastInsertedPicksTheFirst) {
+TEST_F(TuiDialogs, SelectNextFalseFromTheLastInsertedPicksTheFirst) {
   TButton* b[3];
   auto d = ThreeButtons(b);
   EXPECT_EQ(d->Current, b[0]);
 }
 
-TEST_F(Dialogs, TabFollowsInsertionOrderAndSkipsDisabledViews) {
+TEST_F(TuiDialogs, TabFollowsInsertionOrderAndSkipsDisabledViews) {
   TView::DisableCommand(cmSecond);
   TButton* b[3];
   auto d = ThreeButtons(b);
   ASSERT_TRUE(b[1]->State & sfDisabled);
   std::vector<TView*> seen;
-  auto record = [&] { seen.push_back(d->Current); };
+  TDialog* raw = d.get();
+  auto record = [&] { seen.push_back(raw->Current); };
   term.input.Call(record).Key(kbTab).Call(record).Key(kbTab).Call(record).Key(kbShiftTab).Call(record).Key(kbEsc);
   EXPECT_EQ(app.ExecuteDialog(std::move(d), nullptr), cmCancel);
   EXPECT_EQ(seen, (std::vector<TView*>{b[0], b[2], b[0], b[2]}));
@@ -69,7 +70,7 @@ class Ender : public TView {
   }
 };
 
-TEST_F(Dialogs, EndingCommands) {
+TEST_F(TuiDialogs, EndingCommands) {
   // The 50 x 10 dialog is centred on the 80 x 23 desktop, which starts on screen row 1.
   const TPoint at(15, 7);
   struct Case {
@@ -114,7 +115,7 @@ class NumberView : public TView {
   std::int32_t value = 0;
 };
 
-TEST_F(Dialogs, ExecuteDialogExchangesTheRecordUnlessCancelledAndDisposesTheDialog) {
+TEST_F(TuiDialogs, ExecuteDialogExchangesTheRecordUnlessCancelledAndDisposesTheDialog) {
   for (std::uint16_t key : {kbEnter, kbEsc}) {
     std::size_t before = HeapUsed();
     auto d = std::make_unique<TDialog>(TRect(0, 0, 30, 8), "Data");
@@ -144,7 +145,7 @@ TEST_F(Dialogs, ExecuteDialogExchangesTheRecordUnlessCancelledAndDisposesTheDial
   }
 }
 
-TEST_F(Dialogs, ValidDecidesWhetherTheDialogMayEnd) {
+TEST_F(TuiDialogs, ValidDecidesWhetherTheDialogMayEnd) {
   struct Refuser : TView {
     explicit Refuser(int* refusals) : TView(TRect(0, 0, 0, 0)), left(refusals) {}
     bool Valid(std::uint16_t command) override {
@@ -196,7 +197,7 @@ TEST(TuiGroup, FocusedEventsPassPreFocusedAndPostPhasesInOrder) {
       {false, {"pre:pre", "focus:focused", "post:post"}},
       {true, {"pre:pre", "focus:focused"}},
   };
-  HeadlessTerminal term(80, 25);
+  ScriptedTerminal term(80, 25);
   for (const auto& c : cases) {
     std::vector<std::string> log;
     TGroup g(TRect(0, 0, 10, 10));
@@ -214,7 +215,7 @@ TEST(TuiGroup, FocusedEventsPassPreFocusedAndPostPhasesInOrder) {
 }
 
 TEST(TuiGroup, MouseEventsGoToTheTopmostViewUnderTheMouse) {
-  HeadlessTerminal term(80, 25);
+  ScriptedTerminal term(80, 25);
   std::vector<std::string> hits;
   struct Hit : TView {
     Hit(const TRect& r, std::string n, std::vector<std::string>* h) : TView(r), name(std::move(n)), hits(h) {}
@@ -225,6 +226,7 @@ TEST(TuiGroup, MouseEventsGoToTheTopmostViewUnderTheMouse) {
     std::vector<std::string>* hits;
   };
   TGroup g(TRect(0, 0, 20, 10));
+  g.Options |= ofFirstClick;  // the click that would select the group is handled as well
   g.Insert(std::make_unique<Hit>(TRect(0, 0, 10, 10), "lower", &hits));
   g.Insert(std::make_unique<Hit>(TRect(5, 0, 15, 10), "upper", &hits));
   for (int x : {2, 7, 12, 17}) {
@@ -237,7 +239,7 @@ TEST(TuiGroup, MouseEventsGoToTheTopmostViewUnderTheMouse) {
 }
 
 TEST(TuiGroup, DeletingAViewHandsItBackAndMovesTheSelection) {
-  HeadlessTerminal term(80, 25);
+  ScriptedTerminal term(80, 25);
   TGroup g(TRect(0, 0, 20, 10));
   auto* a = g.Insert(std::make_unique<TButton>(TRect(0, 0, 5, 1), "a", cmOK, 0));
   auto* b = g.Insert(std::make_unique<TButton>(TRect(0, 2, 5, 3), "b", cmOK, 0));

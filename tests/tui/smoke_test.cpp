@@ -4,8 +4,8 @@ namespace tui::testing {
 namespace {
 
 TEST(TuiSmoke, StartsDrawsAndQuits) {
-  HeadlessTerminal term(80, 25);
-  TestApp app;
+  ScriptedTerminal term(80, 25);
+  Started<TestApp> app;
   term.input.Call([&] {
     EXPECT_EQ(term.display.Text(0, 0, 14), "  File  Help  ");
     EXPECT_EQ(term.display.Text(24, 0, 10), " F1 Help  ");

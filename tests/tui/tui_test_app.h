@@ -47,7 +47,6 @@ class TestStatusLine : public TStatusLine {
 
 class TestApp : public TApplication {
  public:
-  TestApp() { InitViews(); }
 
   void InitMenuBar() override {
     TRect r = GetExtent();
@@ -87,6 +86,22 @@ class TestApp : public TApplication {
 
   std::vector<std::uint16_t> commands;
   std::function<void(std::uint16_t)> onCommand;
+};
+
+// The headless terminal, checking at the end that the program used the whole script, so a
+// check placed in the script (Call) cannot be skipped unnoticed.
+class ScriptedTerminal : public HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  ~ScriptedTerminal() { EXPECT_TRUE(input.Empty()) << "the program ended before the script did"; }
+};
+
+// An application with its views made: the overrides of a derived class take part only once
+// its constructor has run, so the views are made here, last.
+template <class App>
+class Started : public App {
+ public:
+  Started() { this->InitViews(); }
 };
 
 // Code page 437 bytes of a UTF-8 literal, for comparing screen text.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -153,6 +157,42 @@ TEST_F(TuiControlsStream, OpenModes) {
   TDosStream created("NEW.BIN", stCreate);
   EXPECT_EQ(created.Status, stOk);
   EXPECT_EQ(created.GetSize(), 0);
+}
+
+}  // namespace
+}  // namespace tui
+
+namespace tui {
+namespace {
+
+// A full disk, for root too: a child process whose file size limit is lower than what it writes.
+int WriteInChildWithFileSizeLimit(bool buffered) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ErrorLog::Calls().clear();
+    SetStreamErrorProc(&ErrorLog::Proc);
+    std::string bytes(40, 'x');
+    if (buffered) {
+      TBufStream s("FULL.BIN", stCreate, 8);
+      s.Write(bytes.data(), bytes.size());
+      s.Flush();
+    } else {
+      TDosStream s("FULL.BIN", stCreate);
+      s.Write(bytes.data(), bytes.size());
+    }
+    _exit(ErrorLog::Calls() == std::vector<int>{stWriteError} ? 0 : 10 + static_cast<int>(ErrorLog::Calls().size()));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(TuiControlsStream, AWriteThatDoesNotFitIsAWriteError) {
+  EXPECT_EQ(WriteInChildWithFileSizeLimit(false), 0) << "one call of the procedure with stWriteError";
+  EXPECT_EQ(WriteInChildWithFileSizeLimit(true), 0) << "the same when the buffer is written out";
 }
 
 }  // namespace

@@ -187,3 +187,67 @@ TEST_F(TuiControlsViews, InfoPaneLineOfAFileAndADirectory) {
 
 }  // namespace
 }  // namespace tui
+
+namespace tui {
+namespace {
+
+TEST_F(TuiControlsViews, InputLineClickPlacesTheCursorAndDragSelects) {
+  App app;
+  auto dialog = std::make_unique<TDialog>(TRect(0, 0, 40, 8), "Test");
+  TInputLine* line = dialog->Insert(std::make_unique<TInputLine>(TRect(2, 2, 20, 3), 30));
+  dialog->Insert(std::make_unique<TButton>(TRect(22, 2, 32, 4), "O~K~", cmOK, bfDefault));
+  dialog->SelectNext(false);
+  TDialog* d = dialog.get();
+  term_.input.Text("abcdefghij");
+  // The dialog is centred: find the line's first cell on the screen.
+  term_.input.Call([&] {
+    TPoint p = line->MakeGlobal(TPoint(0, 0));
+    term_.input.Click(p.x + 5, p.y).Char('!');
+    term_.input.Call([&, p] {
+      EXPECT_EQ(line->Data, "abcd!efghij");
+      term_.input.Press(p.x + 2, p.y).Move(p.x + 4, p.y).Release(p.x + 4, p.y).Char('Z');
+      term_.input.Call([&] {
+        EXPECT_EQ(line->Data, "aZd!efghij") << "the dragged selection (b, c) is replaced";
+        term_.input.Key(kbEnter);
+      });
+    });
+  });
+  EXPECT_EQ(app.ExecuteDialog(std::move(dialog), nullptr), cmOK);
+  (void)d;
+}
+
+}  // namespace
+}  // namespace tui
+
+namespace tui {
+namespace {
+
+TEST_F(TuiControlsViews, ScrollBarThumbDragMovesTheLinkedList) {
+  App app;
+  auto dialog = std::make_unique<TDialog>(TRect(0, 0, 40, 12), "Test");
+  TScrollBar* bar = dialog->Insert(std::make_unique<TScrollBar>(TRect(2, 8, 32, 9)));
+  TListBox* list = dialog->Insert(std::make_unique<TListBox>(TRect(2, 2, 32, 8), 2, bar));
+  auto words = std::make_unique<TStringCollection>(5, 5);
+  for (int i = 0; i < 40; ++i) words->Insert(NewStr("W" + std::to_string(100 + i)));
+  list->NewList(std::move(words));
+  dialog->Insert(std::make_unique<TButton>(TRect(33, 2, 39, 4), "O~K~", cmOK, bfDefault));
+  term_.input.Call([&] {
+    TPoint thumb = bar->MakeGlobal(TPoint(bar->ThumbPos(), 0));
+    TPoint end = bar->MakeGlobal(TPoint(bar->Size.x - 2, 0));
+    TPoint start = bar->MakeGlobal(TPoint(1, 0));
+    term_.input.Press(thumb.x, thumb.y).Move(end.x, end.y).Release(end.x, end.y);
+    term_.input.Call([&, end, start] {
+      EXPECT_EQ(list->Focused, 39) << "the thumb at the end: the last item";
+      EXPECT_EQ(bar->ThumbPos(), bar->Size.x - 2);
+      term_.input.Press(end.x, end.y).Move(start.x + 14, start.y).Release(start.x + 14, start.y);
+      term_.input.Call([&] {
+        EXPECT_EQ(list->Focused, 20) << "the middle of the bar: the middle of the list";
+        term_.input.Key(kbEnter);
+      });
+    });
+  });
+  EXPECT_EQ(app.ExecuteDialog(std::move(dialog), nullptr), cmOK);
+}
+
+}  // namespace
+}  // namespace tui

@@ -47,6 +47,20 @@ class E2eControls : public ::testing::Test {
     return path;
   }
 
+  // Two clicks on one cell, the second once the program has taken the first: written at once,
+  // both can reach the terminal library in one read and lose their double-click meaning.
+  static void DoubleClick(Terminal& term, CellPos pos) {
+    Click(term, pos.column, pos.row);
+    term.Click(pos.column, pos.row);
+    ASSERT_TRUE(term.WaitSettled());
+  }
+  // A click, and the wait until the program has taken it, so that what follows does not reach
+  // the terminal library in the same read (which would swallow it).
+  static void Click(Terminal& term, int column, int row) {
+    term.Click(column, row);
+    ASSERT_TRUE(term.WaitSettled());
+  }
+
   static CellPos At(const Terminal& term, std::string_view text) {
     auto pos = term.Find(text);
     EXPECT_TRUE(pos.has_value()) << "not on the screen: " << text << "\n" << term.Dump();
@@ -96,14 +110,16 @@ TEST_F(E2eControls, InputLineTypingEditingAndScrolling) {
   ASSERT_TRUE(term->WaitForText("Text=abcdefghijklmnopqrstuvwxyz0123456789ABCD"));
   EXPECT_FALSE(term->Contains("ABCDE"));
 
-  // The mouse places the cursor; a double click selects everything.
+  // The mouse places the cursor (with room left for one more character); a double click
+  // selects everything.
+  for (int i = 0; i < 4; ++i) term->Press("Backspace");
   term->Press("Home");
   ASSERT_TRUE(term->WaitSettled());
   CellPos a = At(*term, "abcdefghij");
-  term->Click(a.column + 4, a.row);
+  Click(*term, a.column + 4, a.row);
   term->Type("!");
   ASSERT_TRUE(term->WaitForText("Text=abcd!efgh"));
-  term->DoubleClick(a.column + 2, a.row);
+  DoubleClick(*term, CellPos{a.column + 2, a.row});
   term->Type("neu");
   ASSERT_TRUE(term->WaitForText("Text=neu "));
 }
@@ -137,10 +153,10 @@ TEST_F(E2eControls, HistoryListPickedByKeyboardAndMouse) {
       break;
     }
   ASSERT_GE(arrow.column, 0) << term->Dump();
-  term->Click(arrow.column, arrow.row);
+  Click(*term, arrow.column, arrow.row);
   ASSERT_TRUE(term->WaitForText("Zweiter"));
   CellPos pick = At(*term, "Zweiter");
-  term->DoubleClick(pick.column, pick.row);
+  DoubleClick(*term, pick);
   ASSERT_TRUE(term->WaitForText("Text=Zweiter"));
 
   // Esc leaves the line as it was.
@@ -165,7 +181,7 @@ TEST_F(E2eControls, CheckBoxesBySpaceHotKeyAndClick) {
   term->Type("g");  // the plain letter while the boxes have the focus
   ASSERT_TRUE(term->WaitForText("Wert=5 "));
   CellPos red = At(*term, "Rot");
-  term->Click(red.column, red.row);
+  Click(*term, red.column, red.row);
   ASSERT_TRUE(term->WaitForText("Wert=4 "));
   EXPECT_TRUE(term->Contains("[ ] Rot"));
   EXPECT_TRUE(term->Contains("[ ] Grün"));
@@ -208,7 +224,7 @@ TEST_F(E2eControls, SortedListBoxByKeysMouseScrollBarAndSearch) {
 
   // The mouse focuses what it clicks.
   CellPos olive = At(*term, "OLIVE");
-  term->Click(olive.column, olive.row);
+  Click(*term, olive.column, olive.row);
   ASSERT_TRUE(term->WaitForText("Fokus=22 OLIVE"));
 
   // The scroll bar under the list: its arrows move a column, the wheel too.
@@ -225,14 +241,14 @@ TEST_F(E2eControls, SortedListBoxByKeysMouseScrollBarAndSearch) {
         rightArrow = c;
       }
   ASSERT_GE(rightArrow, 0) << term->Dump();
-  term->Click(rightArrow, barRow);
+  Click(*term, rightArrow, barRow);
   ASSERT_TRUE(term->WaitForText("Fokus=26 ROSINE"));
   term->WheelDown(olive.column, olive.row);
   ASSERT_TRUE(term->WaitForText("Fokus=30 ZEBRA"));
-  term->Click(leftArrow, barRow);
+  Click(*term, leftArrow, barRow);
   ASSERT_TRUE(term->WaitForText("Fokus=26 ROSINE"));
   // A click on the bar's page area before the thumb pages back.
-  term->Click(leftArrow + 1, barRow);
+  Click(*term, leftArrow + 1, barRow);
   ASSERT_TRUE(term->WaitForText("Fokus=18 MANDARINE"));
 }
 
@@ -270,19 +286,19 @@ TEST_F(E2eControls, FileDialogByMouse) {
   term->Press("F3");
   ASSERT_TRUE(term->WaitForText("ONE\\"));
   CellPos one = At(*term, "ONE\\");
-  term->DoubleClick(one.column, one.row);
+  DoubleClick(*term, one);
   ASSERT_TRUE(term->WaitForText("TWO\\"));
   CellPos two = At(*term, "TWO\\");
-  term->DoubleClick(two.column, two.row);
+  DoubleClick(*term, two);
   ASSERT_TRUE(term->WaitForText("DEEP.TXT"));
   CellPos up = At(*term, "..\\");
-  term->DoubleClick(up.column, up.row);
+  DoubleClick(*term, up);
   ASSERT_TRUE(term->WaitForText("TARGET.TXT"));
   // A single click shows the file in the info pane.
   CellPos target = At(*term, "TARGET.TXT");
-  term->Click(target.column, target.row);
+  Click(*term, target.column, target.row);
   ASSERT_TRUE(term->WaitForText("TARGET.TXT   6 "));
-  term->DoubleClick(target.column, target.row);
+  DoubleClick(*term, target);
   ASSERT_TRUE(term->WaitForText("Datei: " + DosPath("ONE\\TARGET.TXT")));
 }
 
@@ -291,7 +307,7 @@ TEST_F(E2eControls, FileDialogCancelAndHelpWithoutTopic) {
   term->Press("F3");
   ASSERT_TRUE(term->WaitForText("Cancel"));
   CellPos help = At(*term, "Help");
-  term->Click(help.column, help.row);
+  Click(*term, help.column, help.row);
   ASSERT_TRUE(term->WaitForText(" Zu diesem Thema ist keine Hilfe verfügbar."));
   term->Press("Esc");
   ASSERT_TRUE(term->WaitForTextGone("Zu diesem Thema"));
@@ -328,10 +344,10 @@ TEST_F(E2eControls, HelpWindowFollowsCrossReferences) {
   term->Press("Home");
   ASSERT_TRUE(term->WaitForTextGone("Ende der Hilfe."));
   lists = At(*term, "Listen");
-  term->Click(lists.column + 1, lists.row);
+  Click(*term, lists.column + 1, lists.row);
   ASSERT_TRUE(term->WaitForText("Listen: Buchstaben suchen"));
   CellPos back = At(*term, "Steuerelementen");
-  term->Click(back.column, back.row);
+  Click(*term, back.column, back.row);
   ASSERT_TRUE(term->WaitForText("Steuerelemente: dieser"));
 }
 

@@ -103,6 +103,7 @@ class TControlsDialog : public TDialog {
     Insert(std::make_unique<TButton>(TRect(46, 6, 58, 8), "O~K~", cmOK, bfDefault));
     Insert(std::make_unique<TButton>(TRect(46, 9, 58, 11), "Abbruch", cmCancel, bfNormal));
     live_ = Insert(std::make_unique<TInfoLine>(TRect(2, 17, 58, 18)));
+    text_ = Insert(std::make_unique<TInfoLine>(TRect(2, 18, 58, 19)));
     path_ = Insert(std::make_unique<TInfoLine>(TRect(2, 19, 58, 20)));
     path_->SetText("Pfad: -");
     SelectNext(false);
@@ -120,15 +121,17 @@ class TControlsDialog : public TDialog {
 
  private:
   void ShowValues() {
-    if (!live_) return;
+    if (!live_ || !text_) return;
     live_->SetText("Wert=" + std::to_string(boxes_->Value) + " Fokus=" + std::to_string(list_->Focused) + " " +
-                   list_->GetText(list_->Focused, 20) + " Text=" + name_->Data);
+                   list_->GetText(list_->Focused, 20));
+    text_->SetText("Text=" + name_->Data + " ");
   }
 
   TInputLine* name_ = nullptr;
   TCheckBoxes* boxes_ = nullptr;
   TSortedListBox* list_ = nullptr;
   TInfoLine* live_ = nullptr;
+  TInfoLine* text_ = nullptr;
   TInfoLine* path_ = nullptr;
 };
 

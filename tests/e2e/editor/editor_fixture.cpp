@@ -49,6 +49,11 @@ std::string EditorTest::RowFrom(int row, int column, int count) {
   return out;
 }
 
+void EditorTest::Esc() {
+  term_->Press("Esc");
+  EXPECT_TRUE(term_->WaitSettled());
+}
+
 void EditorTest::OpenProjectMenu() {
   term_->Press("Alt+P");
   ASSERT_TRUE(term_->WaitForText("Neues Projekt..."));
@@ -88,16 +93,37 @@ void EditorTest::NewProject(std::string_view typed, std::string_view closeKey) {
   ASSERT_TRUE(term_->WaitForTextGone("Neues Projekt erstellen"));
 }
 
+namespace {
+std::string TrimRight(std::string text) {
+  std::size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? "" : text.substr(0, last + 1);
+}
+std::string TrimLeft(std::string text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
+}
+}  // namespace
+
 std::string EditorTest::NewProjectLineText() {
   OpenProjectMenu();
   term_->Press("N");
   EXPECT_TRUE(term_->WaitForText("Neues Projekt erstellen"));
-  // The input line lies at columns 22 to 54 of row 11; its text between the arrow columns.
-  std::string text = RowFrom(11, 23, 31);
-  term_->Press("Esc");
+  // The input line lies at columns 22 to 54 of row 11; its text runs from 23 to 53, with
+  // the scroll arrows outside.
+  term_->Press("Home");
+  EXPECT_TRUE(term_->WaitSettled());
+  std::string head = TrimRight(RowFrom(11, 23, 31));
+  term_->Press("End");
+  EXPECT_TRUE(term_->WaitSettled());
+  std::string tail = TrimLeft(TrimRight(RowFrom(11, 23, 31)));
+  Esc();
   EXPECT_TRUE(term_->WaitForTextGone("Neues Projekt erstellen"));
-  std::size_t last = text.find_last_not_of(' ');
-  return last == std::string::npos ? "" : text.substr(0, last + 1);
+  // Both views show the whole text when it fits; otherwise they overlap in the middle.
+  if (head.find(tail) != std::string::npos) return head;
+  for (std::size_t overlap = std::min(head.size(), tail.size()); overlap > 0; --overlap) {
+    if (head.compare(head.size() - overlap, overlap, tail, 0, overlap) == 0) return head + tail.substr(overlap);
+  }
+  return head + "|" + tail;
 }
 
 long EditorTest::FreeMemory() {

@@ -20,7 +20,7 @@ unsigned char AppColor(int entry);
 std::string Hex(std::optional<unsigned char> attr);
 
 class EditorTest : public ::testing::Test {
- protected:
+ public:
   // Starts the editor in dir (the test's own directory by default) and waits for its first
   // screen.
   e2e::Terminal& Start(const std::filesystem::path& dir = {});
@@ -39,6 +39,9 @@ class EditorTest : public ::testing::Test {
   // Row text (UTF-8) from a column on.
   std::string RowFrom(int row, int column, int count = -1);
 
+  // Esc, and the program done with it: a key sent while the terminal still waits to tell a
+  // bare Esc from an Alt combination would merge with it.
+  void Esc();
   // Opens the "Projekt" menu; the result is the first row of its items.
   void OpenProjectMenu();
   // The key text shown right of "Projekt bearbeiten..." (the menu must be open).
@@ -47,7 +50,8 @@ class EditorTest : public ::testing::Test {
   bool ItemDisabled(std::string_view text);
   // "Neues Projekt..." with a typed text, closed by Enter (or another key).
   void NewProject(std::string_view typed, std::string_view closeKey = "Enter");
-  // Opens "Neues Projekt erstellen" and gives the text its input line starts with; the
+  // Opens "Neues Projekt erstellen" and gives the text its input line starts with (read in
+  // two parts, from its start and from its end, since the line shows 31 characters); the
   // dialog is closed again with Esc.
   std::string NewProjectLineText();
   // The number the free-memory display shows, or -1 when it is not one.

@@ -1,0 +1,147 @@
+// The project commands in a real terminal: a new project from what the user types, opening
+// a script through the file dialog, cancelling, closing.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "editor_fixture.h"
+
+namespace editor_e2e {
+namespace {
+
+using E2eEditorProject = EditorTest;
+
+void ExpectProjectCommands(EditorTest& t, bool enabled, const char* where) {
+  for (const char* item : {"Projekt erstellen", "Projekt bearbeiten...", "Projekt schließen"})
+    EXPECT_EQ(t.ItemDisabled(item), !enabled) << item << " " << where;
+}
+
+TEST_F(E2eEditorProject, NewProjectTurnsTheTypedTextIntoAScriptPath) {
+  const std::string dir = DosDir() + "\\";
+  struct Case {
+    std::string typed;
+    std::string path;  // ScriptPath afterwards, as the dialog shows it the next time
+    std::string keyText;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {"test", dir + "TEST.SCT", "TEST.SCT", true},
+      {"langername", dir + "LANGERNA.SCT", "LANGERNA.SCT", true},
+      {"test.txt", dir + "TEST.TXT.SCT", "TEST.TXT", true},
+      {"foo.sctx", dir + "FOO.SCT", "FOO.SCT", true},
+      {"\\daten\\p", "\\DATEN\\P.SCT", "P.SCT", true},
+      {"a:x", "A:X.SCT", "X.SCT", true},
+      // No name: the text stays as typed, and no project is open.
+      {"c:\\daten\\", "c:\\daten\\", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("typed " + c.typed);
+    Start();
+    NewProject(c.typed);
+    OpenProjectMenu();
+    EXPECT_EQ(EditKeyText(), c.keyText);
+    ExpectProjectCommands(*this, c.opens, "after the next idle pass");
+    Esc();
+    Esc();
+    EXPECT_EQ(NewProjectLineText(), c.path);
+    // With a project, F9 and Alt+F3 now reach their commands; Alt+F3 closes it.
+    if (c.opens) {
+      T().Press("Alt+F3");
+      ASSERT_TRUE(T().WaitSettled());
+      OpenProjectMenu();
+      EXPECT_EQ(EditKeyText(), "");
+      ExpectProjectCommands(*this, false, "after Alt+F3");
+      Esc();
+      Esc();
+    }
+    QuitCleanly();
+  }
+}
+
+TEST_F(E2eEditorProject, NewProjectInARootDirectory) {
+  Start("/");
+  NewProject("p");
+  EXPECT_EQ(NewProjectLineText(), "C:\\P.SCT");
+  QuitCleanly();
+}
+
+TEST_F(E2eEditorProject, NewProjectCancelledChangesNothing) {
+  Start();
+  NewProject("test");
+  NewProject("anders", "Esc");
+  OpenProjectMenu();
+  EXPECT_EQ(EditKeyText(), "TEST.SCT");
+  Esc();
+  Esc();
+  EXPECT_EQ(NewProjectLineText(), DosDir() + "\\TEST.SCT");
+  QuitCleanly();
+}
+
+TEST_F(E2eEditorProject, NewProjectRemembersTheTypedNames) {
+  Start();
+  NewProject("erster");
+  OpenProjectMenu();
+  T().Press("N");
+  ASSERT_TRUE(T().WaitForText("Neues Projekt erstellen"));
+  // The history button right of the line lists what was entered.
+  T().Press("Down");
+  EXPECT_TRUE(T().WaitForText("erster"));
+  Esc();
+  Esc();
+  ASSERT_TRUE(T().WaitForTextGone("Neues Projekt erstellen"));
+  QuitCleanly();
+}
+
+TEST_F(E2eEditorProject, OpenProjectThroughTheFileDialog) {
+  std::filesystem::create_directories(Dir() / "A" / "B");
+  std::ofstream(Dir() / "A" / "B" / "P.SCT") << "# Script-Datei erzeugt mit ZELMO EDITOR\r\n";
+  Start();
+  // Cancelled: nothing changes.
+  T().Press("F3");
+  ASSERT_TRUE(T().WaitForText(" Projekt öffnen ═"));
+  Esc();
+  ASSERT_TRUE(T().WaitForTextGone(" Projekt öffnen ═"));
+  OpenProjectMenu();
+  EXPECT_EQ(EditKeyText(), "");
+  ExpectProjectCommands(*this, false, "after cancelling");
+  Esc();
+  Esc();
+
+  // Two directories down, then the script.
+  T().Press("F3");
+  ASSERT_TRUE(T().WaitForText(" Projekt öffnen ═"));
+  T().Type("A");
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitForText("\\A\\*.SCT"));
+  T().Type("B");
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitForText("\\A\\B\\*.SCT"));
+  ASSERT_TRUE(T().WaitForText("P.SCT"));
+  T().Type("P.SCT");
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitForTextGone(" Projekt öffnen ═"));
+  OpenProjectMenu();
+  EXPECT_EQ(EditKeyText(), "P.SCT");
+  ExpectProjectCommands(*this, true, "after opening");
+  Esc();
+  Esc();
+  EXPECT_EQ(NewProjectLineText(), DosDir() + "\\A\\B\\P.SCT");
+
+  // Closing forgets it again.
+  OpenProjectMenu();
+  T().Press("S");
+  ASSERT_TRUE(T().WaitSettled());
+  OpenProjectMenu();
+  EXPECT_EQ(EditKeyText(), "");
+  ExpectProjectCommands(*this, false, "after closing");
+  Esc();
+  Esc();
+  EXPECT_EQ(NewProjectLineText(), "");
+  QuitCleanly();
+}
+
+}  // namespace
+}  // namespace editor_e2e

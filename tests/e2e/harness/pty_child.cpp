@@ -224,6 +224,16 @@ bool PtyChild::WaitingForInput() const {
   return number == "0" && firstArg == "0x0" && PendingInput() == 0;
 }
 
+std::string PtyChild::Describe() const {
+  if (reaped_) return "ended: " + reaped_->Describe();
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/syscall");
+  std::string call;
+  std::getline(file, call);
+  if (call.size() > 40) call.resize(40);
+  return "pid " + std::to_string(pid_) + ", system call \"" + call + "\", " +
+         std::to_string(PendingInput()) + " input bytes unread";
+}
+
 std::optional<termios> PtyChild::Modes() const {
   termios modes{};
   if (tcgetattr(slave_, &modes) != 0) return std::nullopt;

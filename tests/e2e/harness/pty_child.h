@@ -57,6 +57,8 @@ class PtyChild {
   // True while the child sleeps in read() on its standard input and has consumed every
   // byte written to it: the program has finished with all input and waits for more.
   bool WaitingForInput() const;
+  // What the child is doing, for failure messages: its system call and pending input.
+  std::string Describe() const;
   // Bytes written to the terminal that the child has not read yet.
   int PendingInput() const;
   // The terminal modes as the line discipline holds them now.

@@ -81,7 +81,8 @@ void Terminal::WaitInputTaken() {
     if (child_->TryReap() || child_->WaitingForInput()) return;
     emulator_.Feed(child_->Read(Millis(1)));
   }
-  ADD_FAILURE() << "the program did not take its earlier input in time\n" << Dump();
+  ADD_FAILURE() << "the program did not take its earlier input in time (" << child_->Describe()
+                << ")\n" << Dump();
 }
 
 void Terminal::Send(std::string_view bytes) {
@@ -180,7 +181,8 @@ void Terminal::WheelDown(int column, int row) { MouseReport(65, column, row, tru
       quietSince.reset();
     }
   }
-  return Fail("the screen did not settle within " + std::to_string(timeout.count()) + " ms");
+  return Fail("the screen did not settle within " + std::to_string(timeout.count()) + " ms (" +
+              child_->Describe() + ")");
 }
 
 ::testing::AssertionResult Terminal::WaitUntil(const std::function<bool()>& condition,

@@ -19,10 +19,11 @@ constexpr int kMenuSelected = 5;
 
 class E2eMenu : public TestApp {
  protected:
-  // The attribute of the first cell after the hot key of an item or title (plain text).
-  std::optional<unsigned char> TextAttr(std::string_view text) {
+  // The attribute of a plain (not hot-key) character of an item or title: by default the
+  // second, as most hot keys are the first letter.
+  std::optional<unsigned char> TextAttr(std::string_view text, int offset = 1) {
     e2e::CellPos pos = Where(text);
-    return Attr(pos.column + 1, pos.row);
+    return Attr(pos.column + offset, pos.row);
   }
   std::string StatusRow() { return T().RowText(T().Rows() - 1); }
 };
@@ -35,7 +36,7 @@ TEST_F(E2eMenu, F10ActivatesTheBarAndTheKeyboardChoosesAnItem) {
   EXPECT_EQ(TextAttr("Datei"), AppColor(kMenuSelected)) << Hex(TextAttr("Datei"));
   T().Press("Down");
   ASSERT_TRUE(T().WaitForText("Öffnen..."));
-  EXPECT_EQ(TextAttr("Öffnen..."), AppColor(kMenuSelected));
+  EXPECT_EQ(TextAttr("Öffnen...", 0), AppColor(kMenuSelected));
   EXPECT_TRUE(T().Contains("Öffnet eine Datei"));
   T().Press("Down");
   T().Press("Enter");
@@ -105,14 +106,15 @@ TEST_F(E2eMenu, ADisabledItemIsGreyedSkippedAndItsKeyDoesNothing) {
   ASSERT_TRUE(T().WaitForText("Weitere Befehle"));
   EXPECT_EQ(TextAttr("Weitere"), AppColor(kMenuSelected));
   EXPECT_NE(Attr(locked.column + 1, locked.row), AppColor(kMenuSelected));
-  // Its hot letter and a click choose nothing either.
+  // Its hot letter and a click choose nothing either (the box covers the log meanwhile).
   T().Press("g");
   T().Click(locked.column + 1, locked.row);
   ASSERT_TRUE(T().WaitSettled());
-  EXPECT_TRUE(T().Contains("Befehl: 0 Anzahl: 0"));
+  EXPECT_TRUE(T().Contains("Gesperrt"));
   T().Press("Esc");
   T().Press("Esc");
   ASSERT_TRUE(T().WaitForTextGone("Weitere"));
+  EXPECT_TRUE(T().Contains("Befehl: 0 Anzahl: 0"));
 
   // Enabled, the same item is normal, reachable and its key works.
   T().Press("Ctrl+L");

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testapp_commands.h"
 #include "testapp_fixture.h"
+#include "tui/commands.h"
 
 namespace testapp_e2e {
 namespace {
@@ -185,16 +187,30 @@ TEST_F(E2eScreen, RightClicksReachTheViewsUnlessTheApplicationIgnoresThem) {
   ASSERT_TRUE(T().WaitForText("Maus: Tasten 1 bei 7,2 doppelt"));
 }
 
+TEST_F(E2eScreen, AKeyRightAfterAClickLeavesNoButtonHeld) {
+  Start();
+  // Press and release queued together with a key behind them: the press must not be
+  // taken for the last event, or the program would repeat it as a held button forever.
+  for (int round = 1; round <= 6; ++round) {
+    SCOPED_TRACE(round);
+    T().Click(6, 2);
+    T().Press("F4");
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_TRUE(T().Contains("Maus: Tasten 1 bei 6,1 einfach"));
+    T().RightClick(7, 2);  // the next left click then shows as a change
+    ASSERT_TRUE(T().WaitForText("Maus: Tasten 2 bei 7,1 einfach"));
+  }
+}
+
 TEST_F(E2eScreen, IgnoredRightClicksDoNothingAnywhere) {
   Start({"--ignore-right-clicks"});
   T().RightClick(5, 2);
   T().Click(6, 2, e2e::MouseButton::Middle);
   ASSERT_TRUE(T().WaitSettled());
   EXPECT_TRUE(T().Contains("Maus: - "));
-  // On a menu title, on a status item, on a dialog button.
+  // On a menu title, on a dialog button.
   e2e::CellPos title = Where("Datei");
   T().RightClick(title.column + 1, title.row);
-  T().RightClick(3, 24);
   ASSERT_TRUE(T().WaitSettled());
   EXPECT_FALSE(T().Contains("Öffnen..."));
   EXPECT_TRUE(T().Contains("Befehl: 0 Anzahl: 0"));
@@ -211,11 +227,57 @@ TEST_F(E2eScreen, IgnoredRightClicksDoNothingAnywhere) {
   ASSERT_TRUE(T().WaitForText("Maus: Tasten 1 bei 6,1 einfach"));
 }
 
-TEST_F(E2eScreen, DialogsAndMenusGiveBackTheirMemory) {
-  // The sanitizer report goes to files in the test directory, where the test looks for it.
-  std::string asan = "detect_leaks=1:log_path=" + dir_.String() + "/sanitizer";
-  if (const char* inherited = std::getenv("ASAN_OPTIONS")) asan = std::string(inherited) + ":" + asan;
-  extraEnv_.emplace_back("ASAN_OPTIONS", asan);
+TEST_F(E2eScreen, IgnoredRightClicksOnTheStatusLineGiveNoCommand) {
+  Start({"--ignore-right-clicks"});
+  T().RightClick(3, 24);                              // "F1 Hilfe"
+  T().Click(14, 24, e2e::MouseButton::Middle);        // "F2 Dialog"
+  ASSERT_TRUE(T().WaitSettled());
+  EXPECT_FALSE(T().Contains("Testdialog"));
+  EXPECT_TRUE(T().Contains("Befehl: 0 Anzahl: 0"));
+  T().Click(3, 24);
+  EXPECT_TRUE(WaitForCommand(tui::cmHelp, 1));
+}
+
+class E2eMemory : public E2eScreen {
+ protected:
+  // Sanitizer reports go to files in the test directory, where the test looks for them.
+  void ReportToFiles() {
+    std::string asan = "detect_leaks=1:log_path=" + dir_.String() + "/sanitizer";
+    if (const char* inherited = std::getenv("ASAN_OPTIONS")) {
+      asan = std::string(inherited) + ":" + asan;
+    }
+    extraEnv_.emplace_back("ASAN_OPTIONS", asan);
+  }
+
+  std::vector<std::string> Reports() {
+    std::vector<std::string> reports;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path().filename().string().rfind("sanitizer", 0) != 0) continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      reports.push_back(text.str());
+    }
+    return reports;
+  }
+};
+
+#ifdef ZELMO_SANITIZED
+TEST_F(E2eMemory, ALeakInTheProgramWouldBeCaught) {
+  ReportToFiles();
+  Start({"--leak"});
+  T().Press("Alt+X");
+  e2e::ExitResult result = T().WaitExit();
+  EXPECT_FALSE(result.ExitedWith(0)) << result.Describe();
+  std::vector<std::string> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("LeakSanitizer"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("64 byte(s)"), std::string::npos) << reports[0];
+}
+#endif
+
+TEST_F(E2eMemory, DialogsAndMenusGiveBackTheirMemory) {
+  ReportToFiles();
   Start();
   ASSERT_TRUE(T().WaitSettled());
   long before = FreeMemory();
@@ -256,17 +318,9 @@ TEST_F(E2eScreen, DialogsAndMenusGiveBackTheirMemory) {
       ASSERT_TRUE(T().WaitForTextGone(message));
     }
   }
-  ASSERT_TRUE(T().WaitForTextGone("Testdialog"));
   EXPECT_TRUE(T().WaitUntil([&] { return FreeMemory() == before; }, "the free heap back"));
   QuitCleanly();
-
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
-    if (entry.path().filename().string().rfind("sanitizer", 0) != 0) continue;
-    std::ifstream in(entry.path());
-    std::stringstream report;
-    report << in.rdbuf();
-    ADD_FAILURE() << "sanitizer report " << entry.path() << ":\n" << report.str();
-  }
+  for (const std::string& report : Reports()) ADD_FAILURE() << "sanitizer report:\n" << report;
 }
 
 }  // namespace

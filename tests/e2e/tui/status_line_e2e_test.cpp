@@ -91,6 +91,7 @@ TEST_F(E2eStatusLine, ADisabledItemIgnoresClicksAndKeysUntilEnabled) {
   Start();
   std::vector<int> columns = ItemColumns();
   T().Click(columns[2] + 3, Bottom());
+  ASSERT_TRUE(T().WaitSettled());
   T().Press("F4");
   ASSERT_TRUE(T().WaitSettled());
   EXPECT_TRUE(T().Contains("Befehl: 0 Anzahl: 0"));

@@ -14,6 +14,7 @@
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
+#include "tui/heap.h"
 #include "tui/keys.h"
 #include "tui/menu_view.h"
 #include "tui/stream.h"
@@ -185,6 +186,30 @@ TEST_F(EditorAppRun, HelpWindowOpensOnceAndClosesWithEsc) {
   EXPECT_TRUE(index);
   EXPECT_TRUE(gone) << "one Esc must close the only help window";
   EXPECT_FALSE(HelpActive);
+}
+
+TEST_F(EditorAppRun, LowMemoryRefusesTheDialogWithAMessage) {
+  TEditorApp app;
+  ScriptPath = R"(C:\WORK\ALT.SCT)";
+  ProjectOpen = true;
+  const std::size_t budget = tui::HeapBudget();
+  // Less than the safety pool left: every new dialog is refused.
+  tui::SetHeapBudget(tui::HeapUsed() + 1024);
+  app.PutEvent(Command(cmNewProject));
+  bool message = false;
+  bool dialog = true;
+  term.input.Call([&] {
+    // The box wraps the message at a blank.
+    message = term.display.Find("Nicht genug Speicher um den").x >= 0 &&
+              term.display.Find("auszuf\x81hren.").x >= 0;
+    dialog = term.display.Find("Neues Projekt erstellen").x >= 0;
+  }).Key(tui::kbEnter).Call([&] { tui::SetHeapBudget(budget); }).Key(tui::kbAltX);
+  app.Run();
+  tui::SetHeapBudget(budget);
+  EXPECT_TRUE(message);
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(ScriptPath.str(), R"(C:\WORK\ALT.SCT)");
+  EXPECT_TRUE(ProjectOpen);
 }
 
 TEST(EditorStreamError, TextsForEveryStatus) {

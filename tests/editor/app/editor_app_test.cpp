@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,13 @@ TEST_F(EditorAppEvents, FreeMemoryViewSitsLeftOfTheLastColumn) {
   ASSERT_NE(app.Heap, nullptr);
   EXPECT_EQ(app.Heap->GetBounds(), tui::TRect(70, 24, 79, 25));
   EXPECT_EQ(app.Heap->Owner, &app);
+}
+
+TEST_F(EditorAppEvents, ShutDownChangesToTheProgramsDirectory) {
+  EnterTempDir();
+  { TEditorApp app; }
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ(std::filesystem::current_path(), program.parent_path());
 }
 
 TEST_F(EditorAppEvents, FreeMemoryFollowsTheHeapAccount) {
