@@ -335,6 +335,16 @@ std::uint16_t TMenuBar::Execute() {
       done = HandleMenuMouse(startMouse_, command);
       break;
   }
+  // The boxes are inserted into the owner; they must not outlive the run, however it ends.
+  struct CloseOnUnwind {
+    TMenuBar* bar;
+    ~CloseOnUnwind() {
+      if (bar != nullptr) {
+        bar->CloseBoxesFrom(0);
+        bar->running_ = false;
+      }
+    }
+  } guard{this};
   while (!done) {
     TEvent e;
     GetEvent(e);
@@ -359,6 +369,7 @@ std::uint16_t TMenuBar::Execute() {
       default: break;
     }
   }
+  guard.bar = nullptr;
   CloseBoxesFrom(0);
   running_ = false;
   Current = nullptr;

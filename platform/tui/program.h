@@ -21,6 +21,9 @@
 //   cancelled, and disposes it. ExecView runs a view the caller keeps.
 // - Palettes: GetPalette gives the 127-entry standard palette of AppPalette (palette.h); an
 //   application overrides it to extend the palette.
+// - Code that runs outside the event loop (a long job with a window showing its progress)
+//   draws its views as usual and calls TScreen::Flush() to show them; TEventDriver
+//   (event_driver.h) reads the keyboard and the mouse buttons directly.
 // - Backends: TScreen::Install (screen.h) before construction picks the display and input
 //   (tests install the headless backend of headless.h); by default the ncursesw terminal.
 #pragma once

@@ -126,5 +126,26 @@ TEST(TuiPalette, AnApplicationCanExtendThePalette) {
   EXPECT_EQ(t->GetColor(3), 0x9F) << "the same, blinking";
 }
 
+TEST(TuiPalette, TheModeFollowsTheColoursOfTheTerminal) {
+  struct Case {
+    int colors;
+    int mode;
+    bool markers;
+  };
+  const Case cases[] = {{256, apColor, false}, {16, apColor, false}, {8, apBlackWhite, true}, {2, apMonochrome, true}};
+  for (const auto& c : cases) {
+    ScriptedTerminal term(80, 25, c.colors);
+    Started<TestApp> app;
+    EXPECT_EQ(TProgram::AppPalette, c.mode) << c.colors << " colours";
+    EXPECT_EQ(TView::ShowMarkers, c.markers) << c.colors << " colours";
+    term.input.Call([&] {
+      EXPECT_EQ(term.display.Attr(0, 24), StandardAppPalette(c.mode)[2]) << "status line, " << c.colors << " colours";
+      EXPECT_EQ(term.display.Attr(0, 5), StandardAppPalette(c.mode)[1]) << "desktop, " << c.colors << " colours";
+    });
+    term.input.Key(kbAltX);
+    app.Run();
+  }
+}
+
 }  // namespace
 }  // namespace tui::testing

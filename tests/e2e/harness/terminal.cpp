@@ -1,8 +1,8 @@
 #include "terminal.h"
 
-#include <signal.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
