@@ -30,7 +30,9 @@ class TEventDriver {
   static bool GetKeyEvent(TEvent& event);
   // Drops every waiting key.
   static void FlushKeys();
-  // Waits until any input arrives (no limit when timeoutMs is -1); true when some did.
+  // Waits until any input arrives (no limit when timeoutMs is -1); true when some did. A key
+  // wait outside the event loop: FlushKeys, SetMouseButtons(0), then WaitForInput(-1) until
+  // KeyWaiting() or MouseButtons() != 0, then GetKeyEvent.
   static bool WaitForInput(int timeoutMs);
 
   // The buttons held now, as the driver knows them; a key wait may set it to none.

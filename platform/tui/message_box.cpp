@@ -17,12 +17,12 @@ using namespace dos::literals;
 std::uint16_t MessageBoxRect(const TRect& bounds, std::string_view message, std::uint16_t options) {
   static constexpr std::string_view kTitles[] = {"Warnung"_cp437, "Fehler"_cp437, "Information"_cp437,
                                                  "Bestätigung"_cp437};
-  struct ButtonSpec {
+  struct ButtonChoice {
     std::uint16_t flag;
     std::string_view title;
     std::uint16_t command;
   };
-  static constexpr ButtonSpec kButtons[] = {{mfYesButton, "~J~a"_cp437, cmYes},
+  static constexpr ButtonChoice kButtons[] = {{mfYesButton, "~J~a"_cp437, cmYes},
                                             {mfNoButton, "~N~ein"_cp437, cmNo},
                                             {mfOKButton, "O~K~"_cp437, cmOK},
                                             {mfCancelButton, "Abbruch"_cp437, cmCancel}};
@@ -33,13 +33,13 @@ std::uint16_t MessageBoxRect(const TRect& bounds, std::string_view message, std:
   TPoint size = dialog->Size;
   dialog->Insert(std::make_unique<TStaticText>(TRect(3, 2, size.x - 2, size.y - 3), message));
 
-  std::vector<const ButtonSpec*> chosen;
+  std::vector<const ButtonChoice*> chosen;
   for (const auto& b : kButtons)
     if (options & b.flag) chosen.push_back(&b);
   int total = static_cast<int>(chosen.size()) * (kButtonWidth + kGap) - kGap;
   int x = (size.x - total) / 2;
   bool first = true;
-  for (const ButtonSpec* b : chosen) {
+  for (const ButtonChoice* b : chosen) {
     dialog->Insert(std::make_unique<TButton>(TRect(x, size.y - 3, x + kButtonWidth, size.y - 1), b->title, b->command,
                                              first ? bfDefault : bfNormal));
     first = false;
