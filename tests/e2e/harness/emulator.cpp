@@ -140,7 +140,7 @@ void Emulator::Resize(int columns, int rows) {
 
 Cell Emulator::CellAt(int column, int row) const {
   Cell cell;
-  cell.text = " ";
+  cell.text.assign(1, ' ');
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return cell;
   VTermScreenCell raw{};
   if (!vterm_screen_get_cell(screen_, VTermPos{row, column}, &raw)) return cell;

@@ -154,12 +154,14 @@ void Terminal::WheelDown(int column, int row) { MouseReport(65, column, row, tru
 ::testing::AssertionResult Terminal::WaitSettled(Millis timeout) {
   if (!child_) return Fail("no program running: " + startError_);
   auto deadline = Clock::now() + timeout;
-  std::optional<Clock::time_point> quietSince;
+  // Quiet since when; only meaningful while quiet is set.
+  bool quiet = false;
+  Clock::time_point quietSince{};
   while (Clock::now() < deadline) {
     std::string bytes = child_->Read(kPollStep);
     if (!bytes.empty()) {
       emulator_.Feed(bytes);
-      quietSince.reset();
+      quiet = false;
       continue;
     }
     if (child_->TryReap()) {
@@ -168,17 +170,18 @@ void Terminal::WheelDown(int column, int row) { MouseReport(65, column, row, tru
                   child_->TryReap()->Describe());
     }
     if (!child_->WaitingForInput()) {
-      quietSince.reset();
+      quiet = false;
       continue;
     }
-    if (!quietSince) {
+    if (!quiet) {
+      quiet = true;
       quietSince = Clock::now();
       continue;
     }
-    if (Clock::now() - *quietSince >= kQuietPeriod) {
+    if (Clock::now() - quietSince >= kQuietPeriod) {
       Pump();
       if (child_->WaitingForInput()) return ::testing::AssertionSuccess();
-      quietSince.reset();
+      quiet = false;
     }
   }
   return Fail("the screen did not settle within " + std::to_string(timeout.count()) + " ms (" +
