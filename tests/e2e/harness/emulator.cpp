@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "dos/cp437.h"
+
 namespace e2e {
 namespace {
 
@@ -16,24 +18,6 @@ int ColorValue(const VTermColor& color, bool isForeground) {
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, unsigned int cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 Emulator::Emulator(int columns, int rows, std::function<void(std::string_view)> reply)
     : reply_(std::move(reply)), columns_(columns), rows_(rows) {
@@ -147,7 +131,7 @@ Cell Emulator::CellAt(int column, int row) const {
   if (raw.chars[0] != 0) {
     cell.text.clear();
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) {
-      AppendUtf8(cell.text, raw.chars[i]);
+      dos::AppendUtf8(cell.text, raw.chars[i]);
     }
   }
   cell.fg = ColorValue(raw.fg, true);

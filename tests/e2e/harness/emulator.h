@@ -74,7 +74,4 @@ class Emulator {
   std::string pendingSequence_;
 };
 
-// Appends the UTF-8 form of a Unicode scalar value.
-void AppendUtf8(std::string& out, unsigned int codepoint);
-
 }  // namespace e2e
