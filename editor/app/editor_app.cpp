@@ -20,7 +20,7 @@ using namespace dos::literals;
 bool HelpActive = false;
 
 namespace {
-// The heap limit of the editor. The original kept its heap small so that the command
+// The heap limit of the editor. On a DOS machine it had to stay small so that the command
 // interpreter of a build found memory beside it; here the build's commands run in their own
 // processes, and the limit only has to hold the largest directory the edit dialog lists,
 // which the framework's budget is sized for.
@@ -50,8 +50,7 @@ TEditorApp::TEditorApp() {
 }
 
 TEditorApp::~TEditorApp() {
-  // Leave the user in the program's own directory, as the original did; nothing depends on
-  // it succeeding.
+  // The program ends in its own directory; nothing depends on that succeeding.
   dos::ChangeDirectory(DirPart(dos::ProgramPath()).view());
 }
 

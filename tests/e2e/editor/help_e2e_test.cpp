@@ -12,6 +12,8 @@ using E2eEditorHelp = EditorTest;
 
 TEST_F(E2eEditorHelp, WithoutAHelpFileF1SaysSoAndCanBeUsedAgain) {
   Start();
+  ASSERT_TRUE(T().WaitSettled());
+  const std::string before = T().ScreenText();
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE("attempt " + std::to_string(attempt + 1));
     T().Press("F1");
@@ -19,6 +21,8 @@ TEST_F(E2eEditorHelp, WithoutAHelpFileF1SaysSoAndCanBeUsedAgain) {
     EXPECT_TRUE(T().Contains("Fehler"));
     T().Press("Enter");
     ASSERT_TRUE(T().WaitForTextGone("Kann Hilfedatei nicht öffnen."));
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_EQ(T().ScreenText(), before) << "everything else stays as it was";
   }
   // The menu's help items report it the same way.
   T().Press("Alt+H");

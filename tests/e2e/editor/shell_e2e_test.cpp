@@ -200,6 +200,18 @@ TEST_F(E2eEditorShell, FreeMemoryMovesWithADialogAndStaysOtherwise) {
   QuitCleanly();
 }
 
+TEST_F(E2eEditorShell, FreeMemoryStaysInTheBottomRightCornerWhenTheTerminalGrows) {
+  Start();
+  T().Resize(100, 30);
+  ASSERT_TRUE(T().WaitUntil([&] { return T().RowText(29).starts_with(" F1 Hilfe  F3"); }, "status line on row 29"));
+  std::string field = RowFrom(29, 90, 9);
+  EXPECT_NE(field.find_first_of("0123456789"), std::string::npos) << T().RowText(29);
+  EXPECT_NE(T().CellAt(98, 29).text, " ") << T().RowText(29);
+  EXPECT_EQ(T().CellAt(99, 29).text, " ");
+  EXPECT_EQ(RowFrom(29, 80, 10), std::string(10, ' ')) << "nothing left behind left of the display";
+  QuitCleanly();
+}
+
 TEST_F(E2eEditorShell, InformationBoxShowsNineCentredLines) {
   Start();
   T().Press("Alt+H");

@@ -137,8 +137,12 @@ int main() {
       MEVENT event{};
       if (getmouse(&event) != OK) continue;
       mouse = MouseText(event);
-      // curses reports a press and release that arrive together as one click.
-      if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
+      // curses reports a press and release that arrive together as one click, and two
+      // such clicks queued together as one double click.
+      if (event.bstate & (BUTTON1_DOUBLE_CLICKED | BUTTON1_TRIPLE_CLICKED)) {
+        dbl = std::to_string(event.x) + "," + std::to_string(event.y);
+        lastPressX = -1;
+      } else if (event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) {
         auto now = std::chrono::steady_clock::now();
         if (event.x == lastPressX && event.y == lastPressY &&
             now - lastPress < std::chrono::milliseconds(500)) {

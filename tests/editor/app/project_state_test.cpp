@@ -35,7 +35,7 @@ TEST_P(EditorShortenPath, GivesTheShortenedForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EditorShortenPath,
+    Editor, EditorShortenPath,
     ::testing::Values(
         // The script path of the edit dialog and the directory of the build window.
         ShortenCase{R"(C:\ARBEIT\PROJEKTE\DATEN\SEHRLANGERORDNER\BEISPIEL\TEST.SCT)", 50,
@@ -88,7 +88,7 @@ TEST_P(EditorCompleteScriptPath, MakesTheFullScriptName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EditorCompleteScriptPath,
+    Editor, EditorCompleteScriptPath,
     ::testing::Values(
         CompleteCase{"test", R"(C:\WORK)", R"(C:\WORK\TEST.SCT)", "TEST.SCT"},
         CompleteCase{R"(c:\daten\langername)", R"(C:\WORK)", R"(C:\DATEN\LANGERNA.SCT)", "LANGERNA.SCT"},
