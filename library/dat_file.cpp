@@ -95,7 +95,8 @@ int DatResetSub(DatFile& d, std::uint16_t recSize) {
   d.EofAtOpen = atEnd ? 1 : 0;
   d.SubIndex = d.Entry.Index;
   d.SubOffset = static_cast<std::int32_t>(d.Entry.Offset);
-  return core::KeySeek(d.File, d.SubOffset + static_cast<std::int32_t>(kHeaderRecordSize));
+  // Summed unsigned: an offset near the top of the range must not overflow.
+  return core::KeySeek(d.File, static_cast<std::int32_t>(d.Entry.Offset + kHeaderRecordSize));
 }
 
 int DatEof(DatFile& d, bool* atEnd) {

@@ -123,7 +123,10 @@ int KeyCheckHead(const KeyHead& head, KeyFile& k) {
 }
 
 int KeySeek(KeyFile& k, std::int32_t pos) {
-  return k.Handle.Seek(static_cast<std::int64_t>(pos) + static_cast<std::int64_t>(kHeaderRecordSize));
+  // A file position is an unsigned 32-bit number: a damaged offset with its top bit set
+  // lies far behind the end of the file (the next read fails), not before its start.
+  const std::uint32_t position = static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(kHeaderRecordSize);
+  return k.Handle.Seek(static_cast<std::int64_t>(position));
 }
 
 int KeyBlockReadMany(KeyFile& k, void* buffer, std::uint16_t n) {

@@ -59,8 +59,12 @@ int ReplaceFile(std::string_view fromDosPath, std::string_view toDosPath) {
   if (int rc = detail::Resolve(toDosPath, true, &to)) return rc;
   if (to.exists) {
     struct stat st {};
-    if (::stat(to.host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !HasWriteBit(st.st_mode)))
-      return kAccessDenied;
+    if (::stat(to.host.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode) || !HasWriteBit(st.st_mode)) return kAccessDenied;
+      // The file keeps who may read it: a private file must not turn readable for everyone
+      // because it was replaced rather than rewritten.
+      if (::chmod(from.host.c_str(), st.st_mode & 07777) != 0) return IoCodeFromErrno(errno);
+    }
   }
   if (::rename(from.host.c_str(), to.host.c_str()) != 0) return IoCodeFromErrno(errno);
   return kOk;

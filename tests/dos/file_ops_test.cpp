@@ -59,6 +59,22 @@ TEST(DosReplaceFile, OverwritesInOneStep) {
   EXPECT_EQ(dir.ReadFile("CREATED.TXT"), "again");
 }
 
+TEST(DosReplaceFile, KeepsTheModeOfTheReplacedFile) {
+  namespace fs = std::filesystem;
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    dos_test::TempDir dir;
+    dir.WriteFile("NEW.TMP", "fresh");
+    fs::permissions(dir.Host("NEW.TMP"), fs::perms::all);
+    dir.WriteFile("TARGET.TXT", "stale");
+    fs::permissions(dir.Host("TARGET.TXT"), mode);
+    ASSERT_EQ(dos::ReplaceFile("NEW.TMP", "TARGET.TXT"), 0);
+    EXPECT_EQ(dir.ReadFile("TARGET.TXT"), "fresh");
+    EXPECT_EQ(fs::status(dir.Host("TARGET.TXT")).permissions(), mode);
+  }
+}
+
 TEST(DosDirectories, MakeAndRemove) {
   dos_test::TempDir dir;
   EXPECT_EQ(dos::MakeDirectory("neu"), 0);

@@ -153,6 +153,19 @@ TEST_F(LibraryDatFile, SubHeadOfAnotherNameIsRefused) {
   EXPECT_EQ(Open("B.TXT"), 0);
 }
 
+// An entry's Offset is a 32-bit file position: one far behind the end of the file (a
+// damaged directory) is a read past the end, whatever its top bit says.
+TEST_F(LibraryDatFile, OffsetBehindTheEndOfTheFileIsAReadError) {
+  for (std::uint32_t offset : {0x00100000u, 0x7FFFFFC0u, 0x80000000u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(offset);
+    std::string plain = test::PlainContainer("C.DAT", {{"A.TXT", "a"}});
+    for (int i = 0; i < 4; ++i) plain[50 + 14 + i] = static_cast<char>(offset >> (8 * i));
+    WritePlain(plain);
+    EXPECT_EQ(Open("A.TXT"), 100);
+    DatClose(d);
+  }
+}
+
 TEST_F(LibraryDatFile, NoSubFilesReadsPastTheEnd) {
   WritePlain(test::PlainContainer("C.DAT", {}));
   EXPECT_EQ(Open("A.TXT"), 100);
