@@ -7,8 +7,4 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZELMO_TESTS=OFF -DZELMO_BENCH=O
 cmake --build build -j "$(nproc)"
 bash tools/make-workspace.sh build workspace
 cd workspace
-if [ -x ../build/editor/app/zelmoedit ]; then
-  exec ../build/editor/app/zelmoedit
-else
-  exec ../build/demo/zelmodemo
-fi
+exec ../build/editor/app/zelmoedit

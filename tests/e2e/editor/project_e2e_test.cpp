@@ -49,6 +49,13 @@ TEST_F(E2eEditorProject, NewProjectTurnsTheTypedTextIntoAScriptPath) {
     EXPECT_EQ(NewProjectLineText(), c.path);
     // With a project, F9 and Alt+F3 now reach their commands; Alt+F3 closes it.
     if (c.opens) {
+      // The script was never saved: the build ends silently, no window, no message.
+      ASSERT_TRUE(T().WaitSettled());
+      const std::string before = T().ScreenText();
+      T().Press("F9");
+      ASSERT_TRUE(T().WaitSettled());
+      EXPECT_TRUE(T().Running());
+      EXPECT_EQ(T().ScreenText(), before);
       T().Press("Alt+F3");
       ASSERT_TRUE(T().WaitSettled());
       OpenProjectMenu();

@@ -14,9 +14,16 @@
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
+#include "editor/app/new_project_dialog.h"
+#include "tui/button.h"
+#include "tui/desktop.h"
 #include "tui/heap.h"
+#include "tui/history.h"
+#include "tui/input_line.h"
 #include "tui/keys.h"
+#include "tui/label.h"
 #include "tui/menu_view.h"
+#include "tui/static_text.h"
 #include "tui/stream.h"
 
 namespace zelmo::editor {
@@ -113,6 +120,85 @@ TEST_F(EditorAppRun, NewProjectDialogLayout) {
     EXPECT_TRUE(at != std::string::npos && at >= b.from && at + std::strlen(b.text) <= b.to + 1)
         << b.text << " in " << rows[13];
   }
+}
+
+// The subviews of a group in Tab order (the order they were inserted).
+std::vector<tui::TView*> Subviews(tui::TGroup& group) {
+  std::vector<tui::TView*> views;
+  for (tui::TView* v = group.First(); v != nullptr; v = v->NextView()) views.push_back(v);
+  return views;
+}
+
+void ExpectButton(tui::TView* view, const tui::TRect& bounds, std::string_view title, std::uint16_t command,
+                  std::uint8_t flags) {
+  auto* button = dynamic_cast<tui::TButton*>(view);
+  ASSERT_NE(button, nullptr) << dos::Cp437ToUtf8(title);
+  EXPECT_EQ(button->GetBounds(), bounds) << dos::Cp437ToUtf8(title);
+  EXPECT_EQ(button->Title, title);
+  EXPECT_EQ(button->Command, command) << dos::Cp437ToUtf8(title);
+  EXPECT_EQ(button->Flags, flags) << dos::Cp437ToUtf8(title);
+}
+
+TEST_F(EditorAppRun, NewProjectDialogHoldsItsControlsInOrder) {
+  TEditorApp app;
+  TNewProjectDialog dialog;
+  EXPECT_EQ(dialog.GetBounds(), tui::TRect(0, 0, 41, 8));
+  EXPECT_EQ(dialog.Title, "Neues Projekt erstellen");
+  EXPECT_EQ(dialog.Options & tui::ofCentered, tui::ofCentered);
+  std::vector<tui::TView*> views = Subviews(dialog);
+  // The frame comes first; the controls follow in the order that is also their Tab order.
+  ASSERT_EQ(views.size(), 7u);
+  auto* input = dynamic_cast<tui::TInputLine*>(views[1]);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(input->GetBounds(), tui::TRect(3, 3, 36, 4));
+  EXPECT_EQ(input->MaxLen, 79);
+  EXPECT_EQ(input->DataSize(), 80u) << "a length byte and 79 characters";
+  auto* label = dynamic_cast<tui::TLabel*>(views[2]);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetBounds(), tui::TRect(2, 2, 36, 3));
+  EXPECT_EQ(label->Link, input);
+  auto* history = dynamic_cast<tui::THistory*>(views[3]);
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->GetBounds(), tui::TRect(36, 3, 39, 4));
+  EXPECT_EQ(history->Link, input);
+  EXPECT_EQ(history->HistoryId, 100);
+  ExpectButton(views[4], tui::TRect(3, 5, 14, 7), "O~K~", tui::cmOK, tui::bfDefault);
+  ExpectButton(views[5], tui::TRect(15, 5, 26, 7), "Abbruch", tui::cmCancel, tui::bfNormal);
+  ExpectButton(views[6], tui::TRect(27, 5, 38, 7), "Hilfe", tui::cmHelp, tui::bfNormal);
+  EXPECT_EQ(dialog.Current, input) << "the input line has the focus";
+  EXPECT_EQ(dialog.DataSize(), 80u) << "the data record is the line's text alone";
+}
+
+TEST_F(EditorAppRun, InformationBoxHoldsItsTextAndTheDefaultButton) {
+  TEditorApp app;
+  app.PutEvent(Command(cmAbout));
+  bool seen = false;
+  term.input.Call([&] {
+    auto* box = dynamic_cast<tui::TDialog*>(tui::TProgram::DeskTop->Current);
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->Size, tui::TPoint(40, 14));
+    EXPECT_EQ(box->Title, "Infos \x81" "ber ZELMO-EDITOR");
+    std::vector<tui::TView*> views = Subviews(*box);
+    ASSERT_EQ(views.size(), 3u);
+    auto* text = dynamic_cast<tui::TStaticText*>(views[1]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetBounds(), tui::TRect(1, 1, 39, 10));
+    std::string lines;
+    text->GetText(lines);
+    // Nine lines: every one but the last ends with a carriage return, every non-empty one
+    // starts with the centring code.
+    const std::string c(1, '\x03');
+    EXPECT_EQ(lines.substr(0, lines.rfind('\r') + 1),
+              "\r" + c + "ZELMO-EDITOR\r\r" + c + "Erstellt aus mehreren Dateien \r" + c + "eine Datei.\r\r" + c +
+                  "Version 0.1\r\r");
+    std::string author = lines.substr(lines.rfind('\r') + 1);
+    EXPECT_GT(author.size(), 1u);
+    EXPECT_EQ(author.substr(0, 1), c);
+    ExpectButton(views[2], tui::TRect(15, 11, 25, 13), "O~K", tui::cmOK, tui::bfDefault);
+  }).Key(tui::kbEnter).Key(tui::kbAltX);
+  app.Run();
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
