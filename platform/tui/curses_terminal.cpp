@@ -34,6 +34,9 @@ namespace {
 
 constexpr int kEscDelayMs = 25;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// A crash must not leave the user's terminal in raw mode on the alternate screen either; the
+// handler that was there before (the default, or a sanitizer's) still gets the fault after us.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What the signal handlers may touch.
 volatile std::sig_atomic_t g_fullScreen = 0;
@@ -42,6 +45,7 @@ std::size_t g_restoreLength = 0;
 struct termios g_savedModes;
 bool g_haveSavedModes = false;
 struct sigaction g_previous[std::size(kSignals)];
+struct sigaction g_previousFault[std::size(kFaults)];
 
 void WriteRestoreBytes() {
   std::size_t done = 0;
@@ -64,6 +68,19 @@ extern "C" void OnFatalSignal(int sig) {
   sigemptyset(&dfl.sa_mask);
   ::sigaction(sig, &dfl, nullptr);
   ::raise(sig);
+}
+
+extern "C" void OnFault(int sig, siginfo_t* info, void*) {
+  if (g_fullScreen) {
+    g_fullScreen = 0;
+    WriteRestoreBytes();
+    if (g_haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+  }
+  for (std::size_t i = 0; i < std::size(kFaults); ++i)
+    if (kFaults[i] == sig) ::sigaction(sig, &g_previousFault[i], nullptr);
+  // A real fault happens again when the instruction is retried and then reaches the previous
+  // handler with its details; a sent signal (kill, raise, abort) has to be sent once more.
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
 void AppendCap(std::string& out, const char* name) {
@@ -120,6 +137,9 @@ bool CursesTerminal::Start() {
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
   if (std::getenv("TERM") == nullptr) return false;
+  // Without a terminal to read from every key read fails at once: the event loop would spin
+  // for ever instead of waiting for the user, as it would under a pipe or in a batch job.
+  if (!::isatty(STDIN_FILENO)) return false;
   g_haveSavedModes = ::tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
   use_env(TRUE);
   use_tioctl(TRUE);
@@ -157,6 +177,13 @@ bool CursesTerminal::Start() {
     sigemptyset(&sa.sa_mask);
     ::sigaction(kSignals[i], &sa, &g_previous[i]);
   }
+  for (std::size_t i = 0; i < std::size(kFaults); ++i) {
+    struct sigaction sa {};
+    sa.sa_sigaction = OnFault;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(kFaults[i], &sa, &g_previousFault[i]);
+  }
   static bool atexitDone = false;
   if (!atexitDone) {
     std::atexit(AtExitRestore);
@@ -176,6 +203,7 @@ CursesTerminal::~CursesTerminal() {
     g_active = nullptr;
     dos::SetScreenResetHook(nullptr);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kFaults); ++i) ::sigaction(kFaults[i], &g_previousFault[i], nullptr);
   }
   if (screen_ != nullptr) delscreen(screen_);
 }

@@ -219,6 +219,14 @@ TEST(TuiKeys, TerminalKeysBecomeKeyboardCodes) {
     }
   }
 
+  // Only a capital letter says that Shift was held; the file list's search depends on it.
+  const std::pair<std::uint32_t, std::uint8_t> shifts[] = {{'A', kbShift}, {'Z', kbShift}, {'a', 0}, {'1', 0}, {0xC4, 0}};
+  for (const auto& [ch, shift] : shifts) {
+    RawInput r;
+    ASSERT_TRUE(curses_keys::MapCharacter(ch, r));
+    EXPECT_EQ(r.shiftState, shift) << "U+" << std::hex << ch;
+  }
+
   const CharCase alts[] = {{'x', true, kbAltX}, {'X', true, kbAltX}, {'p', true, kbAltP}, {'1', true, kbAlt1}, {'0', true, kbAlt0}};
   for (const auto& c : alts) {
     RawInput r;

@@ -171,6 +171,31 @@ TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
   EXPECT_EQ(path.str(), dir.Dos() + "\\SUB\\NOTE.TXT");
 }
 
+TEST_F(TuiControlsViews, FileListSearchesTheDirectoriesWhileShiftIsHeld) {
+  testing::TempDir dir;
+  dir.MakeDir("SUBA");
+  dir.Write("SUB01.TXT", "1");
+  dir.Write("ANFANG.TXT", "1");
+  App app;
+  auto dialog = std::make_unique<TFileDialog>("*.*", "Open", "~N~ame", fdOpenButton, 5);
+  TFileList* list = dialog->FileList;
+  std::string plain, shifted, plainAgain;
+  term_.input.Key(kbTab)  // from the name line to the list
+      .Key(0x1F73)         // s
+      .Call([&] { plain = list->GetText(list->Focused, 20); })
+      .Key(kbHome)
+      .Key(0x1F53, kbShift)  // Shift+S
+      .Call([&] { shifted = list->GetText(list->Focused, 20); })
+      .Key(kbHome)
+      .Key(0x1F53)  // the same capital without Shift
+      .Call([&] { plainAgain = list->GetText(list->Focused, 20); })
+      .Key(kbEsc);
+  EXPECT_EQ(app.ExecuteDialog(std::move(dialog), nullptr), cmCancel);
+  EXPECT_EQ(plain, "SUB01.TXT");
+  EXPECT_EQ(shifted, "SUBA\\");
+  EXPECT_EQ(plainAgain, "SUB01.TXT");
+}
+
 TEST_F(TuiControlsViews, InfoPaneLineOfAFileAndADirectory) {
   TSearchRec rec{};
   rec.SetName("SUB01.TXT");

@@ -2,7 +2,10 @@
 // the terminal, the terminal restored on every way out, right clicks the application
 // ignores, and a sanitizer run through menus and dialogs without leaks.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +178,63 @@ TEST_F(E2eScreen, TheTerminalIsRestoredOnATerminatingSignal) {
         << result.Describe();
     EXPECT_TRUE(T().Restored());
   }
+}
+
+TEST_F(E2eScreen, TheTerminalIsRestoredWhenTheProgramCrashes) {
+  for (int sig : {SIGSEGV, SIGABRT, SIGFPE}) {
+    SCOPED_TRACE(strsignal(sig));
+    Start();
+    T().Press("F2");
+    ASSERT_TRUE(T().WaitForText("Testdialog"));
+    ASSERT_TRUE(T().Signal(sig));
+    e2e::ExitResult result = T().WaitExit();
+    EXPECT_FALSE(result.timedOut) << result.Describe();
+    // It still dies of the fault (or a sanitizer reports it and ends the program).
+    EXPECT_TRUE(result.signal == sig || (result.exited && result.code != 0)) << result.Describe();
+    EXPECT_TRUE(T().Restored());
+  }
+}
+
+// Started without a terminal (a pipe, a batch job) the program must end at once with its
+// message instead of spinning on key reads that fail. TERM is set, so only the missing
+// terminal can stop it.
+TEST(E2eNoTerminal, TheProgramEndsWithAMessageInsteadOfWaiting) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    char term[] = "TERM=xterm-256color";
+    char lc[] = "LC_ALL=C.UTF-8";
+    char* env[] = {term, lc, nullptr};
+    char* argv[] = {const_cast<char*>(TUI_TESTAPP), nullptr};
+    ::execve(TUI_TESTAPP, argv, env);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string output;
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 200 && !ended; ++waited) {  // at most 10 s
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) ::usleep(50000);
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+  ::close(out[0]);
+  ASSERT_TRUE(ended) << "still running after 10 s";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_NE(output.find("Kein nutzbares Terminal"), std::string::npos) << output;
+  EXPECT_EQ(output.find("\033[?1049h"), std::string::npos) << "went full-screen: " << output;
 }
 
 TEST_F(E2eScreen, RightClicksReachTheViewsUnlessTheApplicationIgnoresThem) {
