@@ -6,6 +6,8 @@
 
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "editor/app/edit_project_dialog.h"
+#include "editor/app/build_steps.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/new_project_dialog.h"
@@ -46,8 +48,9 @@ void TEditorApp::OpenProject() {
 }
 
 void TEditorApp::EditProject() {
-  // The command reaches this point; the dialog that edits the project's files is added with
-  // the edit dialog's own work and does nothing until then.
+  // The dialog loads the script when it is made and saves it when it is disposed after OK;
+  // the result itself tells nothing more.
+  ExecuteDialog(std::make_unique<TEditProjectDialog>(), nullptr);
 }
 
 void TEditorApp::CloseProject() {
@@ -57,12 +60,9 @@ void TEditorApp::CloseProject() {
 }
 
 void TEditorApp::BuildProject() {
-  // The script is read first; a script that cannot be read ends the build here, without a
-  // word (the edit dialog may not have saved one yet). The container steps that follow the
-  // reading come with the build's own work; until then the description is only released.
-  ProjectDescription description;
-  ParseScript(ScriptPath, description);
-  FreeFileList(description);
+  // A script that cannot be read ends the build without a word (the edit dialog may not have
+  // saved one yet).
+  BuildScript(ScriptPath);
 }
 
 }  // namespace zelmo::editor

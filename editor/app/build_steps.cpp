@@ -1,0 +1,245 @@
+// The build steps. The editor never writes the plain container: the command interpreter joins
+// it from the header files written here and the packed files; only the encrypted form is
+// written by the editor.
+#include "editor/app/build_steps.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "dos/dos_search.h"
+#include "editor/app/build_output.h"
+#include "editor/app/build_window.h"
+#include "editor/script/script_reader.h"
+#include "library/container_format.h"
+#include "library/error_report.h"
+#include "library/key_file.h"
+#include "library/utility.h"
+
+namespace zelmo::editor {
+
+using namespace dos::literals;
+
+std::string TempNumber(int i) {
+  std::string digits = std::to_string(i);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  return digits;
+}
+
+std::string MainFollFile(int i) { return "MAINFoll." + TempNumber(i); }
+std::string SubHeadFile(int i) { return "SUBHead." + TempNumber(i); }
+
+int FileCount(const ProjectDescription& desc) {
+  int n = 0;
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get()) ++n;
+  return n;
+}
+
+namespace {
+
+std::uint32_t SizesTotal(const ProjectDescription& desc, int upTo) {
+  std::uint32_t total = 0;
+  int i = 0;
+  for (const FileEntry* e = desc.Files.get(); e != nullptr && i < upTo; e = e->Next.get(), ++i)
+    total += static_cast<std::uint32_t>(e->FileSize);
+  return total;
+}
+
+std::string Text(std::string_view s) { return std::string(s); }
+
+void WriteRecord(std::string_view name, const HeaderRecord& record) {
+  dos::File file;
+  file.Assign(name);
+  if (int rc = file.Rewrite()) EndWithIoError(rc, name);
+  if (int rc = file.Write(record.data(), record.size())) EndWithIoError(rc, name);
+  if (int rc = file.Close()) EndWithIoError(rc, name);
+}
+
+void Erase(std::string_view name) {
+  if (int rc = dos::EraseFile(name)) EndWithIoError(rc, name);
+}
+
+// A directory that goes into a command: long names are fine, but nothing that splits the
+// argument (blanks), widens it (wildcards) or means something else to an interpreter.
+bool IsCommandSafeDirectory(std::string_view dir) {
+  for (char c : dir) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F || std::string_view("*?,;=+<>|\"/%").find(c) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+void SayLine(const dos::OutputSink& say, std::string line) {
+  line += "\r\n";
+  if (say) say(line);
+}
+
+// The size of a file in the working directory, or -1 when there is none.
+std::int64_t HostSize(std::string_view name) {
+  dos::File file;
+  file.Assign(name);
+  if (file.Reset(dos::OpenMode::ReadOnly) != dos::kOk) return -1;
+  std::int64_t size = -1;
+  if (file.Size(&size) != dos::kOk) size = -1;
+  file.Close();
+  return size;
+}
+
+}  // namespace
+
+std::uint32_t ContainerSize(const ProjectDescription& desc) {
+  return zelmo::ContainerSize(static_cast<std::uint32_t>(FileCount(desc)), SizesTotal(desc, FileCount(desc)));
+}
+
+std::uint32_t EntryOffset(const ProjectDescription& desc, int i) {
+  return zelmo::EntryOffset(static_cast<std::uint32_t>(FileCount(desc)), static_cast<std::uint32_t>(i),
+                            SizesTotal(desc, i - 1));
+}
+
+int CheckBuildable(const ProjectDescription& desc, std::string* message) {
+  auto refuse = [message](int code, std::string line) {
+    if (message != nullptr) *message = std::move(line);
+    return code;
+  };
+  const std::string_view proj = desc.Proj;
+  if (!dos::IsValidDosName(proj)) return refuse(dos::kInvalidFormat, Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(proj)));
+  int n = 0;
+  std::uint64_t total = 50;
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get()) {
+    ++n;
+    const std::string_view name = e->FileName;
+    if (!dos::IsValidDosName(name)) return refuse(dos::kInvalidFormat, Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(name)));
+    if (e->FileSize < 0) return refuse(dos::kFileNotFound, "Datei nicht gefunden - " + Text(UpperCase(name)));
+    total += 100 + static_cast<std::uint64_t>(e->FileSize);
+  }
+  if (n > kMaxBuildFiles) return refuse(dos::kInvalidFormat, Text("Zu viele Dateien im Projekt (höchstens 999)"_cp437));
+  if (total > 0xFFFFFFFFull) return refuse(dos::kInvalidFormat, Text("Container zu groß - "_cp437) + Text(UpperCase(proj)));
+  if (desc.Encrypt && !IsCommandSafeDirectory(desc.Dir))
+    return refuse(dos::kPathNotFound, Text("Ungültiger Verzeichnisname - "_cp437) + Text(UpperCase(desc.Dir)));
+  return 0;
+}
+
+void WriteMainHead(const ProjectDescription& desc) {
+  const MainHead head = MainHead::Make(desc.Proj, ContainerSize(desc), static_cast<std::uint16_t>(FileCount(desc)));
+  WriteRecord(kMainHeadFile, head.Serialise());
+}
+
+void WriteMainFoll(const ProjectDescription& desc) {
+  const int n = FileCount(desc);
+  std::uint32_t before = 0;
+  int i = 1;
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++i) {
+    const std::uint32_t offset = zelmo::EntryOffset(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i), before);
+    const MainFoll entry = MainFoll::Make(static_cast<std::uint16_t>(i), e->FileName, offset, i == n);
+    WriteRecord(MainFollFile(i), entry.Serialise());
+    before += static_cast<std::uint32_t>(e->FileSize);
+  }
+}
+
+void WriteSubHeads(const ProjectDescription& desc) {
+  int i = 1;
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++i)
+    WriteRecord(SubHeadFile(i), SubHead::Make(e->FileName, static_cast<std::uint32_t>(e->FileSize)).Serialise());
+}
+
+void DeleteMainHead() { Erase(kMainHeadFile); }
+
+void DeleteMainFoll(int count) {
+  for (int i = 1; i <= count; ++i) Erase(MainFollFile(i));
+}
+
+void DeleteSubHeads(int count) {
+  for (int i = 1; i <= count; ++i) Erase(SubHeadFile(i));
+}
+
+int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, const dos::OutputSink& say) {
+  const std::string t(std::string_view(desc.Proj));
+  const std::string copy = "/C COPY /B " + t;
+  if (int rc = run("/C DEL " + t)) return rc;
+  if (HostSize(t) >= 0) {
+    SayLine(say, Text("Datei konnte nicht gelöscht werden - "_cp437) + Text(UpperCase(t)));
+    return dos::kAccessDenied;
+  }
+  if (int rc = run("/C COPY /B MAINHEAD.001 " + t)) return rc;
+  const int n = FileCount(desc);
+  for (int i = 1; i <= n; ++i)
+    if (int rc = run(copy + "+ MAINFOLL." + TempNumber(i) + " " + t)) return rc;
+  int i = 1;
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++i) {
+    if (int rc = run(copy + "+ SUBHead." + TempNumber(i) + " " + t)) return rc;
+    if (int rc = run(copy + "+" + std::string(std::string_view(e->FileName)) + " " + t)) return rc;
+  }
+  const std::int64_t joined = HostSize(t);
+  if (joined != static_cast<std::int64_t>(ContainerSize(desc))) {
+    SayLine(say, Text("Container unvollständig - "_cp437) + Text(UpperCase(t)));
+    return dos::kDiskWriteError;
+  }
+  if (!desc.Encrypt) return 0;
+
+  const std::string dir(std::string_view(desc.Dir));
+  const std::string base = dir + std::string(std::string_view(NamePart(t)));
+  const std::string plain = base + std::string(std::string_view(ExtPart(t)));
+  const std::string intermediate = base + ".001";
+  if (int rc = dos::RenameFile(plain, intermediate)) EndWithIoError(rc, plain);
+  KeyEncryptFile(intermediate, plain, EncryptionKey());
+  return run("/C DEL " + intermediate);
+}
+
+void EndWithIoError(int code, std::string_view name) {
+  ErrorNumber = static_cast<std::int16_t>(code);
+  ReportError(name);
+  std::abort();  // ReportError returns only for number 0, which no failure gives
+}
+
+void BuildScript(std::string_view scriptPath) {
+  ProjectDescription desc;
+  if (!ParseScript(scriptPath, desc)) {
+    FreeFileList(desc);
+    return;
+  }
+  const int n = FileCount(desc);
+  std::string refusal;
+  int refused = CheckBuildable(desc, &refusal);
+
+  // The sizes were measured in the project directory; copying and the header files must
+  // see the same files.
+  const std::string home = dos::CurrentDirectory();
+  const std::string dir(std::string_view(desc.Dir));
+  bool moved = false;
+  if (refused == 0 && !dir.empty()) {
+    std::string target = dir;
+    if (target.size() > 1 && target.back() == '\\' && target[target.size() - 2] != ':') target.pop_back();
+    if (int rc = dos::ChangeDirectory(target)) {
+      refused = rc;
+      refusal = "Pfad nicht gefunden - " + Text(UpperCase(dir));
+    } else {
+      moved = true;
+    }
+  }
+
+  if (refused == 0) {
+    WriteMainHead(desc);
+    WriteMainFoll(desc);
+    WriteSubHeads(desc);
+  }
+  RunBuildWindow(desc, [&]() -> int {
+    if (refused != 0) {
+      SayLine(ConfinedOutput, refusal);
+      return refused;
+    }
+    return ConcatContainer(
+        desc, [](std::string_view arguments) { return dos::RunCommandInterpreter(arguments, ConfinedOutput); },
+        ConfinedOutput);
+  });
+  if (refused == 0) {
+    DeleteMainHead();
+    DeleteMainFoll(n);
+    DeleteSubHeads(n);
+  }
+  if (moved) dos::ChangeDirectory(home);
+  FreeFileList(desc);
+}
+
+}  // namespace zelmo::editor

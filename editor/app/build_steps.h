@@ -1,0 +1,66 @@
+// The build of a container from the current script: the header records as small files in the
+// working directory, the command chain that joins them with the packed files, the encryption
+// step, and the removal of the small files.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dos/command_interpreter.h"
+#include "editor/script/project_description.h"
+
+namespace zelmo::editor {
+
+inline constexpr int kMaxBuildFiles = 999;
+inline constexpr std::string_view kMainHeadFile = "MAINHead.001";
+
+// i in decimal, at least three digits: 1 -> "001", 100 -> "100".
+std::string TempNumber(int i);
+std::string MainFollFile(int i);  // "MAINFoll." + TempNumber(i)
+std::string SubHeadFile(int i);   // "SUBHead." + TempNumber(i)
+
+int FileCount(const ProjectDescription& desc);
+// TotalSize and Offset(i) (counted from 1) of the container the description lays out, in
+// 32-bit arithmetic.
+std::uint32_t ContainerSize(const ProjectDescription& desc);
+std::uint32_t EntryOffset(const ProjectDescription& desc, int i);
+
+// 0 when the description can be built; otherwise a code and, in message, the line that says
+// why: a file that could not be measured, a name that is no valid DOS name (names go into
+// commands), more than 999 files, a container past 32 bits, or, for an encrypted build, a
+// project directory that cannot go into a command.
+int CheckBuildable(const ProjectDescription& desc, std::string* message);
+
+// Each writes its files anew (replacing left-overs) with one 50-byte block. A failure ends
+// the program at once with the I/O error, naming the file.
+void WriteMainHead(const ProjectDescription& desc);
+void WriteMainFoll(const ProjectDescription& desc);
+void WriteSubHeads(const ProjectDescription& desc);
+// A missing file counts as a failure, as for the writers.
+void DeleteMainHead();
+void DeleteMainFoll(int count);
+void DeleteSubHeads(int count);
+
+// Runs one argument string of the command interpreter; answers the launcher's outcome.
+using CommandRunner = std::function<int(std::string_view arguments)>;
+
+// The command chain, then, for an encrypted project, the rename, KeyEncryptFile and the DEL of
+// the intermediate file. Answers 0, or the outcome of the first run that could not be
+// started; no command runs after it. Since the interpreter's own success is not reported,
+// the chain checks the effects it relies on: the old container must be gone after the DEL
+// and the joined one must have exactly the size the headers promise; otherwise it says so
+// through say and answers non-zero before anything is encrypted.
+int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, const dos::OutputSink& say);
+
+// The whole build of the script at scriptPath, window included. A script that cannot be read
+// ends it silently. Runs with the project directory as the working directory, so that the
+// measured files, the copied ones and the temporary files are the same.
+void BuildScript(std::string_view scriptPath);
+
+// Ends the program with a run-time I/O error: the message names the file, the exit status
+// is the code.
+[[noreturn]] void EndWithIoError(int code, std::string_view name);
+
+}  // namespace zelmo::editor

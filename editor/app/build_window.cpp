@@ -1,0 +1,128 @@
+// The build progress window. It is not run modally: it is inserted into the desktop and the
+// build runs without the event loop until the closing key wait is over.
+#include "editor/app/build_window.h"
+
+#include <memory>
+#include <string>
+
+#include "dos/cp437.h"
+#include "editor/app/build_output.h"
+#include "editor/app/project_state.h"
+#include "library/utility.h"
+#include "tui/desktop.h"
+#include "tui/event_driver.h"
+#include "tui/program.h"
+#include "tui/screen.h"
+
+namespace zelmo::editor {
+
+using namespace dos::literals;
+
+namespace {
+
+constexpr int kWidth = 60;
+constexpr int kHeight = 20;
+constexpr std::uint8_t kRegionAttr = 0x70;
+constexpr int kResultRow = 18;
+
+// Reads the keyboard and mouse directly: keys typed while the commands ran must not end the
+// wait, and only one key is taken.
+void WaitForKeyOrButton() {
+  tui::TEventDriver::FlushKeys();
+  tui::TEventDriver::SetMouseButtons(0);
+  while (!tui::TEventDriver::KeyWaiting() && tui::TEventDriver::MouseButtons() == 0)
+    tui::TEventDriver::WaitForInput(-1);
+  if (tui::TEventDriver::KeyWaiting()) {
+    tui::TEvent key;
+    tui::TEventDriver::GetKeyEvent(key);
+  }
+  tui::TEventDriver::SetMouseButtons(0);
+}
+
+}  // namespace
+
+TBuildDialog::TBuildDialog(const tui::TRect& bounds, std::string_view title) : TDialog(bounds, title) {}
+
+const tui::TPalette& TBuildDialog::GetPalette() const {
+  static const tui::TPalette palette = [] {
+    std::vector<std::uint8_t> entries;
+    for (std::uint8_t i = 32; i <= 63; ++i) entries.push_back(i);
+    entries.push_back(136);
+    entries.push_back(137);
+    return tui::TPalette(std::move(entries));
+  }();
+  return palette;
+}
+
+TColorText::TColorText(const tui::TRect& bounds, std::string_view text) : TStaticText(bounds, text) {}
+
+const tui::TPalette& TColorText::GetPalette() const {
+  static const tui::TPalette palette{6, 33, 34};
+  return palette;
+}
+
+void TColorText::Draw() {
+  const std::uint8_t index = ColorIndex >= 1 && ColorIndex <= 3 ? ColorIndex : 1;
+  DrawText(static_cast<std::uint8_t>(GetColor(index) & 0xFF));
+}
+
+dos::String255 BuildingText(const ProjectDescription& desc) {
+  dos::String255 text = "Erstelle: ";
+  text += ShortenPath(DirPart(desc.Dir), kWidth - 16);
+  text += NamePart(desc.Proj);
+  text += ExtPart(desc.Proj);
+  return text;
+}
+
+int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
+  auto dialog = std::make_unique<TBuildDialog>(tui::TRect(0, 0, kWidth, kHeight), "Projekt erstellen"_cp437);
+  dialog->Flags = 0;
+  tui::TDeskTop* desktop = tui::TProgram::DeskTop;
+  const auto x = static_cast<std::int16_t>((desktop->Size.x - kWidth) / 2);
+  const auto y = static_cast<std::int16_t>((desktop->Size.y - kHeight) / 2);
+  dialog->MoveTo(x, y);
+
+  dialog->Insert(std::make_unique<tui::TStaticText>(tui::TRect(3, 2, 57, 3), BuildingText(desc)));
+  std::string working(1, tui::kCenterChar);
+  working += "Erstelle ...";
+  dialog->Insert(std::make_unique<TColorText>(tui::TRect(1, kResultRow, kWidth - 1, kResultRow + 1), working))
+      ->ColorIndex = 2;
+
+  // The region is given in desktop coordinates and taken as screen coordinates, which puts it
+  // one row above where the same numbers lie in the window: rows 4 to 17 of the window, clear
+  // of the "Erstelle: " line and of the result row.
+  const int left = x + 3, top = y + 5, right = x + kWidth - 4, bottom = y + kHeight - 2;
+  const tui::TPoint windowOnScreen = desktop->MakeGlobal({x, y});
+  dialog->Insert(std::make_unique<TOutputView>(tui::TRect(left - windowOnScreen.x, top - windowOnScreen.y,
+                                                          right + 1 - windowOnScreen.x,
+                                                          bottom + 1 - windowOnScreen.y)));
+
+  TBuildDialog* shown = desktop->Insert(std::move(dialog));
+  tui::TScreen::SetCursor({0, 0}, tui::CursorShape::kHidden);
+  tui::TScreen::Flush();
+
+  int result = 0;
+  {
+    OutputConfinement confinement(left, top, right, bottom, kRegionAttr);
+    // What was on the screen under the region is what the window drew there.
+    result = concat();
+  }
+
+  const std::string_view m1 = result == 0 ? "Erfolgreich erstellt: "_cp437 : "Erstellung fehlgeschlagen: "_cp437;
+  const std::string_view m2 = "Taste drücken"_cp437;
+  const int len1 = static_cast<int>(m1.size()), len2 = static_cast<int>(m2.size());
+  const int x0 = (kWidth - len1 - len2) / 2;
+  shown->Insert(std::make_unique<TColorText>(tui::TRect(x0, kResultRow, x0 + len1, kResultRow + 1), m1))
+      ->ColorIndex = 2;
+  shown->Insert(std::make_unique<TColorText>(tui::TRect(x0 + len1, kResultRow, x0 + len1 + len2, kResultRow + 1), m2))
+      ->ColorIndex = 3;
+  tui::TScreen::Flush();
+
+  WaitForKeyOrButton();
+
+  // Deleting hands the dialog back; it is disposed with everything inserted into it here.
+  desktop->Delete(shown);
+  return result;
+}
+
+}  // namespace zelmo::editor

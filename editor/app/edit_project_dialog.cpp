@@ -1,0 +1,203 @@
+#include "editor/app/edit_project_dialog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dos/cp437.h"
+#include "editor/app/editor_commands.h"
+#include "editor/app/project_dir_list.h"
+#include "editor/app/project_file_list.h"
+#include "editor/app/project_info_pane.h"
+#include "editor/app/project_state.h"
+#include "editor/script/script_cursor.h"
+#include "editor/script/script_format.h"
+#include "editor/script/script_reader.h"
+#include "library/utility.h"
+#include "tui/button.h"
+#include "tui/label.h"
+#include "tui/message_box.h"
+#include "tui/static_text.h"
+
+namespace zelmo::editor {
+
+using namespace dos::literals;
+
+namespace {
+
+// The box's value for the script's KEY setting: the one a build of that script would use
+// (checked only for exactly "1"), so that saving the file list keeps the user's choice. A
+// script without a KEY line (or no script yet) starts checked: the reader accepts only
+// encrypted containers.
+std::uint32_t StoredEncryptValue(std::string_view path) {
+  const std::int32_t position = FindScriptKey(path, script::kKeyKey);
+  if (position < 0) return 1;
+  script::ScriptCursor in;
+  if (in.Open(PathString(path).view(), position) != dos::kOk) return 1;
+  std::string value;
+  char b;
+  while (value.size() < 2 && in.Next(b) && b != script::kCR && b != ' ') value += b;
+  return value == "1" ? 1 : 0;
+}
+
+}  // namespace
+
+std::string SaveFailureText(const ScriptWriteResult& result, std::string_view scriptPath) {
+  dos::String255 name(NamePart(scriptPath).view());
+  name += ExtPart(scriptPath).view();
+  const std::string file(UpperCase(name.view()).view());
+  switch (result.status) {
+    case ScriptWriteStatus::kWritten:
+    case ScriptWriteStatus::kRemoved:
+      return {};
+    case ScriptWriteStatus::kTooLong:
+      return std::string("Zu viele Projektdateien: "_cp437) + file + " wurde nicht geschrieben.";
+    case ScriptWriteStatus::kWriteFailed:
+      return "Projektdatei " + file + " konnte nicht geschrieben werden.";
+    case ScriptWriteStatus::kRemoveFailed:
+      return std::string("Projektdatei ") + file + std::string(" konnte nicht gelöscht werden."_cp437);
+  }
+  return {};
+}
+
+TEditProjectDialog::TEditProjectDialog()
+    : tui::TDialog(tui::TRect(0, 0, 70, 23), "Projekt bearbeiten"_cp437) {
+  Options |= tui::ofCentered;
+  std::string title(std::string("Projektname: "_cp437));
+  title += ShortenPath(ScriptPath.view(), 50).view();
+  Insert(std::make_unique<tui::TStaticText>(tui::TRect(2, 2, 68, 3), title));
+
+  DirScrollBar = Insert(std::make_unique<tui::TScrollBar>(tui::TRect(3, 13, 34, 14)));
+  DirList = Insert(std::make_unique<TProjectDirList>(tui::TRect(3, 5, 34, 13), DirScrollBar));
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 4, 34, 5), "~D~ateien"_cp437, DirList));
+
+  ProjectScrollBar = Insert(std::make_unique<tui::TScrollBar>(tui::TRect(36, 13, 67, 14)));
+  ProjectList = Insert(std::make_unique<TProjectFileList>(tui::TRect(36, 5, 67, 13), 2, ProjectScrollBar));
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(35, 4, 67, 5), "P~r~ojektdateien"_cp437, ProjectList));
+
+  EncryptBox = Insert(std::make_unique<tui::TCheckBoxes>(
+      tui::TRect(3, 16, 34, 17), std::initializer_list<std::string_view>{"~V~erschlüsseln mit KeyFile"_cp437}));
+  EncryptBox->Value = StoredEncryptValue(ScriptPath.view());
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 15, 34, 16), "Verschlüsselung"_cp437, EncryptBox));
+
+  Insert(std::make_unique<tui::TButton>(tui::TRect(4, 18, 15, 20), "O~K~"_cp437, tui::cmOK, tui::bfDefault));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(16, 18, 27, 20), "Abbruch"_cp437, tui::cmCancel, tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(28, 18, 39, 20), "Hilfe"_cp437, tui::cmHelp, tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(40, 18, 51, 20), "~A~nfügen"_cp437, cmAddFile, tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(52, 18, 63, 20), "~L~öschen"_cp437, cmRemoveFile, tui::bfNormal));
+  Insert(std::make_unique<TProjectInfoPane>(tui::TRect(1, 20, 69, 22)));
+  SelectNext(false);
+
+  PathString wildcard(DirPart(ScriptPath.view()).view());
+  wildcard += "*.*";
+  DirList->ReadDirectory(wildcard.view());
+
+  ProjectList->NewList(std::make_unique<tui::TStringCollection>(5, 5));
+  bool dropped = false;
+  LoadScriptFiles(ScriptPath.view(), [&](std::string_view name) {
+    if (InsertName(name) == Insertion::kNoRoom) dropped = true;
+  });
+  ShowFirstEntry();
+  if (dropped) tui::MessageBox("Zu viele Dateien."_cp437, tui::mfWarning | tui::mfOKButton);
+}
+
+TEditProjectDialog::~TEditProjectDialog() {
+  if (Confirmed) Save();
+  ProjectList->NewList(nullptr);
+}
+
+tui::TStringCollection* TEditProjectDialog::Names() const {
+  return static_cast<tui::TStringCollection*>(ProjectList->List());
+}
+
+void TEditProjectDialog::HandleEvent(tui::TEvent& event) {
+  if (event.what == tui::evCommand) {
+    switch (event.message.command) {
+      case cmAddFile:
+        if (DirList->Range > 0) {
+          const std::string text = DirList->GetText(DirList->Focused, 255);
+          // A directory shows as its name with "\": it can never become a project file.
+          if (!text.empty() && text.back() != '\\') AddFile(text);
+        }
+        ClearEvent(event);
+        break;
+      case cmRemoveFile:
+        if (Names() != nullptr && Names()->GetCount() > 0) {
+          if (tui::PString entry = Names()->StrAt(ProjectList->Focused)) RemoveFile(entry);
+        }
+        ClearEvent(event);
+        break;
+      case tui::cmCancel:
+        Confirmed = false;
+        break;
+      case tui::cmOK:
+        Confirmed = true;
+        break;
+      default:
+        break;
+    }
+  }
+  tui::TDialog::HandleEvent(event);
+}
+
+TEditProjectDialog::Insertion TEditProjectDialog::InsertName(std::string_view name) {
+  tui::TStringCollection* names = Names();
+  tui::PString copy = tui::NewStr(name);
+  if (copy == nullptr || names == nullptr) {
+    tui::DisposeStr(copy);
+    return Insertion::kNoRoom;
+  }
+  if (HasFile(copy)) {
+    tui::DisposeStr(copy);
+    return Insertion::kPresent;
+  }
+  if (!names->Insert(copy)) {
+    tui::DisposeStr(copy);
+    return Insertion::kNoRoom;
+  }
+  return Insertion::kInserted;
+}
+
+void TEditProjectDialog::ShowFirstEntry() {
+  ProjectList->SetRange(Names() != nullptr ? Names()->GetCount() : 0);
+  if (ProjectList->Range > 0) ProjectList->FocusItem(0);
+  ProjectList->DrawView();
+}
+
+void TEditProjectDialog::AddFile(std::string_view name) {
+  // Only a full list refuses a name (the memory reserve refuses a copy without a word, as
+  // an allocation that fails quietly does everywhere in the dialogs).
+  if (InsertName(name) == Insertion::kNoRoom && Names() != nullptr &&
+      Names()->GetCount() >= tui::MaxCollectionSize)
+    tui::MessageBox("Zu viele Dateien."_cp437, tui::mfWarning | tui::mfOKButton);
+  ShowFirstEntry();
+}
+
+void TEditProjectDialog::RemoveFile(tui::PString entry) {
+  if (Names() == nullptr || entry == nullptr) return;
+  if (Names()->IndexOf(entry) < 0) return;
+  Names()->Delete(entry);
+  tui::DisposeStr(entry);
+  ShowFirstEntry();
+}
+
+bool TEditProjectDialog::HasFile(tui::PString key) const {
+  tui::TStringCollection* names = Names();
+  if (names == nullptr || key == nullptr) return false;
+  int index = 0;
+  return names->Search(key, index);
+}
+
+void TEditProjectDialog::Save() {
+  std::vector<std::string_view> list;
+  if (tui::TStringCollection* names = Names()) {
+    list.reserve(static_cast<std::size_t>(names->GetCount()));
+    for (int i = 0; i < names->GetCount(); ++i) list.push_back(tui::StrView(names->StrAt(i)));
+  }
+  const ScriptWriteResult result = WriteScript(ScriptPath.view(), list, static_cast<std::int32_t>(EncryptBox->Value));
+  // A script that stayed as it was must not look saved.
+  const std::string failure = SaveFailureText(result, ScriptPath.view());
+  if (!failure.empty()) tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+}
+
+}  // namespace zelmo::editor

@@ -1,0 +1,89 @@
+#include "editor/app/project_dir_list.h"
+
+#include <memory>
+
+#include "dos/cp437.h"
+#include "dos/dos_search.h"
+#include "editor/app/editor_commands.h"
+#include "tui/dos_path.h"
+#include "tui/group.h"
+#include "tui/message_box.h"
+
+namespace zelmo::editor {
+
+using namespace dos::literals;
+
+namespace {
+
+// Adds one found entry; false when it does not fit. Two host names can give the same DOS
+// name; the second is dropped without ending the reading.
+bool Add(tui::TFileCollection& list, const dos::SearchRec& found) {
+  tui::TSearchRec* rec = tui::NewSearchRec(found);
+  if (rec == nullptr) return false;
+  const int before = list.GetCount();
+  if (list.Insert(rec)) return true;
+  tui::FreeSearchRec(rec);
+  return before < tui::MaxCollectionSize;
+}
+
+}  // namespace
+
+tui::DirReadResult ReadProjectDirectory(std::string_view wildcard, tui::TFileCollection& list) {
+  const tui::PathStr path(wildcard);
+  tui::DirStr dir;
+  tui::NameStr name;
+  tui::ExtStr ext;
+  tui::FSplit(path.view(), dir, name, ext);
+
+  dos::SearchRec found;
+  for (int code = dos::FindFirst(path.view(), dos::kReadOnly | dos::kArchive, found); code == 0;
+       code = dos::FindNext(found)) {
+    if ((found.Attr & dos::kDirectory) == 0 && !Add(list, found)) return tui::DirReadResult::TooMany;
+  }
+
+  tui::PathStr all(dir.view());
+  all += "*.*";
+  for (int code = dos::FindFirst(all.view(), dos::kDirectory, found); code == 0; code = dos::FindNext(found)) {
+    if ((found.Attr & dos::kDirectory) == 0 || found.Name.empty() || found.Name[0] == '.') continue;
+    if (!Add(list, found)) return tui::DirReadResult::TooMany;
+  }
+  return tui::DirReadResult::Complete;
+}
+
+TProjectDirList::TProjectDirList(const tui::TRect& bounds, tui::TScrollBar* scrollBar)
+    : tui::TFileList(bounds, scrollBar) {}
+
+void TProjectDirList::TooManyFiles() {
+  tui::MessageBox("Zu viele Dateien."_cp437, tui::mfWarning | tui::mfOKButton);
+}
+
+void TProjectDirList::ReadDirectory(std::string_view wildcard) {
+  const tui::PathStr path = tui::FExpand(tui::PathStr(wildcard).view());
+  auto list = std::make_unique<tui::TFileCollection>(5, 5);
+  if (ReadProjectDirectory(path.view(), *list) == tui::DirReadResult::TooMany) TooManyFiles();
+  NewList(std::move(list));
+  if (Range > 0 && Owner != nullptr) tui::Message(Owner, tui::evBroadcast, tui::cmFileFocused, Files()->RecAt(0));
+}
+
+void TProjectDirList::HandleEvent(tui::TEvent& event) {
+  if (event.what == tui::evMouseDown && event.mouse.doubleClick) {
+    // The first click has focused the entry; the dialog adds whatever is focused. A double
+    // click beside the entries adds nothing.
+    const int item = ItemAt(MakeLocal(event.mouse.where));
+    if (item >= 0) {
+      FocusItemNum(item);
+      DrawView();
+      tui::TEvent command;
+      command.what = tui::evCommand;
+      command.message.command = cmAddFile;
+      command.message.infoPtr = this;
+      PutEvent(command);
+    }
+    ClearEvent(event);
+    return;
+  }
+  // Not the file list's handling: that one would confirm the dialog on a double click.
+  tui::TSortedListBox::HandleEvent(event);
+}
+
+}  // namespace zelmo::editor

@@ -1,0 +1,38 @@
+#include "editor/app/project_info_pane.h"
+
+#include <algorithm>
+
+#include "editor/app/project_state.h"
+#include "library/utility.h"
+#include "tui/draw_buffer.h"
+
+namespace zelmo::editor {
+
+TProjectInfoPane::TProjectInfoPane(const tui::TRect& bounds) : tui::TFileInfoPane(bounds) {}
+
+void TProjectInfoPane::Draw() {
+  const auto color = static_cast<std::uint8_t>(GetColor(1));
+  const auto cut = [](std::string_view text, int width) {
+    return text.substr(0, static_cast<std::size_t>(std::max(0, width)));
+  };
+  tui::TDrawBuffer b;
+
+  PathString wildcard(DirPart(ScriptPath.view()).view());
+  wildcard += "*.*";
+  b.MoveChar(0, ' ', color, Size.x);
+  b.MoveStr(1, cut(wildcard.view(), Size.x - 1), color);
+  WriteLine(0, 0, Size.x, 1, b);
+  if (Size.y < 2) return;
+
+  b.MoveChar(0, ' ', color, Size.x);
+  // An all-zero record names nothing: its date and size would be made-up values.
+  if (FileBlock.Name[0] != 0) b.MoveStr(0, cut(tui::FileInfoLine(FileBlock).view(), Size.x), color);
+  WriteLine(0, 1, Size.x, 1, b);
+
+  if (Size.y > 2) {
+    b.MoveChar(0, ' ', color, Size.x);
+    WriteLine(0, 2, Size.x, Size.y - 2, b);
+  }
+}
+
+}  // namespace zelmo::editor

@@ -1,0 +1,356 @@
+// The build's header files, its command chain and the container it produces, run for real
+// with the built-in interpreter in a temporary directory.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+#include "dos/command_interpreter.h"
+#include "editor/app/build_steps.h"
+#include "library/container_format.h"
+#include "library/key_file.h"
+
+namespace zelmo::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& p, const std::string& text) {
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+void Append(Bytes& out, const HeaderRecord& r) { out.insert(out.end(), r.begin(), r.end()); }
+
+struct Packed {
+  std::string name;
+  std::string content;
+};
+
+// The container as the layout of the records says it must be, built here independently of
+// the build's own offset arithmetic.
+Bytes ExpectedContainer(std::string_view containerName, const std::vector<Packed>& files) {
+  const auto n = static_cast<std::uint32_t>(files.size());
+  std::uint32_t total = 50 + 100 * n;
+  for (const Packed& f : files) total += static_cast<std::uint32_t>(f.content.size());
+  Bytes out;
+  Append(out, MainHead::Make(containerName, total, static_cast<std::uint16_t>(n)).Serialise());
+  std::uint32_t offset = 50 + 50 * n;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    Append(out, MainFoll::Make(static_cast<std::uint16_t>(i + 1), files[i].name, offset, i + 1 == n).Serialise());
+    offset += 50 + static_cast<std::uint32_t>(files[i].content.size());
+  }
+  for (const Packed& f : files) {
+    Append(out, SubHead::Make(f.name, static_cast<std::uint32_t>(f.content.size())).Serialise());
+    out.insert(out.end(), f.content.begin(), f.content.end());
+  }
+  return out;
+}
+
+class BuildSteps : public testing::EditorAppTest {
+ protected:
+  void SetUp() override {
+    dir_ = EnterTempDir();
+    unsetenv("COMSPEC");
+  }
+  void TearDown() override { unsetenv("COMSPEC"); }
+
+  // A description as the script reader gives it: the files are written and measured here.
+  ProjectDescription Describe(std::string_view proj, const std::vector<Packed>& files, bool encrypt = false) {
+    ProjectDescription d;
+    d.Dir = dir_ + "\\";
+    d.Proj = proj;
+    d.Encrypt = encrypt;
+    for (const Packed& f : files) {
+      WriteAll(TempDir() / f.name, f.content);
+      AddFileEntry(d, f.name, static_cast<std::int32_t>(f.content.size()));
+    }
+    return d;
+  }
+
+  int Concat(const ProjectDescription& d, std::string* said = nullptr) {
+    std::string out;
+    auto sink = [&out](std::string_view s) { out += s; };
+    int rc = ConcatContainer(d, [&](std::string_view a) { return dos::RunCommandInterpreter(a, sink); }, sink);
+    if (said != nullptr) *said = out;
+    return rc;
+  }
+
+  void WriteHeaders(const ProjectDescription& d) {
+    WriteMainHead(d);
+    WriteMainFoll(d);
+    WriteSubHeads(d);
+  }
+
+  std::string dir_;
+};
+
+TEST(BuildNames, TemporaryFileNumbers) {
+  struct Case {
+    int i;
+    const char* number;
+  };
+  for (const Case& c : {Case{1, "001"}, Case{9, "009"}, Case{10, "010"}, Case{100, "100"}, Case{999, "999"}}) {
+    EXPECT_EQ(TempNumber(c.i), c.number);
+    EXPECT_EQ(MainFollFile(c.i), std::string("MAINFoll.") + c.number);
+    EXPECT_EQ(SubHeadFile(c.i), std::string("SUBHead.") + c.number);
+  }
+}
+
+TEST_F(BuildSteps, CommandChainOfTwoFilesStopsAtTheFirstFailedStart) {
+  const ProjectDescription d = Describe("EXAMP001.DAT", {{"SUB01.TXT", "abc"}, {"SUB02.TXT", "de"}});
+  const std::vector<std::string> all = {
+      "/C DEL EXAMP001.DAT",
+      "/C COPY /B MAINHEAD.001 EXAMP001.DAT",
+      "/C COPY /B EXAMP001.DAT+ MAINFOLL.001 EXAMP001.DAT",
+      "/C COPY /B EXAMP001.DAT+ MAINFOLL.002 EXAMP001.DAT",
+      "/C COPY /B EXAMP001.DAT+ SUBHead.001 EXAMP001.DAT",
+      "/C COPY /B EXAMP001.DAT+SUB01.TXT EXAMP001.DAT",
+      "/C COPY /B EXAMP001.DAT+ SUBHead.002 EXAMP001.DAT",
+      "/C COPY /B EXAMP001.DAT+SUB02.TXT EXAMP001.DAT",
+  };
+  // A run that cannot start (8, too little memory) at position k ends the chain there; the
+  // commands before it ran in order, none after it.
+  for (std::size_t k = 1; k < all.size(); ++k) {
+    SCOPED_TRACE("failing start " + std::to_string(k));
+    std::vector<std::string> seen;
+    const int rc = ConcatContainer(
+        d,
+        [&](std::string_view a) {
+          seen.emplace_back(a);
+          return seen.size() == k + 1 ? 8 : 0;
+        },
+        nullptr);
+    EXPECT_EQ(rc, 8);
+    EXPECT_EQ(seen, std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(k + 1)));
+  }
+}
+
+TEST_F(BuildSteps, HeaderFilesAreFiftyByteRecords) {
+  const ProjectDescription d = Describe("EXAMP001.DAT", {{"SUB01.TXT", "hello"}, {"LONGNAME.HTML", "x"}});
+  // Left-overs of an interrupted build are replaced without a question.
+  WriteAll(TempDir() / "MAINHEAD.001", std::string(80, 'z'));
+  WriteHeaders(d);
+  const Bytes head = ReadAll(TempDir() / "MAINHEAD.001");
+  ASSERT_EQ(head.size(), 50u);
+  EXPECT_EQ(MainHead::Parse(std::span<const std::uint8_t, 50>(head.data(), 50)),
+            MainHead::Make("EXAMP001.DAT", 50 + 200 + 6, 2));
+  const Bytes foll1 = ReadAll(TempDir() / "MAINFOLL.001"), foll2 = ReadAll(TempDir() / "MAINFOLL.002");
+  ASSERT_EQ(foll1.size(), 50u);
+  ASSERT_EQ(foll2.size(), 50u);
+  EXPECT_EQ(MainFoll::Parse(std::span<const std::uint8_t, 50>(foll1.data(), 50)), MainFoll::Make(1, "SUB01.TXT", 150, false));
+  EXPECT_EQ(MainFoll::Parse(std::span<const std::uint8_t, 50>(foll2.data(), 50)),
+            MainFoll::Make(2, "LONGNAME.HTML", 150 + 50 + 5, true));
+  const Bytes sub2 = ReadAll(TempDir() / "SUBHEAD.002");
+  ASSERT_EQ(sub2.size(), 50u);
+  EXPECT_EQ(SubHead::Parse(std::span<const std::uint8_t, 50>(sub2.data(), 50)), SubHead::Make("LONGNAME.HTML", 1));
+
+  DeleteMainHead();
+  DeleteMainFoll(2);
+  DeleteSubHeads(2);
+  for (const char* gone : {"MAINHEAD.001", "MAINFOLL.001", "MAINFOLL.002", "SUBHEAD.001", "SUBHEAD.002"})
+    EXPECT_FALSE(fs::exists(TempDir() / gone)) << gone;
+}
+
+TEST_F(BuildSteps, JoinedContainerHasTheRecordLayout) {
+  struct Case {
+    const char* what;
+    std::vector<Packed> files;
+  };
+  const std::vector<Case> cases = {
+      {"no files", {}},
+      {"one file", {{"SUB01.TXT", "eins"}}},
+      {"an empty file among others", {{"A.TXT", "aa"}, {"EMPTY.BIN", ""}, {"C.TXT", std::string(70000, 'c')}}},
+      {"the same file twice", {{"SUB01.TXT", "twice"}, {"SUB01.TXT", "twice"}}},
+      {"every byte value", {{"BIN.DAT", [] { std::string s; for (int i = 0; i < 256; ++i) s += static_cast<char>(i); return s; }()}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProjectDescription d = Describe("OUT.DAT", c.files);
+    WriteHeaders(d);
+    std::string said;
+    EXPECT_EQ(Concat(d, &said), 0) << said;
+    EXPECT_EQ(ReadAll(TempDir() / "OUT.DAT"), ExpectedContainer("OUT.DAT", c.files));
+  }
+}
+
+TEST_F(BuildSteps, RebuildReplacesAnOldContainer) {
+  WriteAll(TempDir() / "OUT.DAT", std::string(5000, 'o'));
+  const std::vector<Packed> files = {{"SUB01.TXT", "neu"}};
+  const ProjectDescription d = Describe("OUT.DAT", files);
+  WriteHeaders(d);
+  EXPECT_EQ(Concat(d), 0);
+  EXPECT_EQ(ReadAll(TempDir() / "OUT.DAT"), ExpectedContainer("OUT.DAT", files));
+}
+
+TEST_F(BuildSteps, EncryptedContainerIsTheKeyFormOfThePlainOne) {
+  for (const std::vector<Packed>& files : {std::vector<Packed>{}, std::vector<Packed>{{"SUB01.TXT", "geheim"}, {"B.BIN", "\x01\x02"}}}) {
+    SCOPED_TRACE(files.size());
+    const ProjectDescription d = Describe("EXAMP001.DAT", files, /*encrypt=*/true);
+    WriteHeaders(d);
+    std::vector<std::string> runs;
+    const int rc = ConcatContainer(
+        d,
+        [&](std::string_view a) {
+          runs.emplace_back(a);
+          return dos::RunCommandInterpreter(a, nullptr);
+        },
+        nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(runs.back(), "/C DEL " + dir_ + "\\EXAMP001.001");
+    Bytes plain = ExpectedContainer("EXAMP001.DAT", files);
+    Bytes expected;
+    Append(expected, KeyHead::Make(EncryptionKey()).Serialise());
+    for (std::uint8_t b : plain) expected.push_back(static_cast<std::uint8_t>(b ^ EncryptionKey()));
+    EXPECT_EQ(ReadAll(TempDir() / "EXAMP001.DAT"), expected);
+    EXPECT_EQ(ReadAll(TempDir() / "EXAMP001.DAT").size(), 100u + (plain.size() - 50));
+    EXPECT_FALSE(fs::exists(TempDir() / "EXAMP001.001"));
+  }
+}
+
+TEST_F(BuildSteps, FinalDelThatCannotStartFailsTheEncryptedBuild) {
+  const ProjectDescription d = Describe("EXAMP001.DAT", {{"SUB01.TXT", "x"}}, true);
+  WriteHeaders(d);
+  int count = 0;
+  const int rc = ConcatContainer(
+      d,
+      [&](std::string_view a) {
+        ++count;
+        return a.starts_with("/C DEL " + dir_) ? 2 : dos::RunCommandInterpreter(a, nullptr);
+      },
+      nullptr);
+  EXPECT_EQ(rc, 2);
+  EXPECT_EQ(count, 5);
+}
+
+TEST_F(BuildSteps, InterpreterThatCannotStartFailsWithItsCode) {
+  const ProjectDescription d = Describe("OUT.DAT", {{"SUB01.TXT", "x"}});
+  WriteHeaders(d);
+  setenv("COMSPEC", (TempDir() / "nothing-here").c_str(), 1);
+  EXPECT_EQ(Concat(d), 2);
+  EXPECT_FALSE(fs::exists(TempDir() / "OUT.DAT"));
+}
+
+// The interpreter does not report a copy that ran but failed; the chain checks the effects
+// itself, so these builds are failures, not successes.
+TEST_F(BuildSteps, CopiesThatRanButFailedAreNoticed) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> spoil;
+    int code;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a file grew after it was measured", [](const fs::path& d) { WriteAll(d / "SUB02.TXT", "longer now"); },
+       dos::kDiskWriteError, "Container unvollständig - OUT.DAT"},
+      {"a file vanished after it was measured", [](const fs::path& d) { fs::remove(d / "SUB01.TXT"); },
+       dos::kDiskWriteError, "Container unvollständig - OUT.DAT"},
+      {"the old container cannot be deleted",
+       [](const fs::path& d) {
+         WriteAll(d / "OUT.DAT", std::string(256, 'o'));
+         chmod((d / "OUT.DAT").c_str(), 0444);
+       },
+       dos::kAccessDenied, "Datei konnte nicht gelöscht werden - OUT.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<fs::path> old;
+    for (const auto& e : fs::directory_iterator(TempDir())) old.push_back(e.path());
+    for (const fs::path& p : old) {
+      chmod(p.c_str(), 0644);
+      fs::remove(p);
+    }
+    const ProjectDescription d = Describe("OUT.DAT", {{"SUB01.TXT", "one"}, {"SUB02.TXT", "two"}}, true);
+    WriteHeaders(d);
+    c.spoil(TempDir());
+    std::string said;
+    EXPECT_EQ(Concat(d, &said), c.code);
+    EXPECT_NE(said.find(dos::Utf8ToCp437(c.said)), std::string::npos) << said;
+    // Nothing broken is encrypted.
+    EXPECT_FALSE(fs::exists(TempDir() / "OUT.001"));
+  }
+}
+
+TEST_F(BuildSteps, DescriptionsThatCannotBeBuiltAreRefused) {
+  struct Case {
+    const char* what;
+    std::string proj;
+    std::vector<std::pair<std::string, std::int32_t>> files;
+    bool encrypt;
+    std::string dir;
+    int code;
+    const char* message;
+  };
+  std::vector<std::pair<std::string, std::int32_t>> many(1000, {"A.TXT", 1});
+  std::vector<std::pair<std::string, std::int32_t>> most(999, {"A.TXT", 1});
+  const std::vector<Case> cases = {
+      {"buildable", "OUT.DAT", {{"A.TXT", 3}}, true, "C:\\WORK\\", 0, ""},
+      {"999 files", "OUT.DAT", most, false, "", 0, ""},
+      {"1000 files", "OUT.DAT", many, false, "", dos::kInvalidFormat, "Zu viele Dateien im Projekt (höchstens 999)"},
+      {"unmeasured file", "OUT.DAT", {{"A.TXT", 3}, {"gone.txt", kSizeUnknown}}, false, "", dos::kFileNotFound,
+       "Datei nicht gefunden - GONE.TXT"},
+      {"file name that would change the command", "OUT.DAT", {{"A.TXT X.TXT", 3}}, false, "", dos::kInvalidFormat,
+       "Ungültiger Dateiname - A.TXT X.TXT"},
+      {"file name with a switch", "OUT.DAT", {{"/Y", 3}}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - /Y"},
+      {"file in another directory", "OUT.DAT", {{"..\\A.TXT", 3}}, false, "", dos::kInvalidFormat,
+       "Ungültiger Dateiname - ..\\A.TXT"},
+      {"container name with a plus", "A+B.DAT", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - A+B.DAT"},
+      {"no container name", "", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - "},
+      {"container past 32 bits", "OUT.DAT", {{"A.BIN", 0x7FFFFFFF}, {"B.BIN", 0x7FFFFFFF}, {"C.BIN", 10}}, false, "",
+       dos::kInvalidFormat, "Container zu groß - OUT.DAT"},
+      {"encrypted in a directory with a blank", "OUT.DAT", {}, true, "C:\\MY WORK\\", dos::kPathNotFound,
+       "Ungültiger Verzeichnisname - C:\\MY WORK\\"},
+      {"encrypted in a directory with a wildcard", "OUT.DAT", {}, true, "C:\\W*\\", dos::kPathNotFound,
+       "Ungültiger Verzeichnisname - C:\\W*\\"},
+      {"encrypted in a directory with a long name", "OUT.DAT", {}, true, "C:\\TMP\\ZELMO-APP-AB12CD\\", 0, ""},
+      {"plain in a directory with a blank", "OUT.DAT", {}, false, "C:\\MY WORK\\", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectDescription d;
+    d.Proj = c.proj;
+    d.Dir = c.dir;
+    d.Encrypt = c.encrypt;
+    for (const auto& [name, size] : c.files) AddFileEntry(d, name, size);
+    std::string message;
+    EXPECT_EQ(CheckBuildable(d, &message), c.code);
+    EXPECT_EQ(message, dos::Utf8ToCp437(c.message));
+  }
+}
+
+TEST_F(BuildSteps, OffsetsAndSizeFollowTheMeasuredSizes) {
+  ProjectDescription d;
+  d.Proj = "OUT.DAT";
+  for (std::int32_t size : {10, 0, 7}) AddFileEntry(d, "A.TXT", size);
+  EXPECT_EQ(ContainerSize(d), 50u + 300u + 17u);
+  EXPECT_EQ(EntryOffset(d, 1), 200u);
+  EXPECT_EQ(EntryOffset(d, 2), 260u);
+  EXPECT_EQ(EntryOffset(d, 3), 310u);
+}
+
+using BuildStepsDeathTest = BuildSteps;
+
+// A temporary file that cannot be written or deleted ends the program with the I/O error.
+TEST_F(BuildStepsDeathTest, TemporaryFileFailuresEndTheProgramWithTheIoCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ProjectDescription d = Describe("OUT.DAT", {{"SUB01.TXT", "x"}});
+  WriteAll(TempDir() / "MAINHEAD.001", "old");
+  chmod((TempDir() / "MAINHEAD.001").c_str(), 0444);
+  EXPECT_EXIT(WriteMainHead(d), ::testing::ExitedWithCode(dos::kAccessDenied), "");
+  EXPECT_EXIT(DeleteSubHeads(1), ::testing::ExitedWithCode(dos::kFileNotFound), "");
+}
+
+}  // namespace
+}  // namespace zelmo::editor
