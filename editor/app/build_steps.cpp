@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
@@ -48,16 +49,18 @@ std::uint32_t SizesTotal(const ProjectDescription& desc, int upTo) {
 
 std::string Text(std::string_view s) { return std::string(s); }
 
+// The files are created under the upper-case form of their names, and that form is found
+// without a directory scan: a build of many files must not search the directory for each.
 void WriteRecord(std::string_view name, const HeaderRecord& record) {
   dos::File file;
-  file.Assign(name);
+  file.Assign(UpperCase(name));
   if (int rc = file.Rewrite()) EndWithIoError(rc, name);
   if (int rc = file.Write(record.data(), record.size())) EndWithIoError(rc, name);
   if (int rc = file.Close()) EndWithIoError(rc, name);
 }
 
 void Erase(std::string_view name) {
-  if (int rc = dos::EraseFile(name)) EndWithIoError(rc, name);
+  if (int rc = dos::EraseFile(UpperCase(name))) EndWithIoError(rc, name);
 }
 
 // A directory that goes into a command: long names are fine, but nothing that splits the
@@ -189,8 +192,15 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, co
 
 void EndWithIoError(int code, std::string_view name) {
   ErrorNumber = static_cast<std::int16_t>(code);
-  ReportError(name);
-  std::abort();  // ReportError returns only for number 0, which no failure gives
+  // The I/O texts do not all name the file; the user must learn which one it was.
+  std::string line(std::string_view(ReportLine(name)));
+  const std::string shown(std::string_view(UpperCase(name)));
+  if (line.find(shown) == std::string::npos) line += " (" + shown + ")";
+  RunCleanups();
+  dos::ConsoleClearScreen();
+  dos::ConsoleWriteLine(line);
+  dos::ConsoleFlush();
+  std::exit(static_cast<std::uint8_t>(code));
 }
 
 void BuildScript(std::string_view scriptPath) {

@@ -20,21 +20,33 @@ using namespace dos::literals;
 
 namespace {
 
+// The colour is set before inserting: insertion draws the view.
+std::unique_ptr<TColorText> ColoredText(const tui::TRect& bounds, std::string_view text, std::uint8_t colorIndex) {
+  auto view = std::make_unique<TColorText>(bounds, text);
+  view->ColorIndex = colorIndex;
+  return view;
+}
+
 constexpr int kWidth = 60;
 constexpr int kHeight = 20;
 constexpr std::uint8_t kRegionAttr = 0x70;
 constexpr int kResultRow = 18;
 
 // Reads the keyboard and mouse directly: keys typed while the commands ran must not end the
-// wait, and only one key is taken.
+// wait, and only one key is taken. A click can come and go between two looks at the button
+// state, so a press seen as an event counts as well.
 void WaitForKeyOrButton() {
   tui::TEventDriver::FlushKeys();
   tui::TEventDriver::SetMouseButtons(0);
-  while (!tui::TEventDriver::KeyWaiting() && tui::TEventDriver::MouseButtons() == 0)
-    tui::TEventDriver::WaitForInput(-1);
-  if (tui::TEventDriver::KeyWaiting()) {
-    tui::TEvent key;
-    tui::TEventDriver::GetKeyEvent(key);
+  for (;;) {
+    tui::TEvent event;
+    if (tui::TEventDriver::KeyWaiting()) {
+      tui::TEventDriver::GetKeyEvent(event);
+      break;
+    }
+    if (tui::TEventDriver::MouseButtons() != 0) break;
+    tui::TEventDriver::Get(event, -1);
+    if (event.what == tui::evKeyDown || event.what == tui::evMouseDown) break;
   }
   tui::TEventDriver::SetMouseButtons(0);
 }
@@ -85,8 +97,7 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   dialog->Insert(std::make_unique<tui::TStaticText>(tui::TRect(3, 2, 57, 3), BuildingText(desc)));
   std::string working(1, tui::kCenterChar);
   working += "Erstelle ...";
-  dialog->Insert(std::make_unique<TColorText>(tui::TRect(1, kResultRow, kWidth - 1, kResultRow + 1), working))
-      ->ColorIndex = 2;
+  dialog->Insert(ColoredText(tui::TRect(1, kResultRow, kWidth - 1, kResultRow + 1), working, 2));
 
   // The region is given in desktop coordinates and taken as screen coordinates, which puts it
   // one row above where the same numbers lie in the window: rows 4 to 17 of the window, clear
@@ -112,16 +123,15 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   const std::string_view m2 = "Taste drücken"_cp437;
   const int len1 = static_cast<int>(m1.size()), len2 = static_cast<int>(m2.size());
   const int x0 = (kWidth - len1 - len2) / 2;
-  shown->Insert(std::make_unique<TColorText>(tui::TRect(x0, kResultRow, x0 + len1, kResultRow + 1), m1))
-      ->ColorIndex = 2;
-  shown->Insert(std::make_unique<TColorText>(tui::TRect(x0 + len1, kResultRow, x0 + len1 + len2, kResultRow + 1), m2))
-      ->ColorIndex = 3;
+  shown->Insert(ColoredText(tui::TRect(x0, kResultRow, x0 + len1, kResultRow + 1), m1, 2));
+  shown->Insert(ColoredText(tui::TRect(x0 + len1, kResultRow, x0 + len1 + len2, kResultRow + 1), m2, 3));
   tui::TScreen::Flush();
 
   WaitForKeyOrButton();
 
   // Deleting hands the dialog back; it is disposed with everything inserted into it here.
   desktop->Delete(shown);
+  tui::TScreen::Flush();
   return result;
 }
 

@@ -165,8 +165,7 @@ void TEditProjectDialog::ShowFirstEntry() {
 }
 
 void TEditProjectDialog::AddFile(std::string_view name) {
-  // Only a full list refuses a name (the memory reserve refuses a copy without a word, as
-  // an allocation that fails quietly does everywhere in the dialogs).
+  // A full list is worth a word; a copy refused by the memory reserve just is not inserted.
   if (InsertName(name) == Insertion::kNoRoom && Names() != nullptr &&
       Names()->GetCount() >= tui::MaxCollectionSize)
     tui::MessageBox("Zu viele Dateien."_cp437, tui::mfWarning | tui::mfOKButton);
@@ -174,9 +173,11 @@ void TEditProjectDialog::AddFile(std::string_view name) {
 }
 
 void TEditProjectDialog::RemoveFile(tui::PString entry) {
+  // Only an entry of the list itself: an equal copy from elsewhere is not the list's to free.
   if (Names() == nullptr || entry == nullptr) return;
-  if (Names()->IndexOf(entry) < 0) return;
-  Names()->Delete(entry);
+  const int index = Names()->IndexOf(entry);
+  if (index < 0 || Names()->At(index) != entry) return;
+  Names()->AtDelete(index);
   tui::DisposeStr(entry);
   ShowFirstEntry();
 }

@@ -13,6 +13,7 @@
 
 #include "app_test_support.h"
 #include "dos/command_interpreter.h"
+#include "dos/cp437.h"
 #include "editor/app/build_steps.h"
 #include "library/container_format.h"
 #include "library/key_file.h"
@@ -186,6 +187,21 @@ TEST_F(BuildSteps, JoinedContainerHasTheRecordLayout) {
   }
 }
 
+TEST_F(BuildSteps, AsManyFilesAsTheNumbersAllow) {
+  std::vector<Packed> files;
+  for (int i = 1; i <= kMaxBuildFiles; ++i) files.push_back({"F" + std::to_string(i) + ".TXT", std::string(static_cast<std::size_t>(i % 7), 'a')});
+  const ProjectDescription d = Describe("BIG.DAT", files);
+  WriteHeaders(d);
+  for (const char* name : {"MAINFOLL.010", "MAINFOLL.100", "MAINFOLL.999", "SUBHEAD.999"})
+    EXPECT_TRUE(fs::exists(TempDir() / name)) << name;
+  EXPECT_EQ(Concat(d), 0);
+  EXPECT_EQ(ReadAll(TempDir() / "BIG.DAT"), ExpectedContainer("BIG.DAT", files));
+  DeleteMainHead();
+  DeleteMainFoll(kMaxBuildFiles);
+  DeleteSubHeads(kMaxBuildFiles);
+  EXPECT_FALSE(fs::exists(TempDir() / "SUBHEAD.999"));
+}
+
 TEST_F(BuildSteps, RebuildReplacesAnOldContainer) {
   WriteAll(TempDir() / "OUT.DAT", std::string(5000, 'o'));
   const std::vector<Packed> files = {{"SUB01.TXT", "neu"}};
@@ -205,7 +221,7 @@ TEST_F(BuildSteps, EncryptedContainerIsTheKeyFormOfThePlainOne) {
         d,
         [&](std::string_view a) {
           runs.emplace_back(a);
-          return dos::RunCommandInterpreter(a, nullptr);
+          return dos::RunCommandInterpreter(a, [](std::string_view) {});
         },
         nullptr);
     EXPECT_EQ(rc, 0);
@@ -228,11 +244,11 @@ TEST_F(BuildSteps, FinalDelThatCannotStartFailsTheEncryptedBuild) {
       d,
       [&](std::string_view a) {
         ++count;
-        return a.starts_with("/C DEL " + dir_) ? 2 : dos::RunCommandInterpreter(a, nullptr);
+        return a.starts_with("/C DEL " + dir_) ? 2 : dos::RunCommandInterpreter(a, [](std::string_view) {});
       },
       nullptr);
   EXPECT_EQ(rc, 2);
-  EXPECT_EQ(count, 5);
+  EXPECT_EQ(count, 6);  // the five of one file, then the DEL of the intermediate file
 }
 
 TEST_F(BuildSteps, InterpreterThatCannotStartFailsWithItsCode) {

@@ -25,6 +25,7 @@
 namespace zelmo::editor {
 namespace {
 
+using namespace dos::literals;
 namespace fs = std::filesystem;
 
 class BuildWindow : public testing::EditorAppTest {
@@ -40,39 +41,215 @@ ProjectDescription Project(std::string_view dir, std::string_view proj) {
   return d;
 }
 
-TEST_F(BuildWindow, ResultLineAndColours) {
+TEST_F(BuildWindow, PlaceTextsAndResultLine) {
   struct Case {
     int result;
     const char* first;
-    int firstColumn;  // on the screen: window column + 10
+    int firstColumn;  // screen column: window column + 10
   };
+  const std::string second(std::string_view("Taste drücken"_cp437));
   for (const Case& c : {Case{0, "Erfolgreich erstellt: ", 22}, Case{2, "Erstellung fehlgeschlagen: ", 20}}) {
     SCOPED_TRACE(c.first);
     TEditorApp app;
     const std::string first = dos::Utf8ToCp437(c.first);
-    const std::string second = "Taste drücken"_cp437 == std::string_view() ? "" : std::string("Taste drücken"_cp437);
-    std::string during, titleRow, nameRow;
+    std::string titleRow, nameRow, resultRow, workingRow;
+    std::uint8_t nameAttr = 0, firstAttr = 0, secondAttr = 0, workingAttr = 0;
     term.input.Call([&] {
       titleRow = Row(2, 10, 60);
       nameRow = Row(4, 13, 54);
-      during = Row(20, 10, 60);
+      nameAttr = Attr(13, 4);
+      resultRow = Row(20, 10, 60);
+      firstAttr = Attr(c.firstColumn, 20);
+      secondAttr = Attr(c.firstColumn + static_cast<int>(first.size()), 20);
     }).Key(tui::kbEnter);
-    std::string workingRow;
     const int rc = RunBuildWindow(Project("C:\\WORK\\", "EXAMP001.DAT"), [&] {
       workingRow = Row(20, 10, 60);
+      workingAttr = Attr(40, 20);
       return c.result;
     });
     EXPECT_EQ(rc, c.result);
-    // Framed 60 x 20 at screen columns 10 to 69, rows 2 to 21.
+    // Framed 60 x 20 at screen columns 10 to 69, rows 2 to 21, not closable.
     EXPECT_EQ(titleRow.front(), '\xC9');
     EXPECT_EQ(titleRow.back(), '\xBB');
     EXPECT_NE(titleRow.find("Projekt erstellen"), std::string::npos) << titleRow;
-    EXPECT_EQ(nameRow.substr(0, 22), "Erstelle: C:\\WORK\\EXAMP001.DAT");
-    // While the commands run the centred "Erstelle ..." stands on the result row.
-    EXPECT_NE(workingRow.find("Erstelle ..."), std::string::npos) << workingRow;
-    EXPECT_EQ(during.substr(static_cast<std::size_t>(c.firstColumn - 10), first.size() + second.size()), first + second);
-    (void)during;
+    EXPECT_EQ(titleRow.find("[\xFE]"), std::string::npos) << titleRow;
+    EXPECT_EQ(nameRow, "Erstelle: C:\\WORK\\EXAMP001.DAT" + std::string(24, ' '));
+    EXPECT_EQ(nameAttr, 0x70);
+    // While the commands run, "Erstelle ..." is centred on the window's row 18.
+    EXPECT_EQ(workingRow, "\xBA" + std::string(23, ' ') + "Erstelle ..." + std::string(23, ' ') + "\xBA");
+    EXPECT_EQ(workingAttr, 0x1F);
+    // Afterwards the pair, centred, covers it; the second part blinks.
+    const auto at = static_cast<std::size_t>(c.firstColumn - 10);
+    EXPECT_EQ(resultRow.substr(at, first.size() + second.size()), first + second);
+    EXPECT_EQ(resultRow.find("Erstelle ..."), std::string::npos);
+    EXPECT_EQ(firstAttr, 0x1F);
+    EXPECT_EQ(secondAttr, 0x9F);
+    // The window is gone again.
+    EXPECT_EQ(Row(2, 10, 60).find("Projekt erstellen"), std::string::npos);
   }
+}
+
+TEST_F(BuildWindow, LongProjectDirectoryIsShortened) {
+  TEditorApp app;
+  const std::string dir = "C:\\" + std::string(20, 'A') + "\\" + std::string(20, 'B') + "\\" + std::string(8, 'C') + "\\";
+  std::string nameRow;
+  term.input.Call([&] { nameRow = Row(4, 13, 54); }).Key(tui::kbEnter);
+  RunBuildWindow(Project(dir, "OUT.DAT"), [] { return 0; });
+  EXPECT_EQ(nameRow.substr(0, 10 + 4), "Erstelle: \\...");
+  EXPECT_NE(nameRow.find("\\" + std::string(8, 'C') + "\\OUT.DAT"), std::string::npos) << nameRow;
+  // Whole directories give way, so the shortened part may stay below its 44 characters.
+  EXPECT_LE(std::string(BuildingText(Project(dir, "OUT.DAT"))).size(), 10u + 44u + 7u);
+}
+
+TEST_F(BuildWindow, OutputStaysInsideItsRegionAndScrolls) {
+  TEditorApp app;
+  std::vector<std::string> rows;
+  std::vector<std::uint8_t> regionAttrs;
+  term.input.Call([&] {
+    for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+    for (int y = 6; y <= 19; ++y) regionAttrs.push_back(Attr(14, y));
+  }).Key(tui::kbEnter);
+  RunBuildWindow(Project("C:\\WORK\\", "OUT.DAT"), [] {
+    // Twenty lines ended by CR LF, as an interpreter writes them, the program asking for
+    // another colour: the region keeps its own.
+    for (int i = 1; i <= 20; ++i) ConfinedOutput("L" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n");
+    return 0;
+  });
+  ASSERT_EQ(rows.size(), 25u);
+  // 14 rows, screen 6 to 19: seven scrolls leave L08 to L20 on rows 6 to 18, a blank row 19;
+  // every line after the first starts one column right of the region's left edge.
+  for (int y = 6; y <= 18; ++y) {
+    const int line = y + 2;
+    const std::string expected = "L" + std::string(line < 10 ? "0" : "") + std::to_string(line);
+    EXPECT_EQ(rows[static_cast<std::size_t>(y)].substr(13, 4), " " + expected) << "row " << y;
+  }
+  EXPECT_EQ(rows[19].substr(13, 54), std::string(54, ' '));
+  // Frame, name line and result row untouched; nothing outside columns 13 to 66.
+  EXPECT_EQ(rows[4].substr(13, 17), "Erstelle: C:\\WORK");
+  EXPECT_EQ(rows[5].substr(10, 60), "\xBA" + std::string(58, ' ') + "\xBA");
+  EXPECT_NE(rows[20].find("Erfolgreich erstellt: "), std::string::npos);
+  for (int y = 6; y <= 19; ++y) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(y)].substr(10, 3), "\xBA  ") << "row " << y;
+    EXPECT_EQ(rows[static_cast<std::size_t>(y)].substr(67, 3), "  \xBA") << "row " << y;
+  }
+  EXPECT_EQ(regionAttrs, std::vector<std::uint8_t>(14, 0x70));
+}
+
+TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
+  struct Case {
+    const char* what;
+    std::function<void(tui::HeadlessInput&)> script;
+    bool typedDuringBuild;  // the first scripted key arrives while the commands run
+    char left;              // the key still waiting afterwards, 0 for none
+    bool releaseLeft = false;  // the button's release is left for the event loop
+  };
+  const std::vector<Case> cases = {
+      {"one key is consumed, the next stays", [](tui::HeadlessInput& in) { in.Char('a').Char('b'); }, false, 'b'},
+      {"keys typed during the build do not end the wait",
+       [](tui::HeadlessInput& in) { in.Char('x').Char('y').Char('z'); }, true, 'z'},
+      {"a mouse button", [](tui::HeadlessInput& in) { in.Press(5, 5); }, false, 0},
+      {"a click", [](tui::HeadlessInput& in) { in.Click(5, 5); }, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEditorApp app;
+    c.script(term.input);
+    RunBuildWindow(Project("", "OUT.DAT"), [&] {
+      if (c.typedDuringBuild) {
+        EXPECT_TRUE(tui::TEventDriver::WaitForInput(-1));
+      }
+      return 0;
+    });
+    EXPECT_EQ(tui::TEventDriver::MouseButtons(), 0);
+    if (c.left != 0) {
+      tui::TEvent e;
+      ASSERT_TRUE(tui::TEventDriver::KeyWaiting() || tui::TEventDriver::WaitForInput(-1));
+      ASSERT_TRUE(tui::TEventDriver::GetKeyEvent(e));
+      EXPECT_EQ(e.keyDown.charCode, c.left);
+    }
+    if (c.releaseLeft) {
+      tui::TEvent e;
+      tui::TEventDriver::Get(e, -1);
+      EXPECT_EQ(e.what, tui::evMouseUp);
+    }
+    EXPECT_TRUE(term.input.Empty());
+    tui::TEventDriver::Reset();
+  }
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
+  const std::string dir = EnterTempDir();
+  unsetenv("COMSPEC");
+  std::ofstream(TempDir() / "SUB01.TXT", std::ios::binary) << "Hallo";
+  const std::string script = dir + "\\TEST.SCT";
+  const std::vector<std::string_view> names = {"SUB01.TXT"};
+  ASSERT_TRUE(WriteScript(script, names, 0).ok());
+  // Built from another directory: the build works in the project's own.
+  fs::create_directory(TempDir() / "ELSEWHERE");
+  fs::current_path(TempDir() / "ELSEWHERE");
+  ScriptPath = script;
+  ProjectOpen = true;
+  std::vector<std::string> files;
+  std::string result;
+  fs::path afterwards;
+  {
+    TEditorApp app;
+    tui::TEvent build;
+    build.what = tui::evCommand;
+    build.message.command = cmBuildProject;
+    app.PutEvent(build);
+    term.input.Call([&] {
+      result = term.display.Text(20);
+      for (const auto& e : fs::directory_iterator(TempDir())) files.push_back(e.path().filename().string());
+    }).Key(tui::kbEnter).Call([&] { afterwards = fs::current_path(); }).Key(tui::kbAltX);
+    app.Run();
+  }
+  // Back in the directory the build started from.
+  EXPECT_EQ(afterwards, TempDir() / "ELSEWHERE");
+  EXPECT_NE(result.find("Erfolgreich erstellt: "), std::string::npos) << result;
+  // The header files existed while the window waited, and are gone afterwards.
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"ELSEWHERE", "MAINFOLL.001", "MAINHEAD.001", "SUB01.TXT", "SUBHEAD.001",
+                                             "TEST.DAT", "TEST.SCT"}));
+  EXPECT_FALSE(fs::exists(TempDir() / "MAINHEAD.001"));
+  EXPECT_FALSE(fs::exists(TempDir() / "MAINFOLL.001"));
+  EXPECT_FALSE(fs::exists(TempDir() / "SUBHEAD.001"));
+  const std::vector<std::uint8_t> dat = ReadAll(TempDir() / "TEST.DAT");
+  ASSERT_EQ(dat.size(), 50u + 100u + 5u);
+  EXPECT_EQ(MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)), MainHead::Make("TEST.DAT", 155, 1));
+  EXPECT_EQ(std::string(dat.end() - 5, dat.end()), "Hallo");
+}
+
+TEST_F(BuildWindow, BuildWithAMissingFileWritesNothingAndFails) {
+  const std::string dir = EnterTempDir();
+  const std::string script = dir + "\\TEST.SCT";
+  const std::vector<std::string_view> names = {"GONE.TXT"};
+  ASSERT_TRUE(WriteScript(script, names, 0).ok());
+  ScriptPath = script;
+  ProjectOpen = true;
+  std::string result, region;
+  {
+    TEditorApp app;
+    tui::TEvent build;
+    build.what = tui::evCommand;
+    build.message.command = cmBuildProject;
+    app.PutEvent(build);
+    term.input.Call([&] {
+      result = term.display.Text(20);
+      region = term.display.Text(6, 13, 54);
+    }).Key(tui::kbEnter).Key(tui::kbAltX);
+    app.Run();
+  }
+  EXPECT_NE(result.find("Erstellung fehlgeschlagen: "), std::string::npos) << result;
+  EXPECT_EQ(region.substr(0, 31), "Datei nicht gefunden - GONE.TXT");
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(TempDir())) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"TEST.SCT"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ std::vector<tui::TView*> Subviews(tui::TGroup& group) {
 
 // The edit dialog running on the desktop (only valid while it runs).
 TEditProjectDialog* Running() { return dynamic_cast<TEditProjectDialog*>(tui::TProgram::DeskTop->Current); }
+
+// The project list of the running dialog; a marker when the dialog is closed.
+std::vector<std::string> ProjectEntries() {
+  TEditProjectDialog* dialog = Running();
+  return dialog != nullptr ? Entries(*dialog->ProjectList) : std::vector<std::string>{"<dialog closed>"};
+}
 
 // Runs the edit command; the script steps run while the dialog is open, then the program quits.
 void RunEditDialog(tui::HeadlessTerminal& term, const std::function<void(tui::HeadlessInput&)>& steps) {
@@ -309,7 +316,7 @@ TEST_F(EditProjectDialog, OkWritesTheScriptFromTheListAndTheBox) {
   // Opened again: the files are back; the box's hot key clears it and OK writes KEY 0.
   std::vector<std::string> shown;
   RunEditDialog(term, [&](tui::HeadlessInput& in) {
-    in.Call([&] { shown = Entries(*Running()->ProjectList); });
+    in.Call([&] { shown = ProjectEntries(); });
     in.Key(tui::kbAltV).Key(tui::kbEnter);
   });
   EXPECT_EQ(shown, (std::vector<std::string>{"A.TXT", "B.TXT"}));
@@ -399,21 +406,43 @@ TEST_F(EditProjectDialog, DoubleClicksAddAndRemove) {
   bool openAfterDir = false;
   RunEditDialog(term, [&](tui::HeadlessInput& in) {
     in.Click(9, 7).Click(9, 7);  // B.TXT
-    in.Call([&] { afterFile = Entries(*Running()->ProjectList); });
+    in.Call([&] { afterFile = ProjectEntries(); });
     in.Click(9, 8).Click(9, 8);  // SUB\ .
     in.Call([&] {
       openAfterDir = Running() != nullptr;
-      if (openAfterDir) afterDir = Entries(*Running()->ProjectList);
+      afterDir = ProjectEntries();
     });
     in.Click(9, 6).Click(9, 6);  // A.TXT
     in.Click(42, 7).Click(42, 7);  // B.TXT in the project list
-    in.Call([&] { afterRemove = Entries(*Running()->ProjectList); });
+    in.Call([&] { afterRemove = ProjectEntries(); });
     in.Key(tui::kbEsc);
   });
   EXPECT_EQ(afterFile, (std::vector<std::string>{"B.TXT"}));
   EXPECT_TRUE(openAfterDir) << "a double click on a directory neither enters it nor closes the dialog";
   EXPECT_EQ(afterDir, (std::vector<std::string>{"B.TXT"}));
   EXPECT_EQ(afterRemove, (std::vector<std::string>{"A.TXT"}));
+}
+
+
+TEST_F(EditProjectDialog, AFullListRefusesTheNextNameWithAWarning) {
+  TEditorApp app;
+  TEditProjectDialog dialog;
+  auto* names = static_cast<tui::TStringCollection*>(dialog.ProjectList->List());
+  for (int i = 0; i < tui::MaxCollectionSize; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.TXT", i);
+    ASSERT_TRUE(names->Insert(tui::NewStr(name)));
+  }
+  std::string screen;
+  term.input.Call([&] {
+    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+  }).Key(tui::kbEnter);
+  const std::size_t used = tui::HeapUsed();
+  dialog.AddFile("Z.TXT");
+  EXPECT_EQ(tui::HeapUsed(), used) << "the refused copy is given back";
+  EXPECT_NE(screen.find("Warnung"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Zu viele Dateien."), std::string::npos) << screen;
+  EXPECT_EQ(dialog.ProjectList->Range, tui::MaxCollectionSize);
 }
 
 }  // namespace
