@@ -114,8 +114,9 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
 
   int result = 0;
   {
+    // Also a failure that ends the program mid-build leaves no confinement behind for a
+    // later build: the scope removes it on every way out.
     OutputConfinement confinement(left, top, right, bottom, kRegionAttr);
-    // What was on the screen under the region is what the window drew there.
     result = concat();
   }
 

@@ -18,9 +18,11 @@
 #include "editor/app/project_state.h"
 #include "editor/script/script_writer.h"
 #include "library/container_format.h"
+#include "tui/desktop.h"
 #include "tui/event_driver.h"
 #include "tui/keys.h"
 #include "tui/program.h"
+#include "tui/screen.h"
 
 namespace zelmo::editor {
 namespace {
@@ -87,6 +89,26 @@ TEST_F(BuildWindow, PlaceTextsAndResultLine) {
     // The window is gone again.
     EXPECT_EQ(Row(2, 10, 60).find("Projekt erstellen"), std::string::npos);
   }
+}
+
+TEST_F(BuildWindow, ColourTextEntries) {
+  struct Case {
+    std::uint8_t index;
+    std::uint8_t attr;
+  };
+  TEditorApp app;
+  auto dialog = std::make_unique<TBuildDialog>(tui::TRect(0, 0, 30, 10), "Farben");
+  const std::vector<Case> cases = {{0, 0x70}, {1, 0x70}, {2, 0x1F}, {3, 0x9F}, {4, 0x70}, {255, 0x70}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto text = std::make_unique<TColorText>(tui::TRect(1, static_cast<int>(i) + 1, 10, static_cast<int>(i) + 2), "Text");
+    text->ColorIndex = cases[i].index;
+    dialog->Insert(std::move(text));
+  }
+  tui::TProgram::DeskTop->Insert(std::move(dialog));
+  tui::TScreen::Flush();
+  // The dialog lies at the desktop's top-left corner, which is screen row 1.
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(Attr(1, static_cast<int>(i) + 2), cases[i].attr) << "ColorIndex " << int(cases[i].index);
 }
 
 TEST_F(BuildWindow, LongProjectDirectoryIsShortened) {
