@@ -101,10 +101,16 @@ bool LookupComponent(const std::string& hostDir, std::string_view cp437Component
     *hostName = exact;
     return true;
   }
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDir.c_str()));
-  if (!dir) return false;
   const std::string wanted = DosUpper(cp437Component);
   const std::string upperForm = Cp437ToUtf8(wanted);
+  // The upper-case form wins over every other spelling, so finding it needs no listing: this
+  // keeps lookups of the names DOS programs write themselves from reading whole directories.
+  if (upperForm != exact && EntryExists(JoinHost(hostDir, upperForm))) {
+    *hostName = upperForm;
+    return true;
+  }
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDir.c_str()));
+  if (!dir) return false;
   bool found = false;
   std::string converted;
   while (dirent* entry = ::readdir(dir.get())) {
