@@ -121,7 +121,12 @@ void ConfinedOutput(std::string_view cp437) {
   }
 }
 
-TOutputView::TOutputView(const tui::TRect& bounds) : TView(bounds) { shownIn = this; }
+// A new window starts blank: the region of an earlier build must not show through before
+// this build's confinement takes the screen under it.
+TOutputView::TOutputView(const tui::TRect& bounds) : TView(bounds) {
+  region = OutputRegion();
+  shownIn = this;
+}
 
 TOutputView::~TOutputView() {
   if (shownIn == this) shownIn = nullptr;

@@ -32,14 +32,16 @@ constexpr int kHeight = 20;
 constexpr std::uint8_t kRegionAttr = 0x70;
 constexpr int kResultRow = 18;
 
-// Reads the keyboard and mouse directly: keys typed while the commands ran must not end the
-// wait, and only one key is taken. A click can come and go between two looks at the button
-// state, so a press seen as an event counts as well.
+// Reads the keyboard and mouse directly: keys typed and clicks made while the commands ran
+// must not end the wait, and only one key is taken. A click can come and go between two
+// looks at the button state, so a press seen as an event counts as well.
 void WaitForKeyOrButton() {
   tui::TEventDriver::FlushKeys();
+  tui::TEvent event;
+  do tui::TEventDriver::Get(event, 0);
+  while (event.what != tui::evNothing);
   tui::TEventDriver::SetMouseButtons(0);
   for (;;) {
-    tui::TEvent event;
     if (tui::TEventDriver::KeyWaiting()) {
       tui::TEventDriver::GetKeyEvent(event);
       break;
@@ -47,6 +49,9 @@ void WaitForKeyOrButton() {
     if (tui::TEventDriver::MouseButtons() != 0) break;
     tui::TEventDriver::Get(event, -1);
     if (event.what == tui::evKeyDown || event.what == tui::evMouseDown) break;
+    // A terminal resized during the wait stays pending for the event loop; until then Get
+    // answers at once, so wait for the next input instead of spinning.
+    if (event.what == tui::evNothing && tui::TEventDriver::ResizePending()) tui::TEventDriver::WaitForInput(-1);
   }
   tui::TEventDriver::SetMouseButtons(0);
 }
@@ -94,7 +99,10 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   const auto y = static_cast<std::int16_t>((desktop->Size.y - kHeight) / 2);
   dialog->MoveTo(x, y);
 
-  dialog->Insert(std::make_unique<tui::TStaticText>(tui::TRect(3, 2, 57, 3), BuildingText(desc)));
+  // One row: a longer line shows its first 54 characters. Given whole, the static text would
+  // wrap at the blank after "Erstelle:" and hide the path on a row that is not there.
+  const std::string building(std::string_view(BuildingText(desc)));
+  dialog->Insert(std::make_unique<tui::TStaticText>(tui::TRect(3, 2, 57, 3), std::string_view(building).substr(0, 54)));
   std::string working(1, tui::kCenterChar);
   working += "Erstelle ...";
   dialog->Insert(ColoredText(tui::TRect(1, kResultRow, kWidth - 1, kResultRow + 1), working, 2));

@@ -99,6 +99,29 @@ TEST_F(E2eBuild, SuccessfulBuildShowsOutputAndResultThenCleansUp) {
   QuitCleanly();
 }
 
+TEST_F(E2eBuild, ASecondBuildShowsOnlyItsOwnOutput) {
+  WriteProject({{"SUB01.TXT", "eins"}, {"SUB02.TXT", "zwei"}}, false);
+  StartWith({});
+  NewProject("test");
+  T().Press("F9");
+  ASSERT_TRUE(T().WaitForText("Taste drücken"));
+  ASSERT_EQ(RowFrom(6, 13, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitForTextGone("Taste drücken"));
+  T().Press("F9");
+  ASSERT_TRUE(T().WaitForText("Taste drücken"));
+  // Now the DEL finds the container and says nothing: seven copies, one line each, in a
+  // region that started blank.
+  const std::string copied = "1 Datei(en) kopiert";
+  EXPECT_EQ(RowFrom(6, 13, 54), std::string(8, ' ') + copied + std::string(54 - 8 - copied.size(), ' ')) << T().Dump();
+  for (int y = 7; y <= 12; ++y)
+    EXPECT_EQ(RowFrom(y, 13, 54), std::string(9, ' ') + copied + std::string(54 - 9 - copied.size(), ' ')) << "row " << y;
+  for (int y = 13; y <= 19; ++y) EXPECT_EQ(RowFrom(y, 13, 54), std::string(54, ' ')) << "row " << y;
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitForTextGone("Taste drücken"));
+  QuitCleanly();
+}
+
 TEST_F(E2eBuild, EncryptedBuildEndsWithAClick) {
   WriteProject({{"SUB01.TXT", "geheim"}}, true);
   StartWith({});

@@ -123,6 +123,22 @@ TEST_F(BuildWindow, LongProjectDirectoryIsShortened) {
   EXPECT_LE(std::string(BuildingText(Project(dir, "OUT.DAT"))).size(), 10u + 44u + 7u);
 }
 
+TEST_F(BuildWindow, NameLineLongerThanItsRowShowsItsFirstCharacters) {
+  TEditorApp app;
+  // 44 characters of directory are kept whole; with the name the line has 66 characters.
+  const std::string dir = "C:\\" + std::string(40, 'A') + "\\";
+  const std::string line = "Erstelle: " + dir + "LONGNAME.DAT";
+  ASSERT_EQ(std::string(BuildingText(Project(dir, "LONGNAME.DAT"))), line);
+  std::string nameRow, nextRow;
+  term.input.Call([&] {
+    nameRow = Row(4, 13, 54);
+    nextRow = Row(5, 13, 54);
+  }).Key(tui::kbEnter);
+  RunBuildWindow(Project(dir, "LONGNAME.DAT"), [] { return 0; });
+  EXPECT_EQ(nameRow, line.substr(0, 54));
+  EXPECT_EQ(nextRow, std::string(54, ' '));
+}
+
 TEST_F(BuildWindow, OutputStaysInsideItsRegionAndScrolls) {
   TEditorApp app;
   std::vector<std::string> rows;
@@ -161,25 +177,29 @@ TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
   struct Case {
     const char* what;
     std::function<void(tui::HeadlessInput&)> script;
-    bool typedDuringBuild;  // the first scripted key arrives while the commands run
+    int duringBuild;        // how many scripted inputs arrive while the commands run
     char left;              // the key still waiting afterwards, 0 for none
     bool releaseLeft = false;  // the button's release is left for the event loop
   };
   const std::vector<Case> cases = {
-      {"one key is consumed, the next stays", [](tui::HeadlessInput& in) { in.Char('a').Char('b'); }, false, 'b'},
+      {"one key is consumed, the next stays", [](tui::HeadlessInput& in) { in.Char('a').Char('b'); }, 0, 'b'},
       {"keys typed during the build do not end the wait",
-       [](tui::HeadlessInput& in) { in.Char('x').Char('y').Char('z'); }, true, 'z'},
-      {"a mouse button", [](tui::HeadlessInput& in) { in.Press(5, 5); }, false, 0},
-      {"a click", [](tui::HeadlessInput& in) { in.Click(5, 5); }, false, 0, true},
+       [](tui::HeadlessInput& in) { in.Char('x').Char('y').Char('z'); }, 1, 'z'},
+      {"a click made during the build does not end the wait",
+       [](tui::HeadlessInput& in) { in.Click(5, 5).Char('k').Char('m'); }, 2, 'm'},
+      {"a mouse button", [](tui::HeadlessInput& in) { in.Press(5, 5); }, 0, 0},
+      {"a click", [](tui::HeadlessInput& in) { in.Click(5, 5); }, 0, 0, true},
+      // Last: the terminal keeps its new size. The resize stays pending for the event loop
+      // while the wait goes on for a key.
+      {"a terminal resized during the wait",
+       [this](tui::HeadlessInput& in) { in.Resize(term.display, 90, 26).Char('k').Char('m'); }, 0, 'm'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TEditorApp app;
     c.script(term.input);
     RunBuildWindow(Project("", "OUT.DAT"), [&] {
-      if (c.typedDuringBuild) {
-        EXPECT_TRUE(tui::TEventDriver::WaitForInput(-1));
-      }
+      for (int i = 0; i < c.duringBuild; ++i) EXPECT_TRUE(tui::TEventDriver::WaitForInput(-1));
       return 0;
     });
     EXPECT_EQ(tui::TEventDriver::MouseButtons(), 0);
@@ -197,6 +217,26 @@ TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
     EXPECT_TRUE(term.input.Empty());
     tui::TEventDriver::Reset();
   }
+}
+
+TEST_F(BuildWindow, ASecondBuildStartsWithABlankRegion) {
+  TEditorApp app;
+  term.input.Key(tui::kbEnter);
+  RunBuildWindow(Project("", "OUT.DAT"), [] {
+    ConfinedOutput("Ausgabe der ersten Erstellung\r\n");
+    return 0;
+  });
+  std::vector<std::string> regionRows;
+  term.input.Key(tui::kbEnter);
+  RunBuildWindow(Project("", "OUT.DAT"), [&] {
+    for (int y = 6; y <= 19; ++y) regionRows.push_back(Row(y, 13, 54));
+    ConfinedOutput("neu");
+    regionRows.push_back(Row(6, 13, 54));
+    return 0;
+  });
+  ASSERT_EQ(regionRows.size(), 15u);
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(regionRows[static_cast<std::size_t>(i)], std::string(54, ' ')) << "row " << i + 6;
+  EXPECT_EQ(regionRows[14], "neu" + std::string(51, ' '));
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path& p) {
