@@ -95,7 +95,8 @@ TEditProjectDialog::TEditProjectDialog()
   ProjectList->NewList(std::make_unique<tui::TStringCollection>(5, 5));
   bool dropped = false;
   LoadScriptFiles(ScriptPath.view(), [&](std::string_view name) {
-    if (InsertName(name) == Insertion::kNoRoom) dropped = true;
+    // An entry with nothing behind its ")" names no file; it must not pass for a full list.
+    if (!name.empty() && InsertName(name) == Insertion::kNoRoom) dropped = true;
   });
   ShowFirstEntry();
   if (dropped) tui::MessageBox("Zu viele Dateien."_cp437, tui::mfWarning | tui::mfOKButton);

@@ -276,6 +276,23 @@ TEST_F(EditProjectDialog, OpensWithTheScriptsFilesSorted) {
   EXPECT_EQ(none.ProjectList->Range, 0) << "no script";
 }
 
+// A hand-edited FILES line can hold an entry with nothing behind its ")": that is no file,
+// and in particular no sign of a full list.
+TEST_F(EditProjectDialog, AnEmptyEntryInTheScriptIsPassedOverQuietly) {
+  const std::string header = "# Script-Datei erzeugt mit ZELMO EDITOR\r\n\r\n";
+  Write("TEST.SCT", header + "FILES = $(DIR)B.TXT $(DIR) $(DIR)A.TXT $(DIR)\r\n\x7F");
+  bool boxShown = false;
+  std::string screen;
+  term.input.Call([&] {
+    boxShown = true;
+    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+  }).Key(tui::kbEnter);
+  TEditorApp app;
+  TEditProjectDialog dialog;
+  EXPECT_FALSE(boxShown) << screen;
+  EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+}
+
 // The box shows the setting a build of the script would use, so that saving the file list
 // keeps the user's choice; without a setting it starts checked.
 TEST_F(EditProjectDialog, EncryptBoxShowsTheScriptsKeySetting) {
