@@ -1,7 +1,7 @@
 // zelmo_bench: the container library against the plain tools that bound it, on the same
 // files in one run. Prints a table of times and ratios; exits 1 when a result is wrong.
 //
-//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--runs N] [--dir FOLDER]
+//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--build-files N] [--runs N] [--dir FOLDER]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,6 +26,8 @@
 #include "library/key_file.h"
 #include "library/startup.h"
 
+#include "build_measure.h"
+
 extern char** environ;
 
 namespace {
@@ -36,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   std::uint32_t subMiB = 64;
   std::uint32_t encryptMiB = 256;
+  int buildFiles = 400;  // of 64 KiB each
   int runs = 5;
   fs::path dir;
 };
@@ -66,12 +69,14 @@ Options ParseOptions(int argc, char** argv) {
     const char* value = argv[++i];
     if (arg == "--sub-mib") o.subMiB = static_cast<std::uint32_t>(std::stoul(value));
     else if (arg == "--encrypt-mib") o.encryptMiB = static_cast<std::uint32_t>(std::stoul(value));
+    else if (arg == "--build-files") o.buildFiles = std::stoi(value);
     else if (arg == "--runs") o.runs = std::max(1, std::stoi(value));
     else if (arg == "--dir") o.dir = value;
     else Fail("unknown option " + arg);
   }
   if (o.subMiB == 0 || o.subMiB > 1024 || o.encryptMiB == 0 || o.encryptMiB > 1900)
     Fail("sizes must be 1..1024 MiB (sub-file) and 1..1900 MiB (encryption)");
+  if (o.buildFiles < 1 || o.buildFiles > 999) Fail("a build takes 1..999 files");
   return o;
 }
 
@@ -127,7 +132,7 @@ double Best(int runs, const std::function<void()>& work, const std::function<voi
 void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdoutPath) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY, 0);
+  if (stdoutPath) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -137,6 +142,26 @@ void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(args[0] + " failed");
+}
+
+// BUILD.DAT holds the headers and, behind each sub-file's header, that file's bytes: the
+// bytes of CAT.OUT, which cat joined from the same files.
+bool BuiltContainerMatches(const std::vector<std::string>& names, std::uint32_t fileSize) {
+  const auto n = static_cast<std::uint64_t>(names.size());
+  std::error_code ec;
+  if (fs::file_size("BUILD.DAT", ec) != 50 + 100 * n + n * fileSize) return false;
+  std::FILE* built = std::fopen("BUILD.DAT", "rb");
+  std::FILE* joined = std::fopen("CAT.OUT", "rb");
+  bool same = built != nullptr && joined != nullptr;
+  std::vector<char> a(fileSize), b(fileSize);
+  for (std::uint64_t i = 0; same && i < n; ++i) {
+    const auto offset = static_cast<long>(50 + 50 * n + i * (50 + fileSize) + 50);
+    same = std::fseek(built, offset, SEEK_SET) == 0 && std::fread(a.data(), 1, fileSize, built) == fileSize &&
+           std::fread(b.data(), 1, fileSize, joined) == fileSize && a == b;
+  }
+  if (built) std::fclose(built);
+  if (joined) std::fclose(joined);
+  return same;
 }
 
 // The sub-file through the reader API, one byte per call, as an application reads it.
@@ -290,8 +315,30 @@ int main(int argc, char** argv) {
       });
   rows.push_back({"KeyEncryptFile", encrypt, copy, "cp", 1.5});
 
+  // A container of many files, built the way F9 builds it, against cat joining the same files.
+  constexpr std::uint32_t kBuildFileSize = 64 * 1024;
+  std::vector<std::string> buildNames;
+  std::vector<std::string> catArgs = {"cat"};
+  for (int i = 1; i <= options.buildFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.BIN", i);
+    buildNames.push_back(name);
+    catArgs.push_back(name);
+    WriteRandomFile(name, kBuildFileSize, 100 + static_cast<std::uint32_t>(i));
+  }
+  RunTool(catArgs, "/dev/null");
+  std::string buildError;
+  const double build = Best(options.runs, [&] {
+    if (std::string e = bench::BuildWithEditorSteps(buildNames, false); !e.empty()) buildError = e;
+  });
+  const double join = Best(options.runs, [&] { RunTool(catArgs, "CAT.OUT"); });
+  if (!buildError.empty()) Fail("build: " + buildError);
+  char buildWhat[48];
+  std::snprintf(buildWhat, sizeof buildWhat, "build of %d files of 64 KiB", options.buildFiles);
+  rows.push_back({buildWhat, build, join, "cat >file", 3.0});
+
   bool right = sumBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
-               EncryptedMatches("ENC.SRC", "ENC.KEY");
+               EncryptedMatches("ENC.SRC", "ENC.KEY") && BuiltContainerMatches(buildNames, kBuildFileSize);
   std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, best of %d runs, in %s\n", options.subMiB,
               options.encryptMiB, options.runs, dir.c_str());
   std::printf("%-34s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio", "aim");

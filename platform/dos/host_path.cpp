@@ -89,6 +89,25 @@ std::string JoinHost(const std::string& hostDir, const std::string& name) {
   return hostDir + "/" + name;
 }
 
+// Whether a host name is, folded, the wanted upper-case DOS name. Most host names are plain
+// ASCII, and those compare without a conversion: creating a file scans its whole directory.
+bool MatchesDosName(std::string_view hostName, std::string_view wanted, std::string* scratch) {
+  bool ascii = true;
+  for (char c : hostName) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    if (hostName.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < hostName.size(); ++i)
+      if (FoldDosChar(hostName[i]) != wanted[i]) return false;
+    return true;
+  }
+  return HostNameToCp437(hostName, scratch) && DosUpper(*scratch) == wanted;
+}
+
 bool LookupComponent(const std::string& hostDir, std::string_view cp437Component,
                      std::string* hostName) {
   // No host name holds "/" or NUL; such a component names nothing (and must never reach the
@@ -116,7 +135,7 @@ bool LookupComponent(const std::string& hostDir, std::string_view cp437Component
   while (dirent* entry = ::readdir(dir.get())) {
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    if (!HostNameToCp437(name, &converted) || DosUpper(converted) != wanted) continue;
+    if (!MatchesDosName(name, wanted, &converted)) continue;
     if (name == upperForm) {
       *hostName = std::string(name);
       return true;
