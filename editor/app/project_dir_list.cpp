@@ -5,6 +5,7 @@
 #include "dos/cp437.h"
 #include "dos/dos_search.h"
 #include "editor/app/editor_commands.h"
+#include "editor/app/list_double_click.h"
 #include "tui/dos_path.h"
 #include "tui/group.h"
 #include "tui/message_box.h"
@@ -66,22 +67,7 @@ void TProjectDirList::ReadDirectory(std::string_view wildcard) {
 }
 
 void TProjectDirList::HandleEvent(tui::TEvent& event) {
-  if (event.what == tui::evMouseDown && event.mouse.doubleClick) {
-    // The first click has focused the entry; the dialog adds whatever is focused. A double
-    // click beside the entries adds nothing.
-    const int item = ItemAt(MakeLocal(event.mouse.where));
-    if (item >= 0) {
-      FocusItemNum(item);
-      DrawView();
-      tui::TEvent command;
-      command.what = tui::evCommand;
-      command.message.command = cmAddFile;
-      command.message.infoPtr = this;
-      PutEvent(command);
-    }
-    ClearEvent(event);
-    return;
-  }
+  if (SendCommandOnDoubleClick(*this, event, cmAddFile)) return;
   // Not the file list's handling: that one would confirm the dialog on a double click.
   tui::TSortedListBox::HandleEvent(event);
 }
