@@ -9,11 +9,10 @@
 
 namespace zelmo {
 
-// The capacities of a path and of its three parts (the extension counts its dot).
-using PathString = dos::ShortString<79>;
-using DirString = dos::ShortString<67>;
-using NameString = dos::ShortString<8>;
-using ExtString = dos::ShortString<4>;
+using dos::DirString;
+using dos::ExtString;
+using dos::NameString;
+using dos::PathString;
 
 // Each routine first cuts path to 79 characters. The directory runs up to and including the
 // last "\" or ":"; the name runs to the first dot after it; the extension is the rest.

@@ -10,8 +10,6 @@
 #include "editor/app/project_file_list.h"
 #include "editor/app/project_info_pane.h"
 #include "editor/app/project_state.h"
-#include "editor/script/script_cursor.h"
-#include "editor/script/script_format.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"
 #include "tui/button.h"
@@ -29,16 +27,7 @@ namespace {
 // (checked only for exactly "1"), so that saving the file list keeps the user's choice. A
 // script without a KEY line (or no script yet) starts checked: the reader accepts only
 // encrypted containers.
-std::uint32_t StoredEncryptValue(std::string_view path) {
-  const std::int32_t position = FindScriptKey(path, script::kKeyKey);
-  if (position < 0) return 1;
-  script::ScriptCursor in;
-  if (in.Open(PathString(path).view(), position) != dos::kOk) return 1;
-  std::string value;
-  char b;
-  while (value.size() < 2 && in.Next(b) && b != script::kCR && b != ' ') value += b;
-  return value == "1" ? 1 : 0;
-}
+std::uint32_t StoredEncryptValue(std::string_view path) { return ReadScriptEncrypt(path).value_or(true) ? 1 : 0; }
 
 }  // namespace
 

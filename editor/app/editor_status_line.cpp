@@ -29,14 +29,6 @@ std::string TEditorStatusLine::Hint(std::uint16_t helpCtx) {
   return std::string(hint);
 }
 
-void TEditorStatusLine::HandleEvent(tui::TEvent& event) {
-  if (event.what == tui::evMouseDown && event.mouse.buttons != tui::mbLeftButton) {
-    ClearEvent(event);
-    return;
-  }
-  tui::TStatusLine::HandleEvent(event);
-}
-
 std::unique_ptr<tui::TStatusDef> EditorStatusDefs() {
   // The two blank items are click areas: the wide one in the middle ends the program, the
   // one at the right edge opens the menu, as Alt+X and F10 do.

@@ -13,9 +13,6 @@ class TEditorStatusLine : public tui::TStatusLine {
  public:
   using tui::TStatusLine::TStatusLine;
   std::string Hint(std::uint16_t helpCtx) override;
-  // The framework hands presses on the line to it before the application can filter them; a
-  // right or middle click must not quit the program or open the menu.
-  void HandleEvent(tui::TEvent& event) override;
 };
 
 // The two definitions: the plain line (F1, F3, F9 and the two blank click areas) and the

@@ -77,6 +77,15 @@ std::int32_t SizeOfFile(std::string_view path) {
   return static_cast<std::int32_t>(size);
 }
 
+std::optional<bool> ReadScriptEncrypt(std::string_view path) {
+  const PathString script(path);
+  const std::int32_t position = FindScriptKey(script.view(), script::kKeyKey);
+  if (position < 0) return std::nullopt;
+  const std::optional<dos::String255> value = ReadValue(script.view(), position);
+  if (!value) return std::nullopt;
+  return value->view() == "1";
+}
+
 bool ParseScript(std::string_view path, ProjectDescription& desc) {
   const PathString script(path);
   if (!FileExists(script.view())) return false;
@@ -89,7 +98,7 @@ bool ParseScript(std::string_view path, ProjectDescription& desc) {
   };
   if (auto dir = value(script::kDirKey)) desc.Dir = DirPart(dir->view());
   if (auto proj = value(script::kProjKey)) desc.Proj = *proj;
-  if (auto key = value(script::kKeyKey)) desc.Encrypt = key->view() == "1";
+  if (auto encrypt = ReadScriptEncrypt(script.view())) desc.Encrypt = *encrypt;
 
   const std::int32_t files = FindScriptKey(script.view(), script::kFilesKey);
   if (files < 0) return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "editor/script/project_description.h"
@@ -26,6 +27,10 @@ std::int32_t FindScriptKey(std::string_view path, std::string_view key);
 // leave their fields as they were. Each file is measured in Dir; one that cannot be measured
 // is kept with the size kSizeUnknown.
 bool ParseScript(std::string_view path, ProjectDescription& desc);
+
+// The KEY value as the build takes it: true for exactly "1", false for any other value;
+// nothing when the script or its KEY is missing.
+std::optional<bool> ReadScriptEncrypt(std::string_view path);
 
 // The file's size in bytes, or kSizeUnknown when it cannot be opened for reading or does not
 // fit 32 bits.

@@ -77,6 +77,12 @@ class ShortString {
 
 using String255 = ShortString<255>;
 
+// The capacities of a DOS path and of its three parts (the extension counts its dot).
+using PathString = ShortString<79>;
+using DirString = ShortString<67>;
+using NameString = ShortString<8>;
+using ExtString = ShortString<4>;
+
 // Concatenation as the run time does it: the result is a 255-byte string, cut when longer.
 template <std::size_t A>
 String255 operator+(const ShortString<A>& a, std::string_view b) {

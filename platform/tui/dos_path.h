@@ -9,10 +9,10 @@
 
 namespace tui {
 
-using PathStr = dos::ShortString<79>;
-using DirStr = dos::ShortString<67>;
-using NameStr = dos::ShortString<8>;
-using ExtStr = dos::ShortString<4>;
+using PathStr = dos::PathString;
+using DirStr = dos::DirString;
+using NameStr = dos::NameString;
+using ExtStr = dos::ExtString;
 
 // Full form of a path: drive, root and every directory, "." and ".." resolved, letters a-z in
 // upper case. A path without a drive takes the current drive, a relative one the current

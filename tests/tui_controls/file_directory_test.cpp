@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "../dos/temp_dir.h"
 #include "tui/file_collection.h"
 #include "tui/heap.h"
 
@@ -21,16 +21,16 @@ std::vector<std::string> Names(const TFileCollection& c) {
 }
 
 TEST(TuiControlsFileDirectory, FilesThenDirectoriesThenTheParent) {
-  testing::TempDir dir;
-  dir.Write("b.txt", "bb");
-  dir.Write("A.TXT", "a");
-  dir.Write("NOTE.DOC", "x");
-  dir.Write(".hidden.txt", "h");
-  dir.Write("READONLY.TXT", "r");
+  dos_test::TempDir dir;
+  dir.WriteFile("b.txt", "bb");
+  dir.WriteFile("A.TXT", "a");
+  dir.WriteFile("NOTE.DOC", "x");
+  dir.WriteFile(".hidden.txt", "h");
+  dir.WriteFile("READONLY.TXT", "r");
   chmod((dir.Host() + "/READONLY.TXT").c_str(), 0444);
   dir.MakeDir("SUB");
   dir.MakeDir(".git");
-  dir.Write("Long file name.txt", "not an 8.3 name");
+  dir.WriteFile("Long file name.txt", "not an 8.3 name");
 
   TFileCollection c(5, 5);
   EXPECT_EQ(ReadFileDirectory(dir.Dos() + "\\*.TXT", c), DirReadResult::Complete);
@@ -48,7 +48,7 @@ TEST(TuiControlsFileDirectory, ARootHasNoParentEntry) {
 }
 
 TEST(TuiControlsFileDirectory, AMissingDirectoryGivesNothing) {
-  testing::TempDir dir;
+  dos_test::TempDir dir;
   TFileCollection c(5, 5);
   EXPECT_EQ(ReadFileDirectory(dir.Dos() + "\\NOWHERE\\*.*", c), DirReadResult::Complete);
   std::vector<std::string> names = Names(c);
@@ -56,7 +56,7 @@ TEST(TuiControlsFileDirectory, AMissingDirectoryGivesNothing) {
 }
 
 TEST(TuiControlsFileDirectory, MoreEntriesThanTheLimitStopAtTheLimit) {
-  testing::TempDir dir;
+  dos_test::TempDir dir;
   for (int i = 0; i < MaxCollectionSize + 1; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.TXT", i);
@@ -75,8 +75,8 @@ TEST(TuiControlsFileDirectory, MoreEntriesThanTheLimitStopAtTheLimit) {
 }
 
 TEST(TuiControlsFileDirectory, RunningOutOfMemoryStopsTheReading) {
-  testing::TempDir dir;
-  for (int i = 0; i < 50; ++i) dir.Write("F" + std::to_string(i) + ".TXT", "");
+  dos_test::TempDir dir;
+  for (int i = 0; i < 50; ++i) dir.WriteFile("F" + std::to_string(i) + ".TXT", "");
   std::size_t budget = HeapBudget();
   // Leave room for only a few records above the safety pool.
   SetHeapBudget(HeapUsed() + kSafetyPoolSize + 10 * 32);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "temp_dir.h"
+#include "../dos/temp_dir.h"
 #include "tui/help_file.h"
 #include "tui/help_source.h"
 #include "tui/stream.h"
@@ -148,11 +148,11 @@ class TuiControlsHelpFile : public ::testing::Test {
   }
   void TearDown() override { SetStreamErrorProc(nullptr); }
   std::string bytes_;
-  testing::TempDir dir_;
+  dos_test::TempDir dir_;
 };
 
 TEST_F(TuiControlsHelpFile, FindsTopicsByContext) {
-  dir_.Write("TEST.HLP", bytes_);
+  dir_.WriteFile("TEST.HLP", bytes_);
   THelpFile file(std::make_unique<TDosStream>("TEST.HLP", stOpenRead));
   ASSERT_EQ(file.Stream().Status, stOk);
   std::unique_ptr<THelpTopic> t = file.GetTopic(5015);
@@ -167,10 +167,10 @@ TEST_F(TuiControlsHelpFile, FindsTopicsByContext) {
 TEST_F(TuiControlsHelpFile, AFileThatIsNoHelpFileFailsLikeAMissingOne) {
   THelpFile missing(std::make_unique<TDosStream>("NONE.HLP", stOpenRead));
   EXPECT_EQ(missing.Stream().Status, stInitError);
-  dir_.Write("BAD.HLP", "this is not a help file at all");
+  dir_.WriteFile("BAD.HLP", "this is not a help file at all");
   THelpFile bad(std::make_unique<TDosStream>("BAD.HLP", stOpenRead));
   EXPECT_NE(bad.Stream().Status, stOk);
-  dir_.Write("TINY.HLP", "ZH");
+  dir_.WriteFile("TINY.HLP", "ZH");
   THelpFile tiny(std::make_unique<TDosStream>("TINY.HLP", stOpenRead));
   EXPECT_NE(tiny.Stream().Status, stOk);
   EXPECT_TRUE(ErrorLog::Calls().empty()) << "none of them was a working stream";
@@ -183,7 +183,7 @@ TEST_F(TuiControlsHelpFile, ATopicCutShortAfterOpeningCallsTheProcedure) {
   std::size_t textLength = 10 + 2 + 2 + 1;  // header, type, paragraph count, wrap flag
   broken[textLength] = '\xff';
   broken[textLength + 1] = '\x7f';
-  dir_.Write("CUT.HLP", broken);
+  dir_.WriteFile("CUT.HLP", broken);
   THelpFile file(std::make_unique<TDosStream>("CUT.HLP", stOpenRead));
   ASSERT_EQ(file.Stream().Status, stOk);
   std::unique_ptr<THelpTopic> t = file.GetTopic(5013);
@@ -194,7 +194,7 @@ TEST_F(TuiControlsHelpFile, ATopicCutShortAfterOpeningCallsTheProcedure) {
 TEST_F(TuiControlsHelpFile, AnUnregisteredTopicTypeIsAGetError) {
   std::string other = bytes_;
   other[10] = '\x01';  // the first topic's type number
-  dir_.Write("TYPE.HLP", other);
+  dir_.WriteFile("TYPE.HLP", other);
   THelpFile file(std::make_unique<TDosStream>("TYPE.HLP", stOpenRead));
   ASSERT_EQ(file.Stream().Status, stOk);
   file.GetTopic(5013);
@@ -207,14 +207,14 @@ int RunCommand(const std::string& command) {
 }
 
 TEST_F(TuiControlsHelpFile, TheCompilerWritesTheSameBytesAndRefusesBadSources) {
-  dir_.Write("help.txt", kSource);
+  dir_.WriteFile("help.txt", kSource);
   std::string out = dir_.Host() + "/OUT.HLP";
   ASSERT_EQ(RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/help.txt " + out), 0);
   std::ifstream in(out, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, bytes_);
 
-  dir_.Write("bad.txt", ".topic 1\nsee {x:2}\n");
+  dir_.WriteFile("bad.txt", ".topic 1\nsee {x:2}\n");
   std::string bad = dir_.Host() + "/BAD.HLP";
   EXPECT_EQ(RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/bad.txt " + bad + " 2>/dev/null"), 1);
   EXPECT_FALSE(std::ifstream(bad).good()) << "no output from a bad source";

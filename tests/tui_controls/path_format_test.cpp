@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "../dos/temp_dir.h"
 #include "tui/dos_path.h"
 #include "tui/format_str.h"
 
@@ -17,7 +17,7 @@ struct ExpandCase {
 class FExpandTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(FExpandTest, GivesTheFullDosForm) {
-  testing::TempDir dir;
+  dos_test::TempDir dir;
   std::string cwd = dir.Dos();
   auto fill = [&](std::string s) {
     std::size_t p = s.find('$');

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "../dos/temp_dir.h"
 #include "tui/stream.h"
 
 namespace tui {
@@ -31,7 +31,7 @@ class TuiControlsStream : public ::testing::Test {
     SetStreamErrorProc(&ErrorLog::Proc);
   }
   void TearDown() override { SetStreamErrorProc(nullptr); }
-  testing::TempDir dir_;
+  dos_test::TempDir dir_;
 };
 
 TEST_F(TuiControlsStream, AFailedOpenOnlySetsTheStatus) {
@@ -46,7 +46,7 @@ TEST_F(TuiControlsStream, AFailedOpenOnlySetsTheStatus) {
 }
 
 TEST_F(TuiControlsStream, ReadingPastTheEndOfAnOpenedFileCallsTheProcedure) {
-  dir_.Write("DATA.BIN", "\x01\x02\x03");
+  dir_.WriteFile("DATA.BIN", "\x01\x02\x03");
   TDosStream s("DATA.BIN", stOpenRead);
   ASSERT_EQ(s.Status, stOk);
   EXPECT_EQ(s.ReadWord(), 0x0201);
@@ -65,7 +65,7 @@ TEST_F(TuiControlsStream, ReadingPastTheEndOfAnOpenedFileCallsTheProcedure) {
 }
 
 TEST_F(TuiControlsStream, WritingToAStreamOpenedForReadingFails) {
-  dir_.Write("RO.BIN", "abc");
+  dir_.WriteFile("RO.BIN", "abc");
   TDosStream s("RO.BIN", stOpenRead);
   ASSERT_EQ(s.Status, stOk);
   s.WriteLong(7);
@@ -140,7 +140,7 @@ TEST_F(TuiControlsStream, ObjectsTravelByRegisteredTypeOnly) {
 }
 
 TEST_F(TuiControlsStream, OpenModes) {
-  dir_.Write("A.BIN", "xyz");
+  dir_.WriteFile("A.BIN", "xyz");
   {
     TDosStream w("A.BIN", stOpenWrite);
     ASSERT_EQ(w.Status, stOk);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "temp_dir.h"
+#include "../dos/temp_dir.h"
 #include "tui/button.h"
 #include "tui/cluster.h"
 #include "tui/dialog.h"
@@ -135,7 +135,7 @@ TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {
 }
 
 TEST_F(TuiControlsViews, FileListOfAnOverfullDirectoryWarnsAndKeepsTheLimit) {
-  testing::TempDir dir;
+  dos_test::TempDir dir;
   for (int i = 0; i < MaxCollectionSize + 1; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "G%05d.TXT", i);
@@ -153,9 +153,9 @@ TEST_F(TuiControlsViews, FileListOfAnOverfullDirectoryWarnsAndKeepsTheLimit) {
 }
 
 TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
-  testing::TempDir dir;
+  dos_test::TempDir dir;
   dir.MakeDir("SUB");
-  dir.Write("SUB/NOTE.TXT", "1234");
+  dir.WriteFile("SUB/NOTE.TXT", "1234");
   App app;
   term_.input.Text("sub").Key(kbEnter);  // into SUB
   term_.input.Call([&] { EXPECT_NE(term_.display.Find("NOTE.TXT").x, -1); });
@@ -172,10 +172,10 @@ TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
 }
 
 TEST_F(TuiControlsViews, FileListSearchesTheDirectoriesWhileShiftIsHeld) {
-  testing::TempDir dir;
+  dos_test::TempDir dir;
   dir.MakeDir("SUBA");
-  dir.Write("SUB01.TXT", "1");
-  dir.Write("ANFANG.TXT", "1");
+  dir.WriteFile("SUB01.TXT", "1");
+  dir.WriteFile("ANFANG.TXT", "1");
   App app;
   auto dialog = std::make_unique<TFileDialog>("*.*", "Open", "~N~ame", fdOpenButton, 5);
   TFileList* list = dialog->FileList;
