@@ -1,4 +1,4 @@
-#include "container_format.h"
+#include "library/container_format.h"
 
 #include <algorithm>
 #include <cstring>

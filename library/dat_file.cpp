@@ -1,8 +1,8 @@
-#include "dat_file.h"
+#include "library/dat_file.h"
 
 #include <algorithm>
 
-#include "error_report.h"
+#include "library/error_report.h"
 
 namespace zelmo {
 

@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "library/error_report.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "dos/console.h"
 #include "dos/cp437.h"
-#include "utility.h"
+#include "library/utility.h"
 
 namespace zelmo {
 

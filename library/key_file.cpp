@@ -1,11 +1,11 @@
-#include "key_file.h"
+#include "library/key_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "error_report.h"
-#include "utility.h"
+#include "library/error_report.h"
+#include "library/utility.h"
 
 #ifndef ZELMO_KEY_BYTE
 #error "ZELMO_KEY_BYTE is set by the build (library/CMakeLists.txt)"

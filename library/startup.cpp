@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "library/startup.h"
 
-#include "dat_file.h"
-#include "error_report.h"
-#include "key_file.h"
-#include "utility.h"
+#include "library/dat_file.h"
+#include "library/error_report.h"
+#include "library/key_file.h"
+#include "library/utility.h"
 
 namespace zelmo {
 

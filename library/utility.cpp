@@ -1,9 +1,9 @@
-#include "utility.h"
+#include "library/utility.h"
 
 #include <algorithm>
 
 #include "dos/dos_file.h"
-#include "error_report.h"
+#include "library/error_report.h"
 
 namespace zelmo {
 

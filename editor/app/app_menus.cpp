@@ -7,8 +7,8 @@
 #include "editor/app/editor_commands.h"
 #include "editor/app/editor_status_line.h"
 #include "editor/app/project_state.h"
-#include "tui/keys.h"
-#include "tui/menu_view.h"
+#include "tui/backend/keys.h"
+#include "tui/app/menu_view.h"
 
 namespace zelmo::editor {
 

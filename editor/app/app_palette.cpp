@@ -1,7 +1,7 @@
 // The application palette: the framework's standard 127 entries, then eight for the help
 // window and two for the build window (bright white on blue, and the same blinking).
 #include "editor/app/editor_app.h"
-#include "tui/palette.h"
+#include "tui/core/palette.h"
 
 namespace zelmo::editor {
 

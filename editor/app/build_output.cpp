@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "tui/screen.h"
+#include "tui/core/screen.h"
 
 namespace zelmo::editor {
 

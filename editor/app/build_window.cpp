@@ -9,10 +9,10 @@
 #include "editor/app/build_output.h"
 #include "editor/app/project_state.h"
 #include "library/utility.h"
-#include "tui/desktop.h"
-#include "tui/event_driver.h"
-#include "tui/program.h"
-#include "tui/screen.h"
+#include "tui/app/desktop.h"
+#include "tui/core/event_driver.h"
+#include "tui/app/program.h"
+#include "tui/core/screen.h"
 
 namespace zelmo::editor {
 

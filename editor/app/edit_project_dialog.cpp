@@ -12,10 +12,10 @@
 #include "editor/app/project_state.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"
-#include "tui/button.h"
-#include "tui/label.h"
-#include "tui/message_box.h"
-#include "tui/static_text.h"
+#include "tui/controls/button.h"
+#include "tui/controls/label.h"
+#include "tui/app/message_box.h"
+#include "tui/controls/static_text.h"
 
 namespace zelmo::editor {
 

@@ -8,10 +8,10 @@
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
 #include "library/utility.h"
-#include "tui/heap.h"
-#include "tui/help_file.h"
-#include "tui/message_box.h"
-#include "tui/stream.h"
+#include "tui/core/heap.h"
+#include "tui/help/help_file.h"
+#include "tui/app/message_box.h"
+#include "tui/data/stream.h"
 
 namespace zelmo::editor {
 

@@ -4,7 +4,7 @@
 
 #include "dos/cp437.h"
 #include "editor/app/editor_commands.h"
-#include "tui/keys.h"
+#include "tui/backend/keys.h"
 
 namespace zelmo::editor {
 

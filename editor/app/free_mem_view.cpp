@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tui/draw_buffer.h"
-#include "tui/heap.h"
+#include "tui/core/draw_buffer.h"
+#include "tui/core/heap.h"
 
 namespace zelmo::editor {
 

@@ -4,14 +4,14 @@
 
 #include "dos/cp437.h"
 #include "editor/app/editor_app.h"
-#include "tui/button.h"
-#include "tui/desktop.h"
-#include "tui/dialog.h"
-#include "tui/help_file.h"
-#include "tui/help_window.h"
-#include "tui/message_box.h"
-#include "tui/static_text.h"
-#include "tui/stream.h"
+#include "tui/controls/button.h"
+#include "tui/app/desktop.h"
+#include "tui/app/dialog.h"
+#include "tui/help/help_file.h"
+#include "tui/help/help_window.h"
+#include "tui/app/message_box.h"
+#include "tui/controls/static_text.h"
+#include "tui/data/stream.h"
 
 namespace zelmo::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/app/list_double_click.h"
+#include "list_double_click.h"
 
 namespace zelmo::editor {
 

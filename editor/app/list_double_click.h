@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "tui/list_viewer.h"
+#include "tui/controls/list_viewer.h"
 
 namespace zelmo::editor {
 

@@ -4,6 +4,7 @@
 #include "editor/script/script_buffer.h"
 #include "library/error_report.h"
 #include "library/startup.h"
+#include "tui/curses/curses_terminal.h"
 
 namespace {
 // The editor has nothing of its own to clean up when a library error ends the program. In
@@ -16,6 +17,7 @@ int main() {
   zelmo::StartScriptBuffer();
   zelmo::StartEditorLibraryFiles();  // key file layer, container reader
   zelmo::RegisterCleanup(&EditorCleanup);
+  tui::UseCursesTerminal();
   {
     zelmo::editor::TEditorApp app;
     app.Run();

@@ -4,10 +4,10 @@
 
 #include "dos/cp437.h"
 #include "editor/app/editor_commands.h"
-#include "tui/button.h"
-#include "tui/history.h"
-#include "tui/input_line.h"
-#include "tui/label.h"
+#include "tui/controls/button.h"
+#include "tui/controls/history.h"
+#include "tui/controls/input_line.h"
+#include "tui/controls/label.h"
 
 namespace zelmo::editor {
 

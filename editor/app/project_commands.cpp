@@ -14,7 +14,7 @@
 #include "editor/app/project_state.h"
 #include "editor/script/project_description.h"
 #include "editor/script/script_reader.h"
-#include "tui/file_dialog.h"
+#include "tui/files/file_dialog.h"
 
 namespace zelmo::editor {
 

@@ -5,10 +5,10 @@
 #include "dos/cp437.h"
 #include "dos/dos_search.h"
 #include "editor/app/editor_commands.h"
-#include "editor/app/list_double_click.h"
-#include "tui/dos_path.h"
-#include "tui/group.h"
-#include "tui/message_box.h"
+#include "list_double_click.h"
+#include "tui/files/dos_path.h"
+#include "tui/core/group.h"
+#include "tui/app/message_box.h"
 
 namespace zelmo::editor {
 

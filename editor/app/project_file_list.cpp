@@ -1,7 +1,7 @@
 #include "editor/app/project_file_list.h"
 
 #include "editor/app/editor_commands.h"
-#include "editor/app/list_double_click.h"
+#include "list_double_click.h"
 
 namespace zelmo::editor {
 

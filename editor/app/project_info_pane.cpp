@@ -4,7 +4,7 @@
 
 #include "editor/app/project_state.h"
 #include "library/utility.h"
-#include "tui/draw_buffer.h"
+#include "tui/core/draw_buffer.h"
 
 namespace zelmo::editor {
 

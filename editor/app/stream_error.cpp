@@ -8,8 +8,8 @@
 
 #include "dos/cp437.h"
 #include "editor/app/editor_app.h"
-#include "tui/screen.h"
-#include "tui/stream.h"
+#include "tui/core/screen.h"
+#include "tui/data/stream.h"
 
 namespace zelmo::editor {
 

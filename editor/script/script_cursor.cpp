@@ -1,4 +1,4 @@
-#include "editor/script/script_cursor.h"
+#include "script_cursor.h"
 
 namespace zelmo::script {
 

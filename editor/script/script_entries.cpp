@@ -1,4 +1,4 @@
-#include "editor/script/script_entries.h"
+#include "script_entries.h"
 
 #include "dos/short_string.h"
 #include "editor/script/script_format.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "editor/script/script_cursor.h"
+#include "script_cursor.h"
 
 namespace zelmo::script {
 

@@ -1,5 +1,5 @@
 #include "dos/short_string.h"
-#include "editor/script/script_entries.h"
+#include "script_entries.h"
 #include "editor/script/script_format.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"

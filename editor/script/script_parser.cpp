@@ -4,8 +4,8 @@
 
 #include "dos/dos_file.h"
 #include "dos/short_string.h"
-#include "editor/script/script_cursor.h"
-#include "editor/script/script_entries.h"
+#include "script_cursor.h"
+#include "script_entries.h"
 #include "editor/script/script_format.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"

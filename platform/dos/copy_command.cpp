@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dos/builtin_commands.h"
+#include "builtin_commands.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "dos/host_path.h"
+#include "host_path.h"
 
 using namespace dos::literals;
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "dos/host_path.h"
-#include "dos/io_direction.h"
+#include "host_path.h"
+#include "io_direction.h"
 
 namespace dos {
 

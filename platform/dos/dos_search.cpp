@@ -11,7 +11,7 @@
 
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "dos/host_path.h"
+#include "host_path.h"
 
 namespace dos {
 

@@ -1,4 +1,4 @@
-#include "dos/host_path.h"
+#include "host_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>

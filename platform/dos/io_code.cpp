@@ -1,7 +1,7 @@
 #include <cerrno>
 
 #include "dos/dos_file.h"
-#include "dos/io_direction.h"
+#include "io_direction.h"
 
 namespace dos {
 

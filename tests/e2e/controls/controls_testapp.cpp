@@ -10,20 +10,21 @@
 #include <string>
 
 #include "dos/cp437.h"
-#include "tui/button.h"
-#include "tui/dialog.h"
-#include "tui/file_dialog.h"
-#include "tui/help_window.h"
-#include "tui/history.h"
-#include "tui/cluster.h"
-#include "tui/keys.h"
-#include "tui/label.h"
-#include "tui/list_viewer.h"
-#include "tui/message_box.h"
-#include "tui/program.h"
-#include "tui/desktop.h"
-#include "tui/status_line.h"
-#include "tui/string_collection.h"
+#include "tui/curses/curses_terminal.h"
+#include "tui/controls/button.h"
+#include "tui/app/dialog.h"
+#include "tui/files/file_dialog.h"
+#include "tui/help/help_window.h"
+#include "tui/controls/history.h"
+#include "tui/controls/cluster.h"
+#include "tui/backend/keys.h"
+#include "tui/controls/label.h"
+#include "tui/controls/list_viewer.h"
+#include "tui/app/message_box.h"
+#include "tui/app/program.h"
+#include "tui/app/desktop.h"
+#include "tui/app/status_line.h"
+#include "tui/data/string_collection.h"
 
 using namespace tui;
 using namespace dos::literals;
@@ -227,6 +228,7 @@ void StreamFailed(TStream& stream) { std::exit(256 + stream.Status); }
 }  // namespace
 
 int main() {
+  tui::UseCursesTerminal();
   SetStreamErrorProc(&StreamFailed);
   TControlsApp app;
   app.Run();

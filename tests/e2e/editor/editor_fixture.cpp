@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "dos/dos_file.h"
-#include "tui/palette.h"
+#include "tui/core/palette.h"
 
 namespace editor_e2e {
 

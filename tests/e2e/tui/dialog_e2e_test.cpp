@@ -7,7 +7,7 @@
 
 #include "testapp_commands.h"
 #include "testapp_fixture.h"
-#include "tui/commands.h"
+#include "tui/core/commands.h"
 
 namespace testapp_e2e {
 namespace {

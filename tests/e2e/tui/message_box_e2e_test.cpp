@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "testapp_fixture.h"
-#include "tui/commands.h"
+#include "tui/core/commands.h"
 
 namespace testapp_e2e {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "dos/cp437.h"
 #include "testapp_commands.h"
-#include "tui/desktop.h"
-#include "tui/keys.h"
-#include "tui/menu.h"
-#include "tui/menu_view.h"
-#include "tui/message_box.h"
-#include "tui/palette.h"
+#include "tui/app/desktop.h"
+#include "tui/backend/keys.h"
+#include "tui/app/menu.h"
+#include "tui/app/menu_view.h"
+#include "tui/app/message_box.h"
+#include "tui/core/palette.h"
 
 namespace testapp {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "testapp_views.h"
-#include "tui/program.h"
+#include "tui/app/program.h"
 
 namespace testapp {
 

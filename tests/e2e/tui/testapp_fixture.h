@@ -11,7 +11,7 @@
 
 #include "temp_dir.h"
 #include "terminal.h"
-#include "tui/palette.h"
+#include "tui/core/palette.h"
 
 namespace testapp_e2e {
 

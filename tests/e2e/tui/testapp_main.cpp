@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "testapp.h"
+#include "tui/curses/curses_terminal.h"
 
 namespace {
 // Where the deliberately lost block was last seen; cleared so nothing refers to it.
@@ -12,6 +13,7 @@ char* volatile lostBlock = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+  tui::UseCursesTerminal();
   testapp::AppOptions options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--ignore-right-clicks") == 0) {

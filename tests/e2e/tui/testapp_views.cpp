@@ -4,10 +4,10 @@
 
 #include "dos/cp437.h"
 #include "testapp_commands.h"
-#include "tui/button.h"
-#include "tui/heap.h"
-#include "tui/input_line.h"
-#include "tui/label.h"
+#include "tui/controls/button.h"
+#include "tui/core/heap.h"
+#include "tui/controls/input_line.h"
+#include "tui/controls/label.h"
 
 namespace testapp {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "dos/short_string.h"
-#include "tui/dialog.h"
-#include "tui/static_text.h"
-#include "tui/status_line.h"
-#include "tui/view.h"
+#include "tui/app/dialog.h"
+#include "tui/controls/static_text.h"
+#include "tui/app/status_line.h"
+#include "tui/core/view.h"
 
 namespace testapp {
 

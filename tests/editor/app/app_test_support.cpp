@@ -5,7 +5,7 @@
 #include "dos/dos_file.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/project_state.h"
-#include "tui/history.h"
+#include "tui/controls/history.h"
 
 namespace zelmo::editor::testing {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tui/headless.h"
+#include "tui/backend/headless.h"
 
 namespace zelmo::editor::testing {
 

@@ -18,11 +18,11 @@
 #include "editor/app/project_state.h"
 #include "editor/script/script_writer.h"
 #include "library/container_format.h"
-#include "tui/desktop.h"
-#include "tui/event_driver.h"
-#include "tui/keys.h"
-#include "tui/program.h"
-#include "tui/screen.h"
+#include "tui/app/desktop.h"
+#include "tui/core/event_driver.h"
+#include "tui/backend/keys.h"
+#include "tui/app/program.h"
+#include "tui/core/screen.h"
 
 namespace zelmo::editor {
 namespace {

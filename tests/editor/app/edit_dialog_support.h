@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "tui/event.h"
+#include "tui/core/event.h"
 
 namespace zelmo::editor::testing {
 

@@ -20,12 +20,12 @@
 #include "editor/app/project_info_pane.h"
 #include "editor/app/project_state.h"
 #include "editor/script/script_writer.h"
-#include "tui/button.h"
-#include "tui/desktop.h"
-#include "tui/heap.h"
-#include "tui/keys.h"
-#include "tui/label.h"
-#include "tui/static_text.h"
+#include "tui/controls/button.h"
+#include "tui/app/desktop.h"
+#include "tui/core/heap.h"
+#include "tui/backend/keys.h"
+#include "tui/controls/label.h"
+#include "tui/controls/static_text.h"
 
 namespace zelmo::editor {
 namespace {

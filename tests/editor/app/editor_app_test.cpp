@@ -12,10 +12,10 @@
 #include "editor/app/editor_status_line.h"
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
-#include "tui/heap.h"
-#include "tui/keys.h"
-#include "tui/menu_view.h"
-#include "tui/status_line.h"
+#include "tui/core/heap.h"
+#include "tui/backend/keys.h"
+#include "tui/app/menu_view.h"
+#include "tui/app/status_line.h"
 
 namespace zelmo::editor {
 namespace {

@@ -9,8 +9,8 @@
 #include "app_test_support.h"
 #include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
-#include "tui/help_file.h"
-#include "tui/stream.h"
+#include "tui/help/help_file.h"
+#include "tui/data/stream.h"
 
 namespace zelmo::editor {
 namespace {

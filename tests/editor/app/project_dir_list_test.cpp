@@ -16,9 +16,9 @@
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
-#include "tui/desktop.h"
-#include "tui/heap.h"
-#include "tui/keys.h"
+#include "tui/app/desktop.h"
+#include "tui/core/heap.h"
+#include "tui/backend/keys.h"
 
 namespace zelmo::editor {
 namespace {

@@ -1,0 +1,20 @@
+// The two rows under the lists of "Projekt bearbeiten": the directory the project's files come
+// from, and name, size (or "Directory"), date and time of the entry focused in the directory
+// list. It learns of the focused entry through the list's cmFileFocused broadcast and keeps a
+// copy, so it never refers to the list's records.
+#pragma once
+
+#include "tui/files/file_list.h"
+
+namespace zelmo::editor {
+
+class TProjectInfoPane : public tui::TFileInfoPane {
+ public:
+  explicit TProjectInfoPane(const tui::TRect& bounds);
+
+  // Row 0 shows the current script's directory with "*.*", as it stands in the script path
+  // (not expanded again); row 1 the focused entry, blank until an entry has been focused.
+  void Draw() override;
+};
+
+}  // namespace zelmo::editor

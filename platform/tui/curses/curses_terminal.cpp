@@ -1,0 +1,460 @@
+// The ncursesw terminal. Leaving full-screen mode has to work from anywhere: the destructor,
+// the error report's screen hook, std::atexit and signal handlers. The handlers only write the
+// prepared restore bytes and put the saved terminal modes back (both async-signal-safe), then
+// die of the signal as they would have without us.
+#define NCURSES_WIDECHAR 1
+#include "tui/curses/curses_terminal.h"
+
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dos/console.h"
+#include "dos/cp437.h"
+#include "curses_keys.h"
+#include "tui/core/event.h"
+#include "tui/core/screen.h"
+
+namespace tui {
+namespace {
+
+constexpr int kEscDelayMs = 25;
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// A crash must not leave the user's terminal in raw mode on the alternate screen either; the
+// handler that was there before (the default, or a sanitizer's) still gets the fault after us.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the signal handlers may touch.
+volatile std::sig_atomic_t g_fullScreen = 0;
+char g_restoreBytes[512];
+std::size_t g_restoreLength = 0;
+struct termios g_savedModes;
+bool g_haveSavedModes = false;
+struct sigaction g_previous[std::size(kSignals)];
+struct sigaction g_previousFault[std::size(kFaults)];
+
+void WriteRestoreBytes() {
+  std::size_t done = 0;
+  while (done < g_restoreLength) {
+    ssize_t n = ::write(STDOUT_FILENO, g_restoreBytes + done, g_restoreLength - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+extern "C" void OnFatalSignal(int sig) {
+  if (g_fullScreen) {
+    g_fullScreen = 0;
+    WriteRestoreBytes();
+    if (g_haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+  }
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);
+}
+
+extern "C" void OnFault(int sig, siginfo_t* info, void*) {
+  if (g_fullScreen) {
+    g_fullScreen = 0;
+    WriteRestoreBytes();
+    if (g_haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+  }
+  for (std::size_t i = 0; i < std::size(kFaults); ++i)
+    if (kFaults[i] == sig) ::sigaction(sig, &g_previousFault[i], nullptr);
+  // A real fault happens again when the instruction is retried and then reaches the previous
+  // handler with its details; a sent signal (kill, raise, abort) has to be sent once more.
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);
+}
+
+void AppendCap(std::string& out, const char* name) {
+  char* s = tigetstr(name);
+  if (s != nullptr && s != reinterpret_cast<char*>(-1)) out += s;
+}
+
+void AtExitRestore() { LeaveFullScreen(); }
+
+// DOS colour order (blue before red) to ANSI order.
+constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+class CursesTerminal;
+CursesTerminal* g_active = nullptr;
+
+class CursesTerminal final : public Terminal {
+ public:
+  bool Start();
+  ~CursesTerminal() override;
+
+  TPoint Size() const override;
+  int Colors() const override { return colors_; }
+  void PutCell(int x, int y, TScreenCell cell) override;
+  void SetCursor(TPoint where, CursorShape shape) override;
+  void Flush() override;
+  void Invalidate() override { clearok(curscr, TRUE); }
+  bool Next(RawInput& out, int timeoutMs) override;
+  std::uint64_t NowMs() override {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+
+  void Leave();
+
+ private:
+  void SetupColors();
+  void SetupMouse();
+  bool ReadMouse();
+  bool ReadOne(RawInput& out, int timeoutMs);
+
+  SCREEN* screen_ = nullptr;
+  int colors_ = 2;
+  bool extendedMouse_ = false;
+  TPoint cursor_;
+  CursorShape shape_ = CursorShape::kHidden;
+  int cursorMode_ = -1;
+  std::deque<RawInput> pending_;
+  std::string cursorNormal_;
+};
+
+bool CursesTerminal::Start() {
+  // Curses writes UTF-8 only under a UTF-8 character type; a plain "C" locale would garble
+  // every box and umlaut on the terminals this runs in.
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (std::getenv("TERM") == nullptr) return false;
+  // Without a terminal to read from every key read fails at once: the event loop would spin
+  // for ever instead of waiting for the user, as it would under a pipe or in a batch job.
+  if (!::isatty(STDIN_FILENO)) return false;
+  g_haveSavedModes = ::tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
+  use_env(TRUE);
+  use_tioctl(TRUE);
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) return false;
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  curs_set(0);
+  cursorMode_ = 0;
+  SetupColors();
+  SetupMouse();
+  curses_keys::InitExtendedKeys();
+
+  // What a signal handler writes to leave full-screen mode.
+  std::string restore;
+  if (extendedMouse_) restore += "\033[?1002l";
+  restore += "\033[?1006l\033[?1000l";
+  AppendCap(cursorNormal_, "cnorm");
+  AppendCap(restore, "sgr0");
+  AppendCap(restore, "cnorm");
+  AppendCap(restore, "rmkx");
+  AppendCap(restore, "rmcup");
+  g_restoreLength = std::min(restore.size(), sizeof(g_restoreBytes));
+  std::memcpy(g_restoreBytes, restore.data(), g_restoreLength);
+
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = OnFatalSignal;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(kSignals[i], &sa, &g_previous[i]);
+  }
+  for (std::size_t i = 0; i < std::size(kFaults); ++i) {
+    struct sigaction sa {};
+    sa.sa_sigaction = OnFault;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(kFaults[i], &sa, &g_previousFault[i]);
+  }
+  static bool atexitDone = false;
+  if (!atexitDone) {
+    std::atexit(AtExitRestore);
+    atexitDone = true;
+  }
+  dos::SetScreenResetHook(&LeaveFullScreen);
+  g_active = this;
+  g_fullScreen = 1;
+  erase();
+  refresh();
+  return true;
+}
+
+CursesTerminal::~CursesTerminal() {
+  Leave();
+  if (g_active == this) {
+    g_active = nullptr;
+    dos::SetScreenResetHook(nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kFaults); ++i) ::sigaction(kFaults[i], &g_previousFault[i], nullptr);
+  }
+  if (screen_ != nullptr) delscreen(screen_);
+}
+
+void CursesTerminal::Leave() {
+  if (!g_fullScreen || g_active != this) return;
+  g_fullScreen = 0;
+  if (extendedMouse_) {
+    std::fputs("\033[?1002l", stdout);
+    std::fflush(stdout);
+  }
+  mousemask(0, nullptr);
+  curs_set(1);
+  endwin();
+  // Curses restores the cursor only as far as it knows its state; say it once more plainly.
+  std::fputs(cursorNormal_.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void CursesTerminal::SetupColors() {
+  colors_ = 2;
+  if (!has_colors()) return;
+  start_color();
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(TerminalColorOf(fg)), static_cast<short>(TerminalColorOf(bg)));
+    colors_ = 16;
+  } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg) init_pair(static_cast<short>(1 + bg * 8 + fg), static_cast<short>(kDosToAnsi[fg]), static_cast<short>(kDosToAnsi[bg]));
+    colors_ = 8;
+  }
+}
+
+void CursesTerminal::SetupMouse() {
+  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+  mouseinterval(0);
+  // Curses asks xterm-like terminals for presses and releases only; drags need the button-event
+  // mode as well, which those terminals report in the same format.
+  char* kmous = tigetstr("kmous");
+  if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && std::strncmp(kmous, "\033[", 2) == 0) {
+    extendedMouse_ = true;
+    std::fputs("\033[?1002h", stdout);
+    std::fflush(stdout);
+  }
+}
+
+TPoint CursesTerminal::Size() const {
+  int h = 0, w = 0;
+  getmaxyx(stdscr, h, w);
+  return TPoint(w, h);
+}
+
+void CursesTerminal::PutCell(int x, int y, TScreenCell cell) {
+  wchar_t text[2] = {static_cast<wchar_t>(dos::kCp437ToUnicode[cell.ch]), 0};
+  int fg = cell.attr & 0x0F;
+  int bg = (cell.attr >> 4) & 0x07;
+  attr_t a = A_NORMAL;
+  short pair = 0;
+  if (cell.attr & 0x80) a |= A_BLINK;
+  if (colors_ >= 16) {
+    pair = static_cast<short>(1 + bg * 16 + fg);
+  } else if (colors_ >= 8) {
+    pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+    if (fg & 8) a |= A_BOLD;
+  } else {
+    // Monochrome: a light background is reverse video, bright is bold, blue underlines.
+    if (bg != 0 && (fg & 7) == 0) a |= A_REVERSE;
+    if (fg & 8) a |= A_BOLD;
+    if ((fg & 7) == 1) a |= A_UNDERLINE;
+  }
+  cchar_t cc;
+  setcchar(&cc, text, a, pair, nullptr);
+  mvwadd_wch(stdscr, y, x, &cc);  // the bottom-right cell reports an error but is written
+}
+
+void CursesTerminal::SetCursor(TPoint where, CursorShape shape) {
+  cursor_ = where;
+  shape_ = shape;
+}
+
+void CursesTerminal::Flush() {
+  int mode = shape_ == CursorShape::kHidden ? 0 : shape_ == CursorShape::kInsert ? 2 : 1;
+  if (mode != cursorMode_) {
+    curs_set(mode);
+    cursorMode_ = mode;
+  }
+  if (mode != 0) wmove(stdscr, cursor_.y, cursor_.x);
+  leaveok(stdscr, mode == 0 ? TRUE : FALSE);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+bool CursesTerminal::ReadMouse() {
+  // Curses hands out queued mouse events newest first; they are taken in the order they happened.
+  std::vector<MEVENT> events;
+  MEVENT got;
+  while (getmouse(&got) == OK) events.push_back(got);
+  bool any = false;
+  for (auto it = events.rbegin(); it != events.rend(); ++it) {
+    const MEVENT& ev = *it;
+    RawInput r;
+    r.kind = RawInput::Kind::kMouse;
+    r.where = TPoint(ev.x, ev.y);
+    mmask_t b = ev.bstate;
+    if (b & BUTTON_SHIFT) r.shiftState |= kbShift;
+    if (b & BUTTON_CTRL) r.shiftState |= kbCtrlShift;
+    if (b & BUTTON_ALT) r.shiftState |= kbAltShift;
+    // Reports that arrive in one read are merged by curses into clicks, double and triple
+    // clicks, whatever the click interval; they are taken apart again into presses and
+    // releases, and the event driver tells double clicks itself.
+    struct Map {
+      mmask_t pressed, released, clicked, doubled, tripled;
+      std::uint8_t button;
+    };
+    const Map maps[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED, mbLeftButton},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED, BUTTON2_TRIPLE_CLICKED, mbMiddleButton},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED, mbRightButton}};
+    bool handled = false;
+    for (const auto& m : maps) {
+      r.button = m.button;
+      int clicks = (b & m.tripled) ? 3 : (b & m.doubled) ? 2 : (b & m.clicked) ? 1 : 0;
+      for (int i = 0; i < clicks; ++i) {
+        r.action = RawInput::MouseAction::kPress;
+        pending_.push_back(r);
+        r.action = RawInput::MouseAction::kRelease;
+        pending_.push_back(r);
+        handled = true;
+      }
+      if (b & m.pressed) {
+        r.action = RawInput::MouseAction::kPress;
+        pending_.push_back(r);
+        handled = true;
+      }
+      if (b & m.released) {
+        r.action = RawInput::MouseAction::kRelease;
+        pending_.push_back(r);
+        handled = true;
+      }
+    }
+    r.button = 0;
+    if (b & BUTTON4_PRESSED) {
+      r.action = RawInput::MouseAction::kWheelUp;
+      pending_.push_back(r);
+      handled = true;
+    }
+#ifdef BUTTON5_PRESSED
+    if (b & BUTTON5_PRESSED) {
+      r.action = RawInput::MouseAction::kWheelDown;
+      pending_.push_back(r);
+      handled = true;
+    }
+#endif
+    if (!handled && (b & REPORT_MOUSE_POSITION)) {
+      r.action = RawInput::MouseAction::kMove;
+      pending_.push_back(r);
+    }
+    any = true;
+  }
+  return any;
+}
+
+bool CursesTerminal::ReadOne(RawInput& out, int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t ch = 0;
+  int r = wget_wch(stdscr, &ch);
+  if (r == ERR) return false;
+  if (r == KEY_CODE_YES) {
+    if (ch == KEY_RESIZE) {
+      out = RawInput{};
+      out.kind = RawInput::Kind::kResize;
+      out.size = Size();
+      return true;
+    }
+    if (ch == KEY_MOUSE) {
+      ReadMouse();
+      if (pending_.empty()) return false;
+      out = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    return curses_keys::MapKeyCode(static_cast<int>(ch), out);
+  }
+  if (ch == 27) {
+    // Alt+key arrives as Esc with the key right behind it; a lone Esc has nothing waiting.
+    wtimeout(stdscr, 0);
+    wint_t next = 0;
+    int r2 = wget_wch(stdscr, &next);
+    if (r2 == OK) {
+      if (next == 27) {
+        RawInput esc;
+        curses_keys::MapCharacter(27, esc);
+        pending_.push_back(esc);
+        return curses_keys::MapCharacter(27, out);
+      }
+      return curses_keys::MapAltCharacter(static_cast<std::uint32_t>(next), out);
+    }
+    if (r2 == KEY_CODE_YES && next != KEY_MOUSE && next != KEY_RESIZE) {
+      if (!curses_keys::MapKeyCode(static_cast<int>(next), out)) return false;
+      curses_keys::AddAlt(out);
+      return true;
+    }
+    if (r2 == KEY_CODE_YES) ungetch(static_cast<int>(next));  // a click or resize after Esc
+    return curses_keys::MapCharacter(27, out);
+  }
+  return curses_keys::MapCharacter(static_cast<std::uint32_t>(ch), out);
+}
+
+bool CursesTerminal::Next(RawInput& out, int timeoutMs) {
+  if (!pending_.empty()) {
+    out = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+  if (!g_fullScreen) return false;
+  // Keys without a meaning here are skipped within the same wait.
+  auto start = NowMs();
+  for (;;) {
+    if (ReadOne(out, timeoutMs)) return true;
+    if (!pending_.empty()) {
+      out = pending_.front();
+      pending_.pop_front();
+      return true;
+    }
+    if (timeoutMs == 0) return false;
+    if (timeoutMs > 0) {
+      auto spent = NowMs() - start;
+      if (spent >= static_cast<std::uint64_t>(timeoutMs)) return false;
+      timeoutMs -= static_cast<int>(spent);
+      start = NowMs();
+    }
+  }
+}
+
+}  // namespace
+
+int TerminalColorOf(int dosColor) {
+  return kDosToAnsi[dosColor & 7] + ((dosColor & 8) ? 8 : 0);
+}
+
+std::unique_ptr<Terminal> StartCursesTerminal() {
+  auto t = std::make_unique<CursesTerminal>();
+  if (!t->Start()) return nullptr;
+  return t;
+}
+
+void LeaveFullScreen() {
+  if (g_active != nullptr) g_active->Leave();
+}
+
+void UseCursesTerminal() { TScreen::SetTerminalFactory(&StartCursesTerminal); }
+
+}  // namespace tui

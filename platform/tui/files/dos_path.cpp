@@ -1,0 +1,113 @@
+#include "tui/files/dos_path.h"
+
+#include <string>
+#include <vector>
+
+#include "dos/dos_file.h"
+
+namespace tui {
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The current directory of a drive without its drive and colon, always starting with "\".
+// Only the current drive has a directory of its own; any other drive sits at its root.
+std::string DirectoryOfDrive(char drive) {
+  std::string current = dos::CurrentDirectory();
+  if (current.size() >= 2 && current[1] == ':' && Upper(current[0]) == drive) {
+    std::string rest = current.substr(2);
+    if (rest.empty() || rest[0] != '\\') rest.insert(rest.begin(), '\\');
+    return rest;
+  }
+  return "\\";
+}
+
+char CurrentDrive() {
+  std::string current = dos::CurrentDirectory();
+  if (current.size() >= 2 && current[1] == ':') return Upper(current[0]);
+  return 'C';
+}
+
+}  // namespace
+
+PathStr FExpand(std::string_view input) {
+  PathStr cut(input);
+  std::string path;
+  for (char c : cut.view()) path += Upper(c);
+
+  char drive;
+  std::string rest;
+  if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
+    drive = path[0];
+    rest = path.substr(2);
+  } else {
+    drive = CurrentDrive();
+    rest = path;
+  }
+  if (rest.empty() || rest[0] != '\\') {
+    std::string base = DirectoryOfDrive(drive);
+    if (base.back() != '\\') base += '\\';
+    rest = base + rest;
+  }
+
+  // Resolve "." and ".." the way DOS does: ".." at the root stays at the root.
+  bool closingSlash = rest.size() > 1 && rest.back() == '\\';
+  std::vector<std::string> parts;
+  std::size_t pos = 1;
+  bool lastWasDots = false;
+  while (pos <= rest.size()) {
+    std::size_t next = rest.find('\\', pos);
+    if (next == std::string::npos) next = rest.size();
+    std::string part = rest.substr(pos, next - pos);
+    lastWasDots = false;
+    if (part == ".") {
+      lastWasDots = true;
+    } else if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      lastWasDots = true;
+    } else if (!part.empty()) {
+      parts.push_back(part);
+    }
+    pos = next + 1;
+  }
+  std::string result(1, drive);
+  result += ":\\";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) result += '\\';
+    result += parts[i];
+  }
+  if (closingSlash && !lastWasDots && !parts.empty()) result += '\\';
+  return PathStr(result);
+}
+
+void FSplit(std::string_view path, DirStr& dir, NameStr& name, ExtStr& ext) {
+  std::size_t dirEnd = 0;
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (path[i - 1] == '\\' || path[i - 1] == ':') {
+      dirEnd = i;
+      break;
+    }
+  }
+  std::string_view rest = path.substr(dirEnd);
+  std::size_t dot = rest.rfind('.');
+  // "." and ".." are names, not extensions.
+  if (rest == "." || rest == "..") dot = std::string_view::npos;
+  dir = path.substr(0, dirEnd);
+  if (dot == std::string_view::npos) {
+    name = rest;
+    ext.clear();
+  } else {
+    name = rest.substr(0, dot);
+    ext = rest.substr(dot);
+  }
+}
+
+bool HasWildcards(std::string_view path) {
+  std::size_t start = path.find_last_of("\\:");
+  start = start == std::string_view::npos ? 0 : start + 1;
+  return path.find_first_of("*?", start) != std::string_view::npos;
+}
+
+}  // namespace tui

@@ -1,0 +1,63 @@
+// The help window: a topic of a help file, wrapped to the window's width, scrolled by keys,
+// scroll bars and the wheel. Its cross references are highlighted; Tab and Shift+Tab move
+// between them, Enter or a click follows one (the window then shows the target topic). Esc or
+// the close box ends the window. The colours come from the application's palette entries
+// 128 to 135 (frame passive, frame active, frame icons, scroll bar page, scroll bar arrows,
+// text, cross reference, selected cross reference).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tui/help/help_file.h"
+#include "tui/controls/scroll_bar.h"
+#include "tui/app/window.h"
+
+namespace tui {
+
+class THelpViewer : public TView {
+ public:
+  // The help file belongs to the help window; the scroll bars are siblings in it.
+  THelpViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, THelpFile* helpFile,
+              std::uint16_t context);
+
+  TScrollBar* HScrollBar;
+  TScrollBar* VScrollBar;
+  THelpFile* HFile;
+  std::unique_ptr<THelpTopic> Topic;
+  int Selected = 0;  // the highlighted cross reference, 1-based; 0 for none
+  TPoint Delta;      // the first column and line shown
+
+  void ChangeBounds(const TRect& bounds) override;
+  void Draw() override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(std::uint16_t flag, bool enable) override;
+  const TPalette& GetPalette() const override;
+
+  // Shows the topic of a context from the start.
+  void SwitchToTopic(std::uint16_t context);
+  void ScrollTo(int x, int y);
+
+ private:
+  int Width() const { return std::max(1, Size.x); }
+  int MaxLineLength() const;
+  void UpdateLimits();
+  void MakeSelectVisible();
+  int RefAt(TPoint local) const;
+};
+
+class THelpWindow : public TWindow {
+ public:
+  THelpWindow(std::unique_ptr<THelpFile> helpFile, std::uint16_t context);
+  ~THelpWindow() override;
+
+  THelpViewer* Viewer() const { return viewer_; }
+  void HandleEvent(TEvent& event) override;
+  const TPalette& GetPalette() const override;
+
+ private:
+  std::unique_ptr<THelpFile> helpFile_;
+  THelpViewer* viewer_ = nullptr;  // owned by this window (inserted into it)
+};
+
+}  // namespace tui

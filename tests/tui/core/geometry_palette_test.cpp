@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "tui/controls/button.h"
+#include "tui/app/dialog.h"
+#include "tui/app/frame.h"
+#include "tui/controls/label.h"
+#include "tui/controls/static_text.h"
+#include "tui_test_app.h"
+
+namespace tui::testing {
+namespace {
+
+TEST(TuiGeometry, RectOperations) {
+  struct Case {
+    const char* what;
+    TRect result;
+    TRect expected;
+  };
+  const Case cases[] = {
+      {"move", TRect(1, 2, 5, 6).Move(3, -1), TRect(4, 1, 8, 5)},
+      {"grow", TRect(1, 1, 5, 5).Grow(1, 2), TRect(0, -1, 6, 7)},
+      {"shrink", TRect(0, 0, 40, 14).Grow(-1, -1), TRect(1, 1, 39, 13)},
+      {"intersect", TRect(0, 0, 10, 10).Intersect(TRect(5, 5, 20, 20)), TRect(5, 5, 10, 10)},
+      {"union", TRect(0, 0, 2, 2).Union(TRect(5, 1, 6, 8)), TRect(0, 0, 6, 8)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
+
+  TRect r(0, 0, 80, 25);
+  EXPECT_EQ(r.Width(), 80);
+  EXPECT_TRUE(r.Contains(TPoint(79, 24)));
+  EXPECT_FALSE(r.Contains(TPoint(80, 24))) << "right edge is exclusive";
+  EXPECT_FALSE(r.Contains(TPoint(0, 25))) << "bottom edge is exclusive";
+  EXPECT_TRUE(TRect(0, 0, 10, 10).Intersect(TRect(10, 0, 20, 10)).IsEmpty()) << "touching rectangles share no cell";
+}
+
+TEST(TuiGeometry, GlobalAndLocalCoordinatesFollowTheOwnerChain) {
+  ScriptedTerminal term(80, 25);
+  Started<TestApp> app;
+  auto* d = TProgram::DeskTop->Insert(std::make_unique<TDialog>(TRect(10, 3, 50, 13), "D"));
+  auto* b = d->Insert(std::make_unique<TButton>(TRect(2, 4, 12, 6), "O~K~", cmOK, bfDefault));
+  // desktop starts at row 1 of the screen
+  EXPECT_EQ(b->MakeGlobal(TPoint(0, 0)), TPoint(12, 8));
+  EXPECT_EQ(b->MakeLocal(TPoint(12, 8)), TPoint(0, 0));
+  EXPECT_TRUE(b->MouseInView(TPoint(21, 9)));
+  EXPECT_FALSE(b->MouseInView(TPoint(22, 9)));
+}
+
+TEST(TuiPalette, StandardPalettesHave127EntriesInEachMode) {
+  for (int mode : {apColor, apBlackWhite, apMonochrome}) {
+    const TPalette& p = StandardAppPalette(mode);
+    EXPECT_EQ(p.Size(), 127u) << "mode " << mode;
+    for (std::size_t i = 1; i <= 127; ++i) {
+      bool reserved = i == 15 || i == 23 || i == 31 || i == 63 || i == 95 || i == 127;
+      EXPECT_EQ(p[i] == 0, reserved) << "mode " << mode << " entry " << i;
+    }
+  }
+  EXPECT_EQ(StandardAppPalette(apColor)[1], 0x71) << "desktop";
+  EXPECT_EQ(StandardAppPalette(apColor)[2], 0x70) << "menu text black on light grey";
+  EXPECT_EQ(StandardAppPalette(apColor)[4], 0x74) << "menu hot key red";
+  EXPECT_EQ(StandardAppPalette(apColor)[5], 0x20) << "selected menu item green";
+}
+
+TEST(TuiPalette, ControlsInAGreyDialogMapThroughTheOwnerChain) {
+  ScriptedTerminal term(80, 25);
+  Started<TestApp> app;
+  auto* d = TProgram::DeskTop->Insert(std::make_unique<TDialog>(TRect(0, 0, 40, 12), "D"));
+  auto* text = d->Insert(std::make_unique<TStaticText>(TRect(2, 2, 30, 3), "x"));
+  auto* button = d->Insert(std::make_unique<TButton>(TRect(2, 5, 12, 7), "O~K~", cmOK, bfNormal));
+  auto* label = d->Insert(std::make_unique<TLabel>(TRect(2, 4, 20, 5), "~N~ame", button));
+  for (int mode : {apColor, apBlackWhite, apMonochrome}) {
+    TProgram::AppPalette = mode;
+    const TPalette& app = StandardAppPalette(mode);
+    // dialog index k is application entry 31 + k
+    EXPECT_EQ(text->GetColor(1), app[37]) << "static text, mode " << mode;
+    EXPECT_EQ(button->GetColor(1), app[41]) << "button normal, mode " << mode;
+    EXPECT_EQ(button->GetColor(0x0501), app[41] | (app[45] << 8)) << "button text and hot key, mode " << mode;
+    EXPECT_EQ(label->GetColor(1), app[38]) << "label, mode " << mode;
+    EXPECT_EQ(d->Frame->GetColor(3), app[33]) << "active frame, mode " << mode;
+  }
+  TProgram::AppPalette = apColor;
+  EXPECT_EQ(text->GetColor(1), 0x70) << "black on light grey";
+  EXPECT_EQ(button->GetColor(1), 0x20) << "black on green";
+  EXPECT_EQ(text->GetColor(2), kErrorAttr) << "an index past the view's palette";
+}
+
+// The editor's build window: a dialog palette of 34 entries whose last two reach application
+// entries 136 and 137, and a text whose three colours map to the owner's 6, 33 and 34.
+class LongPaletteApp : public TestApp {
+ public:
+  const TPalette& GetPalette() const override {
+    static const TPalette p = StandardAppPalette(apColor).Extended({0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F});
+    return p;
+  }
+};
+class BuildLikeDialog : public TDialog {
+ public:
+  using TDialog::TDialog;
+  const TPalette& GetPalette() const override {
+    static const TPalette p = [] {
+      std::vector<std::uint8_t> e;
+      for (std::uint8_t i = 32; i <= 63; ++i) e.push_back(i);
+      e.push_back(136);
+      e.push_back(137);
+      return TPalette(e);
+    }();
+    return p;
+  }
+};
+class ThreeColourText : public TStaticText {
+ public:
+  using TStaticText::TStaticText;
+  const TPalette& GetPalette() const override {
+    static const TPalette p{6, 33, 34};
+    return p;
+  }
+};
+
+TEST(TuiPalette, AnApplicationCanExtendThePalette) {
+  ScriptedTerminal term(80, 25);
+  Started<LongPaletteApp> app;
+  auto* d = TProgram::DeskTop->Insert(std::make_unique<BuildLikeDialog>(TRect(0, 0, 60, 20), "B"));
+  auto* t = d->Insert(std::make_unique<ThreeColourText>(TRect(1, 18, 59, 19), "x"));
+  EXPECT_EQ(app.GetPalette().Size(), 137u);
+  EXPECT_EQ(t->GetColor(1), 0x70);
+  EXPECT_EQ(t->GetColor(2), 0x1F) << "bright white on blue";
+  EXPECT_EQ(t->GetColor(3), 0x9F) << "the same, blinking";
+}
+
+TEST(TuiPalette, TheModeFollowsTheColoursOfTheTerminal) {
+  struct Case {
+    int colors;
+    int mode;
+    bool markers;
+  };
+  const Case cases[] = {{256, apColor, false}, {16, apColor, false}, {8, apBlackWhite, true}, {2, apMonochrome, true}};
+  for (const auto& c : cases) {
+    ScriptedTerminal term(80, 25, c.colors);
+    Started<TestApp> app;
+    EXPECT_EQ(TProgram::AppPalette, c.mode) << c.colors << " colours";
+    EXPECT_EQ(TView::ShowMarkers, c.markers) << c.colors << " colours";
+    term.input.Call([&] {
+      EXPECT_EQ(term.display.Attr(0, 24), StandardAppPalette(c.mode)[2]) << "status line, " << c.colors << " colours";
+      EXPECT_EQ(term.display.Attr(0, 5), StandardAppPalette(c.mode)[1]) << "desktop, " << c.colors << " colours";
+    });
+    term.input.Key(kbAltX);
+    app.Run();
+  }
+}
+
+}  // namespace
+}  // namespace tui::testing
