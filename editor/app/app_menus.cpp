@@ -9,6 +9,7 @@
 #include "editor/app/project_state.h"
 #include "tui/backend/keys.h"
 #include "tui/app/menu_view.h"
+#include "tui/app/menu_bar.h"
 
 namespace zelmo::editor {
 

@@ -12,6 +12,7 @@
 #include "tui/app/message_box.h"
 #include "tui/controls/static_text.h"
 #include "tui/data/stream.h"
+#include "tui/data/dos_stream.h"
 
 namespace zelmo::editor {
 

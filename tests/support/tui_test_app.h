@@ -16,7 +16,9 @@
 #include "tui/backend/headless.h"
 #include "tui/backend/keys.h"
 #include "tui/app/menu_view.h"
+#include "tui/app/menu_bar.h"
 #include "tui/app/program.h"
+#include "tui/app/application.h"
 #include "tui/app/status_line.h"
 
 namespace tui::testing {

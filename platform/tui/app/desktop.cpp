@@ -1,4 +1,5 @@
 #include "tui/app/desktop.h"
+#include "tui/app/background.h"
 
 #include <cmath>
 #include <vector>

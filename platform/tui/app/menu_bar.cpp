@@ -3,6 +3,8 @@
 #include "tui/core/group.h"
 #include "tui/backend/keys.h"
 #include "tui/app/menu_view.h"
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_box.h"
 
 namespace tui {
 

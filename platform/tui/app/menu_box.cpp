@@ -1,4 +1,6 @@
 #include "tui/app/menu_view.h"
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_box.h"
 
 #include <algorithm>
 

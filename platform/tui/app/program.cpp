@@ -1,4 +1,5 @@
 #include "tui/app/program.h"
+#include "tui/app/application.h"
 
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "tui/core/heap.h"
 #include "tui/backend/keys.h"
 #include "tui/app/menu_view.h"
+#include "tui/app/menu_bar.h"
 #include "tui/core/screen.h"
 #include "tui/app/status_line.h"
 

@@ -1,4 +1,5 @@
 #include "tui/controls/cluster.h"
+#include "tui/controls/check_boxes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,6 @@
 #include "tui/controls/history.h"
+#include "tui/controls/history_window.h"
+#include "tui/controls/history_viewer.h"
 
 #include <algorithm>
 #include <map>

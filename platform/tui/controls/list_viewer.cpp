@@ -1,4 +1,6 @@
 #include "tui/controls/list_viewer.h"
+#include "tui/controls/list_box.h"
+#include "tui/controls/sorted_list_box.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "tui/data/collection.h"
+#include "tui/data/sorted_collection.h"
 
 #include <algorithm>
 

@@ -1,4 +1,7 @@
 #include "tui/data/stream.h"
+#include "tui/data/dos_stream.h"
+#include "tui/data/buf_stream.h"
+#include "tui/data/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>

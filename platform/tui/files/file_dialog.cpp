@@ -1,4 +1,6 @@
 #include "tui/files/file_dialog.h"
+#include "tui/files/file_info_pane.h"
+#include "tui/files/file_input_line.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "tui/files/file_list.h"
+#include "tui/files/file_info_pane.h"
 
 #include <algorithm>
 #include <cstring>

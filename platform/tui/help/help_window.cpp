@@ -1,4 +1,5 @@
 #include "tui/help/help_window.h"
+#include "tui/help/help_viewer.h"
 
 #include <algorithm>
 

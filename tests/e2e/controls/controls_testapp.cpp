@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dos/cp437.h"
+#include "tui/data/dos_stream.h"
 #include "tui/curses/curses_terminal.h"
 #include "tui/controls/button.h"
 #include "tui/app/dialog.h"
@@ -17,11 +18,14 @@
 #include "tui/help/help_window.h"
 #include "tui/controls/history.h"
 #include "tui/controls/cluster.h"
+#include "tui/controls/check_boxes.h"
 #include "tui/backend/keys.h"
 #include "tui/controls/label.h"
 #include "tui/controls/list_viewer.h"
+#include "tui/controls/sorted_list_box.h"
 #include "tui/app/message_box.h"
 #include "tui/app/program.h"
+#include "tui/app/application.h"
 #include "tui/app/desktop.h"
 #include "tui/app/status_line.h"
 #include "tui/data/string_collection.h"

@@ -9,6 +9,7 @@
 #include "tui/backend/keys.h"
 #include "tui/app/menu.h"
 #include "tui/app/menu_view.h"
+#include "tui/app/menu_bar.h"
 #include "tui/app/message_box.h"
 #include "tui/core/palette.h"
 

@@ -6,6 +6,7 @@
 
 #include "testapp_views.h"
 #include "tui/app/program.h"
+#include "tui/app/application.h"
 
 namespace testapp {
 

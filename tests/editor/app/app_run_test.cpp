@@ -15,6 +15,8 @@
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
 #include "editor/app/new_project_dialog.h"
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_box.h"
 #include "tui/controls/button.h"
 #include "tui/app/desktop.h"
 #include "tui/core/heap.h"
@@ -25,6 +27,7 @@
 #include "tui/app/menu_view.h"
 #include "tui/controls/static_text.h"
 #include "tui/data/stream.h"
+#include "tui/data/memory_stream.h"
 
 namespace zelmo::editor {
 namespace {

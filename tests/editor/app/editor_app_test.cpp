@@ -12,6 +12,8 @@
 #include "editor/app/editor_status_line.h"
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_box.h"
 #include "tui/core/heap.h"
 #include "tui/backend/keys.h"
 #include "tui/app/menu_view.h"

@@ -11,6 +11,7 @@
 #include "editor/app/editor_commands.h"
 #include "tui/help/help_file.h"
 #include "tui/data/stream.h"
+#include "tui/data/dos_stream.h"
 
 namespace zelmo::editor {
 namespace {

@@ -11,6 +11,7 @@
 #include "temp_dir.h"
 #include "tui/controls/button.h"
 #include "tui/controls/cluster.h"
+#include "tui/controls/check_boxes.h"
 #include "tui/app/dialog.h"
 #include "tui/files/file_dialog.h"
 #include "tui/backend/headless.h"
@@ -18,7 +19,10 @@
 #include "tui/controls/input_line.h"
 #include "tui/backend/keys.h"
 #include "tui/controls/list_viewer.h"
+#include "tui/controls/list_box.h"
+#include "tui/controls/sorted_list_box.h"
 #include "tui/app/program.h"
+#include "tui/app/application.h"
 #include "tui/controls/scroll_bar.h"
 #include "tui/data/string_collection.h"
 

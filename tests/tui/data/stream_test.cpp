@@ -11,6 +11,9 @@
 
 #include "temp_dir.h"
 #include "tui/data/stream.h"
+#include "tui/data/dos_stream.h"
+#include "tui/data/buf_stream.h"
+#include "tui/data/memory_stream.h"
 
 namespace tui {
 namespace {

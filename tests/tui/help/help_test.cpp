@@ -12,6 +12,8 @@
 #include "tui/help/help_file.h"
 #include "tui/help/help_source.h"
 #include "tui/data/stream.h"
+#include "tui/data/dos_stream.h"
+#include "tui/data/memory_stream.h"
 
 namespace tui {
 namespace {

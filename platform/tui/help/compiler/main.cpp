@@ -9,6 +9,7 @@
 #include "tui/help/help_file.h"
 #include "tui/help/help_source.h"
 #include "tui/data/stream.h"
+#include "tui/data/memory_stream.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -8,6 +8,7 @@
 
 #include "tui/app/menu.h"
 #include "tui/app/program.h"
+#include "tui/app/application.h"
 
 namespace tui {
 class TStream;

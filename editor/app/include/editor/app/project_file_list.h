@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tui/controls/list_viewer.h"
+#include "tui/controls/sorted_list_box.h"
 
 namespace zelmo::editor {
 

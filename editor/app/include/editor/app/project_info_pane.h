@@ -5,6 +5,7 @@
 #pragma once
 
 #include "tui/files/file_list.h"
+#include "tui/files/file_info_pane.h"
 
 namespace zelmo::editor {
 

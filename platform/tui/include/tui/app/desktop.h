@@ -4,17 +4,10 @@
 
 #include <memory>
 
+#include "tui/app/background.h"
 #include "tui/core/group.h"
 
 namespace tui {
-
-class TBackground : public TView {
- public:
-  TBackground(const TRect& bounds, char pattern);
-  void Draw() override;
-  const TPalette& GetPalette() const override;
-  char Pattern;                           // code page 437 character filling the area
-};
 
 class TDeskTop : public TGroup {
  public:

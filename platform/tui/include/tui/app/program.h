@@ -97,12 +97,4 @@ class TProgram : public TGroup {
   bool viewsMade_ = false;
 };
 
-// The application: the program with the standard desktop, status line and menu bar; the class
-// an application derives from.
-class TApplication : public TProgram {
- public:
-  TApplication();
-  ~TApplication() override;
-};
-
 }  // namespace tui

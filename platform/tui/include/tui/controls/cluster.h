@@ -50,14 +50,4 @@ class TCluster : public TView {
   int iconWidth_ = 5;
 };
 
-class TCheckBoxes : public TCluster {
- public:
-  TCheckBoxes(const TRect& bounds, std::vector<std::string> items) : TCluster(bounds, std::move(items)) {}
-  TCheckBoxes(const TRect& bounds, std::initializer_list<std::string_view> items);
-
-  void Draw() override;
-  bool Mark(int item) override;
-  void Press(int item) override;
-};
-
 }  // namespace tui

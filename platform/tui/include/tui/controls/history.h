@@ -28,32 +28,6 @@ int HistoryCount(std::uint8_t id);
 std::string HistoryStr(std::uint8_t id, int index);
 void ClearHistory();
 
-class THistoryViewer : public TListViewer {
- public:
-  THistoryViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, std::uint8_t historyId);
-
-  std::uint8_t HistoryId;
-
-  std::string GetText(int item, int maxLen) override;
-  void HandleEvent(TEvent& event) override;
-  const TPalette& GetPalette() const override;
-  // The width the longest entry needs.
-  int HistoryWidth() const;
-};
-
-class THistoryWindow : public TWindow {
- public:
-  THistoryWindow(const TRect& bounds, std::uint8_t historyId);
-
-  // The focused entry.
-  std::string GetSelection();
-  void HandleEvent(TEvent& event) override;
-  const TPalette& GetPalette() const override;
-
- private:
-  THistoryViewer* viewer_;  // owned by this window (inserted into it)
-};
-
 class THistory : public TView {
  public:
   // The link is a sibling in the same group, which outlives this view's use of it.

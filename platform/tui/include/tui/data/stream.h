@@ -88,67 +88,6 @@ class TStream {
   bool Failed() const { return Status != stOk; }
 };
 
-// A stream over a DOS file.
-class TDosStream : public TStream {
- public:
-  TDosStream(std::string_view fileName, StreamMode mode);
-  ~TDosStream() override;
-
-  void Read(void* buffer, std::size_t count) override;
-  void Write(const void* buffer, std::size_t count) override;
-  std::int32_t GetPos() override;
-  std::int32_t GetSize() override;
-  void Seek(std::int32_t position) override;
-  void Truncate() override;
-
- protected:
-  dos::File& file() { return file_; }
-
- private:
-  dos::File file_;
-};
-
-// A file stream that gathers writes in a buffer and hands them to the file in blocks (reads
-// are buffered by the DOS layer already). The buffer is written out by Flush, before any
-// read, seek, size or truncation, and when the stream is destroyed.
-class TBufStream : public TDosStream {
- public:
-  TBufStream(std::string_view fileName, StreamMode mode, std::size_t bufferSize);
-  ~TBufStream() override;
-
-  void Read(void* buffer, std::size_t count) override;
-  void Write(const void* buffer, std::size_t count) override;
-  std::int32_t GetPos() override;
-  std::int32_t GetSize() override;
-  void Seek(std::int32_t position) override;
-  void Truncate() override;
-  void Flush() override;
-
- private:
-  std::string pending_;
-  std::size_t bufferSize_;
-};
-
-// A stream held in memory, for building records and for tests.
-class TMemoryStream : public TStream {
- public:
-  TMemoryStream() = default;
-  explicit TMemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
-
-  void Read(void* buffer, std::size_t count) override;
-  void Write(const void* buffer, std::size_t count) override;
-  std::int32_t GetPos() override;
-  std::int32_t GetSize() override;
-  void Seek(std::int32_t position) override;
-  void Truncate() override;
-
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-};
-
 // An object that a stream can carry. Each concrete type has a registered type number.
 class TStreamable {
  public:

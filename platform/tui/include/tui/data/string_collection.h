@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tui/data/collection.h"
+#include "tui/data/sorted_collection.h"
 
 namespace tui {
 

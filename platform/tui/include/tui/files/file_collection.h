@@ -8,6 +8,7 @@
 #include "dos/dos_search.h"
 #include "dos/short_string.h"
 #include "tui/data/collection.h"
+#include "tui/data/sorted_collection.h"
 
 namespace tui {
 

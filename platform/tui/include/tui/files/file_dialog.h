@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tui/files/file_input_line.h"
 #include "tui/app/dialog.h"
 #include "tui/files/dos_path.h"
 #include "tui/files/file_list.h"
@@ -28,14 +29,6 @@ inline constexpr std::uint16_t fdReplaceButton = 0x0004;
 inline constexpr std::uint16_t fdClearButton = 0x0008;
 inline constexpr std::uint16_t fdHelpButton = 0x0010;
 inline constexpr std::uint16_t fdNoLoadDir = 0x0100;
-
-// The name line: it shows the focused entry while the list has the focus (a directory with
-// the dialog's wildcard behind it).
-class TFileInputLine : public TInputLine {
- public:
-  TFileInputLine(const TRect& bounds, int aMaxLen);
-  void HandleEvent(TEvent& event) override;
-};
 
 class TFileDialog : public TDialog {
  public:

@@ -18,6 +18,7 @@
 #include "dos/short_string.h"
 #include "tui/files/file_collection.h"
 #include "tui/controls/list_viewer.h"
+#include "tui/controls/sorted_list_box.h"
 
 namespace tui {
 
@@ -61,16 +62,5 @@ class TFileList : public TSortedListBox {
 
 // The text of the info pane's second row for an entry (FormatStr directives of the pane).
 dos::String255 FileInfoLine(const TSearchRec& rec);
-
-class TFileInfoPane : public TView {
- public:
-  explicit TFileInfoPane(const TRect& bounds);
-
-  TSearchRec FileBlock{};
-
-  void Draw() override;
-  void HandleEvent(TEvent& event) override;
-  const TPalette& GetPalette() const override;
-};
 
 }  // namespace tui
