@@ -1,0 +1,21 @@
+# cmake -DBUILD_DIR=... -DALLOWED=<target> -DFORBIDDEN=<target> -DEXPECTED=<text> -P this file
+# The probes' objects are removed first: a result left from an earlier build must not answer.
+file(GLOB_RECURSE stale "${BUILD_DIR}/tests/layout/CMakeFiles/${ALLOWED}.dir/*.o"
+                        "${BUILD_DIR}/tests/layout/CMakeFiles/${FORBIDDEN}.dir/*.o")
+if(stale)
+  file(REMOVE ${stale})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${ALLOWED}
+                RESULT_VARIABLE allowed_status OUTPUT_VARIABLE allowed_out ERROR_VARIABLE allowed_out)
+if(NOT allowed_status EQUAL 0)
+  message(FATAL_ERROR "The probe does not compile even without the forbidden include:\n${allowed_out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${FORBIDDEN}
+                RESULT_VARIABLE forbidden_status OUTPUT_VARIABLE forbidden_out ERROR_VARIABLE forbidden_out)
+if(forbidden_status EQUAL 0)
+  message(FATAL_ERROR "The forbidden include compiled: the layout is not enforced.")
+endif()
+string(FIND "${forbidden_out}" "${EXPECTED}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "The probe failed, but not with '${EXPECTED}':\n${forbidden_out}")
+endif()
