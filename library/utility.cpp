@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dos/dos_file.h"
+#include "dos/dos_path.h"
 #include "library/error_report.h"
 
 namespace zelmo {
@@ -20,8 +21,7 @@ struct PathSplit {
 // directory does not move where the name starts.
 PathSplit Split(std::string_view path) {
   path = path.substr(0, PathString::kCapacity);
-  std::size_t cut = path.find_last_of("\\:");
-  std::size_t rest = cut == std::string_view::npos ? 0 : cut + 1;
+  std::size_t rest = dos::DirectoryEnd(path);
   PathSplit parts;
   parts.dir = path.substr(0, rest);
   std::string_view file = path.substr(rest);
@@ -40,7 +40,7 @@ ExtString ExtPart(std::string_view path) { return ExtString(Split(path).ext); }
 dos::String255 UpperCase(std::string_view text) {
   dos::String255 upper(text);
   for (std::size_t i = 0; i < upper.size(); ++i)
-    if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+    upper[i] = dos::AsciiUpper(upper[i]);
   return upper;
 }
 

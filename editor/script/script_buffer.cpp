@@ -1,3 +1,4 @@
+#include "dos/dos_path.h"
 #include "editor/script/script_buffer.h"
 
 #include <algorithm>
@@ -19,10 +20,7 @@ constexpr std::size_t kMaxText = 255;
 
 // The directory of path as it stands, not cut to a directory part's 67 characters: the
 // temporary file must land in the very directory of the target.
-std::string_view DirectoryOf(std::string_view path) {
-  std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string_view::npos ? std::string_view() : path.substr(0, cut + 1);
-}
+std::string_view DirectoryOf(std::string_view path) { return path.substr(0, dos::DirectoryEnd(path)); }
 
 // Finds a name beside path that no file uses yet. Answers 0 and the name, or the code that
 // makes the directory unusable.

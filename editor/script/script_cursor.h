@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dos/dos_path.h"
 #include "dos/dos_file.h"
 
 namespace zelmo::script {
@@ -28,6 +29,6 @@ class ScriptCursor {
   bool steppedBack_ = false;
 };
 
-inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+using dos::AsciiUpper;
 
 }  // namespace zelmo::script

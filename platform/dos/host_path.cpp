@@ -1,3 +1,4 @@
+#include "dos/dos_path.h"
 #include "host_path.h"
 
 #include <dirent.h>
@@ -56,7 +57,7 @@ struct DirCloser {
 
 char FoldDosChar(char c) {
   auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  if (b >= 'a' && b <= 'z') return AsciiUpper(c);
   if (b >= 0x80) {
     for (std::size_t i = 0; i < sizeof kLowerAccented; ++i)
       if (kLowerAccented[i] == b) return static_cast<char>(kUpperAccented[i]);

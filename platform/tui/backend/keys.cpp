@@ -1,3 +1,4 @@
+#include "dos/dos_path.h"
 #include "tui/backend/keys.h"
 
 #include <array>
@@ -38,7 +39,7 @@ std::uint8_t ScanCodeOf(char c) {
 }
 
 std::uint16_t GetAltCode(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  c = dos::AsciiUpper(c);
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint16_t>(ScanCodeOf(c) << 8);
   if (c >= '1' && c <= '9') return static_cast<std::uint16_t>((0x78 + (c - '1')) << 8);
   if (c == '0') return 0x8100;
@@ -56,7 +57,7 @@ char GetAltChar(std::uint16_t keyCode) {
 
 char HotKeyUpper(char c) {
   auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+  if (u >= 'a' && u <= 'z') return dos::AsciiUpper(c);
   switch (u) {  // code page 437: ä ö ü
     case 0x84: return static_cast<char>(0x8E);
     case 0x94: return static_cast<char>(0x99);

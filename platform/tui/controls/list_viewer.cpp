@@ -1,3 +1,4 @@
+#include "dos/dos_path.h"
 #include "tui/controls/list_viewer.h"
 #include "tui/controls/list_box.h"
 #include "tui/controls/sorted_list_box.h"
@@ -15,9 +16,8 @@ namespace {
 constexpr char kDivider = '\xB3';
 
 char FlipCase(char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-  return c;
+  char upper = dos::AsciiUpper(c);
+  return upper != c ? upper : dos::AsciiLower(c);
 }
 
 }  // namespace

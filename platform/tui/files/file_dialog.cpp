@@ -31,14 +31,8 @@ bool IsDirectory(std::string_view path) {
 
 // Directory part (up to the last "\" or ":") and the rest, without the 67-character cut of
 // FSplit: the dialog's directory may be as long as any path.
-PathStr DirOf(std::string_view path) {
-  std::size_t cut = path.find_last_of("\\:");
-  return PathStr(cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1));
-}
-PathStr NameOf(std::string_view path) {
-  std::size_t cut = path.find_last_of("\\:");
-  return PathStr(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
+PathStr DirOf(std::string_view path) { return PathStr(path.substr(0, dos::DirectoryEnd(path))); }
+PathStr NameOf(std::string_view path) { return PathStr(path.substr(dos::DirectoryEnd(path))); }
 
 }  // namespace
 

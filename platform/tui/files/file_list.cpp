@@ -13,8 +13,6 @@
 namespace tui {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 constexpr const char* kMonths[13] = {"   ", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -56,7 +54,7 @@ void TFileList::FocusItem(int item) {
 
 const void* TFileList::GetKey(std::string_view prefix) {
   std::string upper;
-  for (char c : prefix) upper += Upper(c);
+  for (char c : prefix) upper += dos::AsciiUpper(c);
   key_ = TSearchRec{};
   key_.SetName(upper);
   key_.Attr = (ShiftState & kbShift) ? dos::kDirectory : 0;
@@ -68,7 +66,7 @@ bool TFileList::Matches(int item, std::string_view prefix) {
   std::string_view name = Files()->RecAt(item)->NameView();
   if (name.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (Upper(name[i]) != Upper(prefix[i])) return false;
+    if (dos::AsciiUpper(name[i]) != dos::AsciiUpper(prefix[i])) return false;
   return true;
 }
 

@@ -1,22 +1,20 @@
-#include "tui/files/dos_path.h"
+#include "dos/dos_path.h"
 
 #include <string>
 #include <vector>
 
 #include "dos/dos_file.h"
 
-namespace tui {
+namespace dos {
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The current directory of a drive without its drive and colon, always starting with "\".
 // Only the current drive has a directory of its own; any other drive sits at its root.
 std::string DirectoryOfDrive(char drive) {
-  std::string current = dos::CurrentDirectory();
-  if (current.size() >= 2 && current[1] == ':' && Upper(current[0]) == drive) {
+  std::string current = CurrentDirectory();
+  if (current.size() >= 2 && current[1] == ':' && AsciiUpper(current[0]) == drive) {
     std::string rest = current.substr(2);
     if (rest.empty() || rest[0] != '\\') rest.insert(rest.begin(), '\\');
     return rest;
@@ -25,17 +23,17 @@ std::string DirectoryOfDrive(char drive) {
 }
 
 char CurrentDrive() {
-  std::string current = dos::CurrentDirectory();
-  if (current.size() >= 2 && current[1] == ':') return Upper(current[0]);
+  std::string current = CurrentDirectory();
+  if (current.size() >= 2 && current[1] == ':') return AsciiUpper(current[0]);
   return 'C';
 }
 
 }  // namespace
 
-PathStr FExpand(std::string_view input) {
-  PathStr cut(input);
+PathString FExpand(std::string_view input) {
+  PathString cut(input);
   std::string path;
-  for (char c : cut.view()) path += Upper(c);
+  for (char c : cut.view()) path += AsciiUpper(c);
 
   char drive;
   std::string rest;
@@ -79,17 +77,11 @@ PathStr FExpand(std::string_view input) {
     result += parts[i];
   }
   if (closingSlash && !lastWasDots && !parts.empty()) result += '\\';
-  return PathStr(result);
+  return PathString(result);
 }
 
-void FSplit(std::string_view path, DirStr& dir, NameStr& name, ExtStr& ext) {
-  std::size_t dirEnd = 0;
-  for (std::size_t i = path.size(); i > 0; --i) {
-    if (path[i - 1] == '\\' || path[i - 1] == ':') {
-      dirEnd = i;
-      break;
-    }
-  }
+void FSplit(std::string_view path, DirString& dir, NameString& name, ExtString& ext) {
+  std::size_t dirEnd = DirectoryEnd(path);
   std::string_view rest = path.substr(dirEnd);
   std::size_t dot = rest.rfind('.');
   // "." and ".." are names, not extensions.
@@ -105,9 +97,7 @@ void FSplit(std::string_view path, DirStr& dir, NameStr& name, ExtStr& ext) {
 }
 
 bool HasWildcards(std::string_view path) {
-  std::size_t start = path.find_last_of("\\:");
-  start = start == std::string_view::npos ? 0 : start + 1;
-  return path.find_first_of("*?", start) != std::string_view::npos;
+  return path.find_first_of("*?", DirectoryEnd(path)) != std::string_view::npos;
 }
 
-}  // namespace tui
+}  // namespace dos
