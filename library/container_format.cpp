@@ -7,22 +7,26 @@ namespace zelmo {
 
 namespace {
 
-// Little-endian field access on a record, independent of the host's byte order.
+// Little-endian field access on a record, independent of the host's byte order. Each record
+// lists its fields once (the *Fields functions below); the writer and the reader both walk
+// that list, so the two can never disagree on the layout.
 class RecordWriter {
  public:
   explicit RecordWriter(HeaderRecord& record) : record_(record) {}
-  void Bytes(const void* data, std::size_t n) {
-    std::memcpy(record_.data() + at_, data, n);
-    at_ += n;
+  template <typename T, std::size_t N>
+  void operator()(const std::array<T, N>& bytes) {
+    static_assert(sizeof(T) == 1);
+    std::memcpy(record_.data() + at_, bytes.data(), N);
+    at_ += N;
   }
-  void U8(std::uint8_t v) { record_[at_++] = v; }
-  void U16(std::uint16_t v) {
-    U8(static_cast<std::uint8_t>(v));
-    U8(static_cast<std::uint8_t>(v >> 8));
+  void operator()(std::uint8_t v) { record_[at_++] = v; }
+  void operator()(std::uint16_t v) {
+    (*this)(static_cast<std::uint8_t>(v));
+    (*this)(static_cast<std::uint8_t>(v >> 8));
   }
-  void U32(std::uint32_t v) {
-    U16(static_cast<std::uint16_t>(v));
-    U16(static_cast<std::uint16_t>(v >> 16));
+  void operator()(std::uint32_t v) {
+    (*this)(static_cast<std::uint16_t>(v));
+    (*this)(static_cast<std::uint16_t>(v >> 16));
   }
 
  private:
@@ -33,24 +37,78 @@ class RecordWriter {
 class RecordReader {
  public:
   explicit RecordReader(std::span<const std::uint8_t, kHeaderRecordSize> bytes) : bytes_(bytes) {}
-  void Bytes(void* data, std::size_t n) {
-    std::memcpy(data, bytes_.data() + at_, n);
-    at_ += n;
+  template <typename T, std::size_t N>
+  void operator()(std::array<T, N>& bytes) {
+    static_assert(sizeof(T) == 1);
+    std::memcpy(bytes.data(), bytes_.data() + at_, N);
+    at_ += N;
   }
-  std::uint8_t U8() { return bytes_[at_++]; }
-  std::uint16_t U16() {
-    std::uint16_t low = U8();
-    return static_cast<std::uint16_t>(low | (U8() << 8));
+  void operator()(std::uint8_t& v) { v = bytes_[at_++]; }
+  void operator()(std::uint16_t& v) {
+    std::uint8_t low = 0, high = 0;
+    (*this)(low);
+    (*this)(high);
+    v = static_cast<std::uint16_t>(low | (high << 8));
   }
-  std::uint32_t U32() {
-    std::uint32_t low = U16();
-    return low | (static_cast<std::uint32_t>(U16()) << 16);
+  void operator()(std::uint32_t& v) {
+    std::uint16_t low = 0, high = 0;
+    (*this)(low);
+    (*this)(high);
+    v = low | (static_cast<std::uint32_t>(high) << 16);
   }
 
  private:
   std::span<const std::uint8_t, kHeaderRecordSize> bytes_;
   std::size_t at_ = 0;
 };
+
+// The field lists, in file order. Head is the record, const for writing.
+template <typename Io, typename Head>
+void MainHeadFields(Io& io, Head& h) {
+  io(h.Sig);
+  io(h.Version);
+  io(h.Kind);
+  io(h.TotalSize);
+  io(h.Name);
+  io(h.Count);
+  io(h.Reserved);
+}
+
+template <typename Io, typename Entry>
+void MainFollFields(Io& io, Entry& e) {
+  io(e.Index);
+  io(e.Name);
+  io(e.Offset);
+  io(e.Last);
+  io(e.Reserved);
+}
+
+template <typename Io, typename Head>
+void SubHeadFields(Io& io, Head& h) {
+  io(h.Sig);
+  io(h.Version);
+  io(h.Kind);
+  io(h.Size);
+  io(h.Name);
+  io(h.Reserved);
+}
+
+template <typename Record>
+HeaderRecord Write(const Record& record, void (*fields)(RecordWriter&, const Record&)) {
+  HeaderRecord bytes{};
+  RecordWriter w(bytes);
+  fields(w, record);
+  return bytes;
+}
+
+template <typename Record>
+Record Read(std::span<const std::uint8_t, kHeaderRecordSize> bytes,
+            void (*fields)(RecordReader&, Record&)) {
+  Record record;
+  RecordReader r(bytes);
+  fields(r, record);
+  return record;
+}
 
 constexpr std::array<char, 2> kSig{'Q', 'X'};
 constexpr std::array<char, 3> kKindDat{'D', 'A', 'T'};
@@ -89,30 +147,10 @@ MainHead MainHead::Make(std::string_view containerName, std::uint32_t totalSize,
   return head;
 }
 
-HeaderRecord MainHead::Serialise() const {
-  HeaderRecord record{};
-  RecordWriter w(record);
-  w.Bytes(Sig.data(), Sig.size());
-  w.U8(Version);
-  w.Bytes(Kind.data(), Kind.size());
-  w.U32(TotalSize);
-  w.Bytes(Name.data(), Name.size());
-  w.U16(Count);
-  w.Bytes(Reserved.data(), Reserved.size());
-  return record;
-}
+HeaderRecord MainHead::Serialise() const { return Write(*this, &MainHeadFields<RecordWriter, const MainHead>); }
 
 MainHead MainHead::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
-  MainHead head;
-  RecordReader r(bytes);
-  r.Bytes(head.Sig.data(), head.Sig.size());
-  head.Version = r.U8();
-  r.Bytes(head.Kind.data(), head.Kind.size());
-  head.TotalSize = r.U32();
-  r.Bytes(head.Name.data(), head.Name.size());
-  head.Count = r.U16();
-  r.Bytes(head.Reserved.data(), head.Reserved.size());
-  return head;
+  return Read(bytes, &MainHeadFields<RecordReader, MainHead>);
 }
 
 MainFoll MainFoll::Make(std::uint16_t index, std::string_view subName, std::uint32_t offset,
@@ -125,26 +163,10 @@ MainFoll MainFoll::Make(std::uint16_t index, std::string_view subName, std::uint
   return entry;
 }
 
-HeaderRecord MainFoll::Serialise() const {
-  HeaderRecord record{};
-  RecordWriter w(record);
-  w.U16(Index);
-  w.Bytes(Name.data(), Name.size());
-  w.U32(Offset);
-  w.U8(Last);
-  w.Bytes(Reserved.data(), Reserved.size());
-  return record;
-}
+HeaderRecord MainFoll::Serialise() const { return Write(*this, &MainFollFields<RecordWriter, const MainFoll>); }
 
 MainFoll MainFoll::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
-  MainFoll entry;
-  RecordReader r(bytes);
-  entry.Index = r.U16();
-  r.Bytes(entry.Name.data(), entry.Name.size());
-  entry.Offset = r.U32();
-  entry.Last = r.U8();
-  r.Bytes(entry.Reserved.data(), entry.Reserved.size());
-  return entry;
+  return Read(bytes, &MainFollFields<RecordReader, MainFoll>);
 }
 
 SubHead SubHead::Make(std::string_view subName, std::uint32_t size) {
@@ -157,28 +179,10 @@ SubHead SubHead::Make(std::string_view subName, std::uint32_t size) {
   return head;
 }
 
-HeaderRecord SubHead::Serialise() const {
-  HeaderRecord record{};
-  RecordWriter w(record);
-  w.Bytes(Sig.data(), Sig.size());
-  w.U8(Version);
-  w.Bytes(Kind.data(), Kind.size());
-  w.U32(Size);
-  w.Bytes(Name.data(), Name.size());
-  w.Bytes(Reserved.data(), Reserved.size());
-  return record;
-}
+HeaderRecord SubHead::Serialise() const { return Write(*this, &SubHeadFields<RecordWriter, const SubHead>); }
 
 SubHead SubHead::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
-  SubHead head;
-  RecordReader r(bytes);
-  r.Bytes(head.Sig.data(), head.Sig.size());
-  head.Version = r.U8();
-  r.Bytes(head.Kind.data(), head.Kind.size());
-  head.Size = r.U32();
-  r.Bytes(head.Name.data(), head.Name.size());
-  r.Bytes(head.Reserved.data(), head.Reserved.size());
-  return head;
+  return Read(bytes, &SubHeadFields<RecordReader, SubHead>);
 }
 
 std::uint32_t ContainerSize(std::uint32_t count, std::uint32_t sizesTotal) {
