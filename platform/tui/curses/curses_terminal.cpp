@@ -26,6 +26,7 @@
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "curses_keys.h"
+#include "input_decoder.h"
 #include "tui/core/event.h"
 #include "tui/core/screen.h"
 
@@ -297,120 +298,80 @@ void CursesTerminal::Flush() {
   doupdate();
 }
 
+// The library's mouse masks as the decoder's bits.
+std::uint32_t MouseBitsOf(mmask_t b) {
+  using namespace input_decoder;
+  struct Bit {
+    mmask_t mask;
+    std::uint32_t bit;
+  };
+  static const Bit kBits[] = {
+      {BUTTON1_PRESSED, kPressed1}, {BUTTON1_RELEASED, kReleased1}, {BUTTON1_CLICKED, kClicked1},
+      {BUTTON1_DOUBLE_CLICKED, kDoubled1}, {BUTTON1_TRIPLE_CLICKED, kTripled1},
+      {BUTTON2_PRESSED, kPressed2}, {BUTTON2_RELEASED, kReleased2}, {BUTTON2_CLICKED, kClicked2},
+      {BUTTON2_DOUBLE_CLICKED, kDoubled2}, {BUTTON2_TRIPLE_CLICKED, kTripled2},
+      {BUTTON3_PRESSED, kPressed3}, {BUTTON3_RELEASED, kReleased3}, {BUTTON3_CLICKED, kClicked3},
+      {BUTTON3_DOUBLE_CLICKED, kDoubled3}, {BUTTON3_TRIPLE_CLICKED, kTripled3},
+      {BUTTON4_PRESSED, kWheelUp},
+#ifdef BUTTON5_PRESSED
+      {BUTTON5_PRESSED, kWheelDown},
+#endif
+      {REPORT_MOUSE_POSITION, kMoved},
+      {BUTTON_SHIFT, kShiftHeld}, {BUTTON_CTRL, kCtrlHeld}, {BUTTON_ALT, kAltHeld},
+  };
+  std::uint32_t bits = 0;
+  for (const auto& b2 : kBits)
+    if (b & b2.mask) bits |= b2.bit;
+  return bits;
+}
+
+input_decoder::Read ReadOf(int status, wint_t ch) {
+  using input_decoder::Read;
+  if (status == ERR) return Read::None();
+  if (status != KEY_CODE_YES) return Read::Char(static_cast<std::uint32_t>(ch));
+  if (ch == KEY_MOUSE) return Read::Mouse();
+  if (ch == KEY_RESIZE) return Read::Resize();
+  return Read::KeyCode(static_cast<std::uint32_t>(ch));
+}
+
 bool CursesTerminal::ReadMouse() {
   // Curses hands out queued mouse events newest first; they are taken in the order they happened.
   std::vector<MEVENT> events;
   MEVENT got;
   while (getmouse(&got) == OK) events.push_back(got);
-  bool any = false;
-  for (auto it = events.rbegin(); it != events.rend(); ++it) {
-    const MEVENT& ev = *it;
-    RawInput r;
-    r.kind = RawInput::Kind::kMouse;
-    r.where = TPoint(ev.x, ev.y);
-    mmask_t b = ev.bstate;
-    if (b & BUTTON_SHIFT) r.shiftState |= kbShift;
-    if (b & BUTTON_CTRL) r.shiftState |= kbCtrlShift;
-    if (b & BUTTON_ALT) r.shiftState |= kbAltShift;
-    // Reports that arrive in one read are merged by curses into clicks, double and triple
-    // clicks, whatever the click interval; they are taken apart again into presses and
-    // releases, and the event driver tells double clicks itself.
-    struct Map {
-      mmask_t pressed, released, clicked, doubled, tripled;
-      std::uint8_t button;
-    };
-    const Map maps[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, BUTTON1_DOUBLE_CLICKED, BUTTON1_TRIPLE_CLICKED, mbLeftButton},
-        {BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, BUTTON2_DOUBLE_CLICKED, BUTTON2_TRIPLE_CLICKED, mbMiddleButton},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, BUTTON3_DOUBLE_CLICKED, BUTTON3_TRIPLE_CLICKED, mbRightButton}};
-    bool handled = false;
-    for (const auto& m : maps) {
-      r.button = m.button;
-      int clicks = (b & m.tripled) ? 3 : (b & m.doubled) ? 2 : (b & m.clicked) ? 1 : 0;
-      for (int i = 0; i < clicks; ++i) {
-        r.action = RawInput::MouseAction::kPress;
-        pending_.push_back(r);
-        r.action = RawInput::MouseAction::kRelease;
-        pending_.push_back(r);
-        handled = true;
-      }
-      if (b & m.pressed) {
-        r.action = RawInput::MouseAction::kPress;
-        pending_.push_back(r);
-        handled = true;
-      }
-      if (b & m.released) {
-        r.action = RawInput::MouseAction::kRelease;
-        pending_.push_back(r);
-        handled = true;
-      }
-    }
-    r.button = 0;
-    if (b & BUTTON4_PRESSED) {
-      r.action = RawInput::MouseAction::kWheelUp;
-      pending_.push_back(r);
-      handled = true;
-    }
-#ifdef BUTTON5_PRESSED
-    if (b & BUTTON5_PRESSED) {
-      r.action = RawInput::MouseAction::kWheelDown;
-      pending_.push_back(r);
-      handled = true;
-    }
-#endif
-    if (!handled && (b & REPORT_MOUSE_POSITION)) {
-      r.action = RawInput::MouseAction::kMove;
-      pending_.push_back(r);
-    }
-    any = true;
-  }
-  return any;
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    input_decoder::DecodeMouse({it->x, it->y, MouseBitsOf(it->bstate)}, pending_);
+  return !events.empty();
 }
 
 bool CursesTerminal::ReadOne(RawInput& out, int timeoutMs) {
+  using input_decoder::Read;
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
-  int r = wget_wch(stdscr, &ch);
-  if (r == ERR) return false;
-  if (r == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      out = RawInput{};
-      out.kind = RawInput::Kind::kResize;
-      out.size = Size();
-      return true;
-    }
-    if (ch == KEY_MOUSE) {
-      ReadMouse();
-      if (pending_.empty()) return false;
-      out = pending_.front();
-      pending_.pop_front();
-      return true;
-    }
-    return curses_keys::MapKeyCode(static_cast<int>(ch), out);
+  Read first = ReadOf(wget_wch(stdscr, &ch), ch);
+  if (first.kind == Read::Kind::kResize) {
+    out = RawInput{};
+    out.kind = RawInput::Kind::kResize;
+    out.size = Size();
+    return true;
   }
-  if (ch == 27) {
-    // Alt+key arrives as Esc with the key right behind it; a lone Esc has nothing waiting.
+  if (first.kind == Read::Kind::kMouse) {
+    ReadMouse();
+    if (pending_.empty()) return false;
+    out = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+  Read afterEsc;
+  wint_t next = 0;
+  if (first.kind == Read::Kind::kChar && first.value == 27) {
     wtimeout(stdscr, 0);
-    wint_t next = 0;
-    int r2 = wget_wch(stdscr, &next);
-    if (r2 == OK) {
-      if (next == 27) {
-        RawInput esc;
-        curses_keys::MapCharacter(27, esc);
-        pending_.push_back(esc);
-        return curses_keys::MapCharacter(27, out);
-      }
-      return curses_keys::MapAltCharacter(static_cast<std::uint32_t>(next), out);
-    }
-    if (r2 == KEY_CODE_YES && next != KEY_MOUSE && next != KEY_RESIZE) {
-      if (!curses_keys::MapKeyCode(static_cast<int>(next), out)) return false;
-      curses_keys::AddAlt(out);
-      return true;
-    }
-    if (r2 == KEY_CODE_YES) ungetch(static_cast<int>(next));  // a click or resize after Esc
-    return curses_keys::MapCharacter(27, out);
+    afterEsc = ReadOf(wget_wch(stdscr, &next), next);
   }
-  return curses_keys::MapCharacter(static_cast<std::uint32_t>(ch), out);
+  bool unread = false;
+  bool got = input_decoder::DecodeKey(first, afterEsc, out, pending_, unread);
+  if (unread) ungetch(static_cast<int>(next));
+  return got;
 }
 
 bool CursesTerminal::Next(RawInput& out, int timeoutMs) {
