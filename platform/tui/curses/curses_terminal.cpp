@@ -348,7 +348,8 @@ bool CursesTerminal::ReadOne(RawInput& out, int timeoutMs) {
   using input_decoder::Read;
   wtimeout(stdscr, timeoutMs);
   wint_t ch = 0;
-  Read first = ReadOf(wget_wch(stdscr, &ch), ch);
+  int status = wget_wch(stdscr, &ch);
+  Read first = ReadOf(status, ch);
   if (first.kind == Read::Kind::kResize) {
     out = RawInput{};
     out.kind = RawInput::Kind::kResize;
@@ -366,7 +367,8 @@ bool CursesTerminal::ReadOne(RawInput& out, int timeoutMs) {
   wint_t next = 0;
   if (first.kind == Read::Kind::kChar && first.value == 27) {
     wtimeout(stdscr, 0);
-    afterEsc = ReadOf(wget_wch(stdscr, &next), next);
+    int nextStatus = wget_wch(stdscr, &next);
+    afterEsc = ReadOf(nextStatus, next);
   }
   bool unread = false;
   bool got = input_decoder::DecodeKey(first, afterEsc, out, pending_, unread);
