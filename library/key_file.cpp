@@ -19,9 +19,9 @@ namespace {
 
 constexpr std::array<char, 2> kSig{'Q', 'X'};
 constexpr std::array<char, 3> kKindKey{'K', 'E', 'Y'};
-// Blocks of 128 KiB: with the 2 KiB blocks of the original the system calls, not the
-// bytes, take the time (a 256 MiB container took four to six times as long as cp). A
-// short write is still detected per block.
+// Blocks of 128 KiB: with blocks of 2 KiB the system calls, not the bytes, take the time
+// (a 256 MiB container took four to six times as long as cp). A short write is still
+// detected per block.
 constexpr std::size_t kEncryptBlock = 128 * 1024;
 
 static_assert(ZELMO_KEY_BYTE >= 0 && ZELMO_KEY_BYTE <= 255, "the key is one byte");

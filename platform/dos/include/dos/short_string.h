@@ -1,5 +1,5 @@
-// A single-byte string with a fixed capacity of at most 255 bytes, as the original run time
-// kept its strings: assigning a longer text keeps only its first Capacity bytes.
+// A single-byte string with a fixed capacity of at most 255 bytes, as the DOS run time kept
+// its strings: assigning a longer text keeps only its first Capacity bytes.
 #pragma once
 
 #include <algorithm>
