@@ -25,6 +25,7 @@
 
 #include "dos/console.h"
 #include "dos/cp437.h"
+#include "dos/process_guard.h"
 #include "tui/curses_keys.h"
 #include "tui/event.h"
 #include "tui/screen.h"
@@ -58,6 +59,8 @@ void WriteRestoreBytes() {
 }
 
 extern "C" void OnFatalSignal(int sig) {
+  // A build's started program is in a group of its own and would not hear the signal.
+  dos::EndRunningProgram();
   if (g_fullScreen) {
     g_fullScreen = 0;
     WriteRestoreBytes();
@@ -71,6 +74,7 @@ extern "C" void OnFatalSignal(int sig) {
 }
 
 extern "C" void OnFault(int sig, siginfo_t* info, void*) {
+  dos::EndRunningProgram();
   if (g_fullScreen) {
     g_fullScreen = 0;
     WriteRestoreBytes();
