@@ -26,9 +26,8 @@ int File::CreateNew(bool replace, bool* existed) {
     if (!replace || S_ISDIR(st.st_mode)) return kAccessDenied;
     // The read-only attribute protects a file, not a link: a link is only a name here.
     if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
+    // The replacement keeps the host name it replaces, as a file rewritten in place would.
     if (::unlink(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno);
-    // Created anew, the file gets the upper-case form of its name, as any new file does.
-    if (int rc = detail::Resolve(Name(), true, &resolved)) return rc;
   }
   int fd;
   do {

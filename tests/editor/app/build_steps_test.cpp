@@ -325,7 +325,7 @@ TEST_F(BuildSteps, DescriptionsThatCannotBeBuiltAreRefused) {
       {"container name with a plus", "A+B.DAT", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - A+B.DAT"},
       {"no container name", "", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - "},
       {"container past 32 bits", "OUT.DAT", {{"A.BIN", 0x7FFFFFFF}, {"B.BIN", 0x7FFFFFFF}, {"C.BIN", 10}}, false, "",
-       dos::kInvalidFormat, "Container zu groß - OUT.DAT"},
+       dos::kInvalidFormat, "Container zu groß (über 4 GiB) - OUT.DAT"},
       {"encrypted in a directory with a blank", "OUT.DAT", {}, true, "C:\\MY WORK\\", dos::kPathNotFound,
        "Ungültiger Verzeichnisname - C:\\MY WORK\\"},
       {"encrypted in a directory with a wildcard", "OUT.DAT", {}, true, "C:\\W*\\", dos::kPathNotFound,
