@@ -265,9 +265,12 @@ int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPa
   if (message != nullptr) {
     std::string dir(std::string_view(UpperCase(desc.Dir.view())));
     if (dir.empty()) dir = "(keines)";
-    *message = Text("Das Projektverzeichnis (DIR) ist nicht der Ordner des Skripts."_cp437) + "\r\n" +
+    // Each line fits the build window's output region.
+    *message = "Das Verzeichnis DIR ist nicht der Ordner des Skripts.\r\n"
                "DIR: " + dir + "\r\n" + "Skript: " + Text(UpperCase(home.view())) + "\r\n" +
-               Text("Gebaut wird nur im Ordner des Skripts. \"Projekt bearbeiten\" und OK schreiben das richtige DIR."_cp437);
+               "Gebaut wird nur im Ordner des Skripts.\r\n"
+               "Abhilfe: \"Projekt bearbeiten\" und OK schreiben\r\n"
+               "das richtige DIR.";
   }
   return dos::kPathNotFound;
 }
