@@ -249,7 +249,8 @@ TEST_F(E2eSafety, SigtermDuringABuildLeavesNoProcessOfIt) {
   StartProgram(ZELMOEDIT, {}, {{"COMSPEC", (Dir() / "slow.sh").string()}});
   NewProject("test");
   T().Press("F9");
-  ASSERT_TRUE(T().WaitForText("Interpreter wartet"));
+  // The editor waits on the interpreter, not on input: the screen never settles meanwhile.
+  ASSERT_TRUE(T().WaitForOutputText("Interpreter wartet"));
   pid_t shell = 0, sleeper = 0;
   std::ifstream(pids) >> shell >> sleeper;
   ASSERT_NE(sleeper, 0);
