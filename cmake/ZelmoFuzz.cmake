@@ -5,8 +5,8 @@
 # A fuzz target is one line in its folder's CMakeLists.txt:
 #   zelmo_add_fuzz_target(<name> <source> <libraries>...)
 # Seeds, when there are any, go in seeds/<name>/ beside the source (the folder seeds/ itself
-# is used when no folder of that name exists). Each run gets the environment variable
-# ZELMO_FUZZ_DIR, a folder of its own for files the target writes.
+# is used when no folder of that name exists). New inputs collect in <build>/.../<name>/corpus,
+# crashes in <build>/.../<name>/.
 #
 # The folders that hold fuzz targets, visited by both builds:
 set(ZELMO_FUZZ_DIRS
@@ -28,7 +28,7 @@ function(zelmo_add_fuzz_target name source)
   elseif(ZELMO_FUZZ_ENABLED)
     file(RELATIVE_PATH here ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
-    file(MAKE_DIRECTORY ${work}/corpus ${work}/files)
+    file(MAKE_DIRECTORY ${work}/corpus)
     set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name})
     if(NOT IS_DIRECTORY ${seeds})
       set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds)
@@ -38,10 +38,9 @@ function(zelmo_add_fuzz_target name source)
       list(APPEND dirs ${seeds})
     endif()
     add_test(NAME Fuzz.${name}
-             COMMAND ${CMAKE_COMMAND} -E env ZELMO_FUZZ_DIR=${work}/files
-                     ${ZELMO_FUZZ_BINARY_DIR}/${here}/${name}
+             COMMAND ${ZELMO_FUZZ_BINARY_DIR}/${here}/${name}
                      -max_total_time=${ZELMO_FUZZ_SECONDS} -max_len=8192 -timeout=10 -rss_limit_mb=2048
-                     -print_final_stats=1 ${dirs})
+                     -artifact_prefix=${work}/ -print_final_stats=1 ${dirs})
     set_tests_properties(Fuzz.${name} PROPERTIES TIMEOUT 300 RUN_SERIAL FALSE)
   endif()
 endfunction()

@@ -29,20 +29,27 @@ struct Target {
   std::string dos;
 };
 
-// The container lives in the folder named by ZELMO_FUZZ_DIR (the test gives each target one),
-// else in a new folder under /tmp.
+// The container lives in the folder named by ZELMO_FUZZ_DIR, else in a new folder under /tmp,
+// removed at the end of the run. Either way its DOS path must stay within the 79 characters
+// a path holds.
 const Target& ContainerFile() {
   static const Target target = [] {
+    static std::string made;
     std::string folder;
     if (const char* given = std::getenv("ZELMO_FUZZ_DIR")) {
       folder = given;
     } else {
       char pattern[] = "/tmp/ZCFUZZXXXXXX";
       if (mkdtemp(pattern) == nullptr) abort();
-      folder = pattern;
+      folder = made = pattern;
+      std::atexit([] {
+        std::remove((made + "/FUZZ.DAT").c_str());
+        std::remove(made.c_str());
+      });
     }
     Target t;
     t.host = folder + "/FUZZ.DAT";
+    // Spelt as on the host, so that each lookup finds its component without a folder scan.
     t.dos = "C:" + t.host;
     std::replace(t.dos.begin(), t.dos.end(), '/', '\\');
     return t;
