@@ -79,7 +79,9 @@ EncryptStatus KeyEncryptFile(std::string_view source, std::string_view dest, std
   if (int rc = in.Reset(dos::OpenMode::ReadOnly)) return {rc, false};
   dos::File out;
   out.Assign(dest);
-  if (int rc = out.Rewrite()) return {rc, true};
+  // Created exclusively: a file of that name is replaced, a link of that name is removed
+  // rather than written through.
+  if (int rc = out.CreateNew(true)) return {rc, true};
 
   const HeaderRecord head = KeyHead::Make(key).Serialise();
   if (int rc = out.Write(head.data(), head.size())) return {rc, true};

@@ -3,6 +3,8 @@
 // written by the editor.
 #include "editor/app/build_steps.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -51,10 +53,12 @@ std::string Text(std::string_view s) { return std::string(s); }
 
 // The files are created under the upper-case form of their names, and that form is found
 // without a directory scan: a build of many files must not search the directory for each.
+// Created exclusively: a left-over of that name is removed first, and a link planted under
+// it is removed, never followed.
 void WriteRecord(std::string_view name, const HeaderRecord& record) {
   dos::File file;
   file.Assign(UpperCase(name));
-  if (int rc = file.Rewrite()) EndWithIoError(rc, name);
+  if (int rc = file.CreateNew(true)) EndWithIoError(rc, name);
   if (int rc = file.Write(record.data(), record.size())) EndWithIoError(rc, name);
   if (int rc = file.Close()) EndWithIoError(rc, name);
 }
@@ -77,6 +81,45 @@ bool IsCommandSafeDirectory(std::string_view dir) {
 void SayLine(const dos::OutputSink& say, std::string line) {
   line += "\r\n";
   if (say) say(line);
+}
+
+// Why a listed file could not be measured: the answer the user needs to mend it. Sizes of 2
+// GiB and more do not fit the container's signed 32-bit size field.
+int MeasureRefusal(std::string_view path, std::string_view name, std::string* line) {
+  const std::string shown(std::string_view(UpperCase(name)));
+  dos::File file;
+  file.Assign(path);
+  int rc = file.Reset(dos::OpenMode::ReadOnly);
+  std::int64_t size = -1;
+  if (rc == dos::kOk) {
+    rc = file.Size(&size);
+    file.Close();
+  }
+  if (rc == dos::kFileNotFound || rc == dos::kPathNotFound) {
+    *line = "Datei nicht gefunden - " + shown;
+    return dos::kFileNotFound;
+  }
+  if (rc == dos::kOk && size > 0x7FFFFFFF) {
+    *line = Text("Datei zu groß für den Container (ab 2 GiB) - "_cp437) + shown;
+    return dos::kInvalidFormat;
+  }
+  if (rc == dos::kOk) rc = dos::kDiskReadError;  // measured now: it changed since the script was read
+  *line = rc == dos::kAccessDenied ? "Datei nicht lesbar (Zugriff verweigert) - " + shown
+                                   : "Datei nicht lesbar (Fehler Nr. " + std::to_string(rc) + ") - " + shown;
+  return rc;
+}
+
+// A folder as the host sees it, for comparing two spellings of it; false when it is none.
+bool SameFolder(std::string_view a, std::string_view b) {
+  auto identify = [](std::string_view dosDir, struct stat* st) {
+    std::string host;
+    std::string dir(dosDir);
+    if (dir.empty()) dir = ".";
+    if (dos::ResolveHostPath(dir, &host) != dos::kOk) return false;
+    return ::stat(host.c_str(), st) == 0 && S_ISDIR(st->st_mode);
+  };
+  struct stat sa {}, sb {};
+  return identify(a, &sa) && identify(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The size of a file in the working directory, or -1 when there is none.
@@ -114,11 +157,19 @@ int CheckBuildable(const ProjectDescription& desc, std::string* message) {
     ++n;
     const std::string_view name = e->FileName;
     if (!dos::IsValidDosName(name)) return refuse(dos::kInvalidFormat, Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(name)));
-    if (e->FileSize < 0) return refuse(dos::kFileNotFound, "Datei nicht gefunden - " + Text(UpperCase(name)));
+    if (e->FileSize < 0) {
+      std::string file(std::string_view(desc.Dir));
+      file += std::string_view(NamePart(name));
+      file += std::string_view(ExtPart(name));
+      std::string line;
+      const int code = MeasureRefusal(file, name, &line);
+      return refuse(code, std::move(line));
+    }
     total += 100 + static_cast<std::uint64_t>(e->FileSize);
   }
   if (n > kMaxBuildFiles) return refuse(dos::kInvalidFormat, Text("Zu viele Dateien im Projekt (höchstens 999)"_cp437));
-  if (total > 0xFFFFFFFFull) return refuse(dos::kInvalidFormat, Text("Container zu groß - "_cp437) + Text(UpperCase(proj)));
+  if (total > 0xFFFFFFFFull)
+    return refuse(dos::kInvalidFormat, Text("Container zu groß (über 4 GiB) - "_cp437) + Text(UpperCase(proj)));
   if (desc.Encrypt && !IsCommandSafeDirectory(desc.Dir))
     return refuse(dos::kPathNotFound, Text("Ungültiger Verzeichnisname - "_cp437) + Text(UpperCase(desc.Dir)));
   return 0;
@@ -185,6 +236,10 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, co
   const std::string base = dir + std::string(std::string_view(NamePart(t)));
   const std::string plain = base + std::string(std::string_view(ExtPart(t)));
   const std::string intermediate = base + ".001";
+  // A left-over intermediate, or a link under its name, is removed (a link itself, never
+  // what it points to); the rename then makes the name anew and replaces nothing.
+  if (int rc = dos::EraseFile(intermediate); rc != dos::kOk && rc != dos::kFileNotFound)
+    EndWithIoError(rc, intermediate);
   if (int rc = dos::RenameFile(plain, intermediate)) EndWithIoError(rc, plain);
   KeyEncryptFile(intermediate, plain, EncryptionKey());
   return run("/C DEL " + intermediate);
@@ -203,6 +258,23 @@ void EndWithIoError(int code, std::string_view name) {
   std::exit(static_cast<std::uint8_t>(code));
 }
 
+int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath, std::string* message) {
+  const PathString script(scriptPath);
+  const DirString home = DirPart(script.view());
+  if (SameFolder(desc.Dir.view(), home.view())) return 0;
+  if (message != nullptr) {
+    std::string dir(std::string_view(UpperCase(desc.Dir.view())));
+    if (dir.empty()) dir = "(keines)";
+    // Each line fits the build window's output region.
+    *message = "Das Verzeichnis DIR ist nicht der Ordner des Skripts.\r\n"
+               "DIR: " + dir + "\r\n" + "Skript: " + Text(UpperCase(home.view())) + "\r\n" +
+               "Gebaut wird nur im Ordner des Skripts.\r\n"
+               "Abhilfe: \"Projekt bearbeiten\" und OK schreiben\r\n"
+               "das richtige DIR.";
+  }
+  return dos::kPathNotFound;
+}
+
 void BuildScript(std::string_view scriptPath) {
   ProjectDescription desc;
   if (!ParseScript(scriptPath, desc)) {
@@ -211,7 +283,9 @@ void BuildScript(std::string_view scriptPath) {
   }
   const int n = FileCount(desc);
   std::string refusal;
-  int refused = CheckBuildable(desc, &refusal);
+  // Only the script's own folder is written: a script from elsewhere must not name another.
+  int refused = CheckProjectFolder(desc, scriptPath, &refusal);
+  if (refused == 0) refused = CheckBuildable(desc, &refusal);
 
   // The sizes were measured in the project directory; copying and the header files must
   // see the same files.

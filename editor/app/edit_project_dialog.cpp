@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
+#include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_dir_list.h"
 #include "editor/app/project_file_list.h"
@@ -23,11 +24,18 @@ using namespace dos::literals;
 
 namespace {
 
-// The box's value for the script's KEY setting: the one a build of that script would use
-// (checked only for exactly "1"), so that saving the file list keeps the user's choice. A
-// script without a KEY line (or no script yet) starts checked: the reader accepts only
-// encrypted containers.
-std::uint32_t StoredEncryptValue(std::string_view path) { return ReadScriptEncrypt(path).value_or(true) ? 1 : 0; }
+// Why a save failed, in the user's words; the I/O code without a text of its own is named.
+std::string FailureReason(int code) {
+  switch (code) {
+    case 0:
+    case dos::kDiskWriteError: return std::string("Datenträger voll oder Schreibfehler"_cp437);
+    case dos::kFileNotFound: return "Datei nicht gefunden";
+    case dos::kPathNotFound: return "Pfad nicht gefunden";
+    case dos::kTooManyOpenFiles: return "zu viele offene Dateien";
+    case dos::kAccessDenied: return "Zugriff verweigert";
+    default: return "Fehler Nr. " + std::to_string(code);
+  }
+}
 
 }  // namespace
 
@@ -42,9 +50,10 @@ std::string SaveFailureText(const ScriptWriteResult& result, std::string_view sc
     case ScriptWriteStatus::kTooLong:
       return std::string("Zu viele Projektdateien: "_cp437) + file + " wurde nicht geschrieben.";
     case ScriptWriteStatus::kWriteFailed:
-      return "Projektdatei " + file + " konnte nicht geschrieben werden.";
+      return "Projektdatei " + file + " konnte nicht geschrieben werden (" + FailureReason(result.ioCode) + ").";
     case ScriptWriteStatus::kRemoveFailed:
-      return std::string("Projektdatei ") + file + std::string(" konnte nicht gelöscht werden."_cp437);
+      return std::string("Projektdatei ") + file + std::string(" konnte nicht gelöscht werden ("_cp437) +
+             FailureReason(result.ioCode) + ").";
   }
   return {};
 }
@@ -66,7 +75,9 @@ TEditProjectDialog::TEditProjectDialog()
 
   EncryptBox = Insert(std::make_unique<tui::TCheckBoxes>(
       tui::TRect(3, 16, 34, 17), std::initializer_list<std::string_view>{"~V~erschlüsseln mit KeyFile"_cp437}));
-  EncryptBox->Value = StoredEncryptValue(ScriptPath.view());
+  // Checked whatever KEY the script holds: the reader accepts only encrypted containers, so
+  // a plain one is what the user must ask for each time.
+  EncryptBox->Value = 1;
   Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 15, 34, 16), "Verschlüsselung"_cp437, EncryptBox));
 
   Insert(std::make_unique<tui::TButton>(tui::TRect(4, 18, 15, 20), "O~K~"_cp437, tui::cmOK, tui::bfDefault));
@@ -91,10 +102,9 @@ TEditProjectDialog::TEditProjectDialog()
   if (dropped) tui::MessageBox("Zu viele Dateien."_cp437, tui::mfWarning | tui::mfOKButton);
 }
 
-TEditProjectDialog::~TEditProjectDialog() {
-  if (Confirmed) Save();
-  ProjectList->NewList(nullptr);
-}
+// The script was saved when OK was pressed: a save that fails must find the dialog still
+// open, with every file the user added or removed.
+TEditProjectDialog::~TEditProjectDialog() { ProjectList->NewList(nullptr); }
 
 tui::TStringCollection* TEditProjectDialog::Names() const {
   return static_cast<tui::TStringCollection*>(ProjectList->List());
@@ -121,7 +131,10 @@ void TEditProjectDialog::HandleEvent(tui::TEvent& event) {
         Confirmed = false;
         break;
       case tui::cmOK:
-        Confirmed = true;
+        // Only a saved script closes the dialog; after a failure the user can free space and
+        // press OK again, or cancel.
+        Confirmed = Save();
+        if (!Confirmed) ClearEvent(event);
         break;
       default:
         break;
@@ -179,7 +192,7 @@ bool TEditProjectDialog::HasFile(tui::PString key) const {
   return names->Search(key, index);
 }
 
-void TEditProjectDialog::Save() {
+bool TEditProjectDialog::Save() {
   std::vector<std::string_view> list;
   if (tui::TStringCollection* names = Names()) {
     list.reserve(static_cast<std::size_t>(names->GetCount()));
@@ -188,7 +201,9 @@ void TEditProjectDialog::Save() {
   const ScriptWriteResult result = WriteScript(ScriptPath.view(), list, static_cast<std::int32_t>(EncryptBox->Value));
   // A script that stayed as it was must not look saved.
   const std::string failure = SaveFailureText(result, ScriptPath.view());
-  if (!failure.empty()) tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+  if (failure.empty()) return true;
+  tui::MessageBox(failure, tui::mfError | tui::mfOKButton);
+  return false;
 }
 
 }  // namespace zelmo::editor

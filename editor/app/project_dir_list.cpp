@@ -66,6 +66,22 @@ void TProjectDirList::ReadDirectory(std::string_view wildcard) {
   if (Range > 0 && Owner != nullptr) tui::Message(Owner, tui::evBroadcast, tui::cmFileFocused, Files()->RecAt(0));
 }
 
+const void* TProjectDirList::GetKey(std::string_view prefix) {
+  dos::String255 upper;
+  for (char c : prefix) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  searchKey_ = tui::TSearchRec{};
+  searchKey_.SetName(upper.view());
+  // Files sort before directories, so the first entry at or after the key among the files
+  // is the one a file match would be.
+  int index = 0;
+  if (tui::TFileCollection* files = Files()) {
+    files->Search(&searchKey_, index);
+    const tui::TSearchRec* at = index < files->GetCount() ? files->RecAt(index) : nullptr;
+    if (at == nullptr || (at->Attr & dos::kDirectory) != 0 || !Matches(index, prefix)) searchKey_.Attr = dos::kDirectory;
+  }
+  return &searchKey_;
+}
+
 void TProjectDirList::HandleEvent(tui::TEvent& event) {
   if (SendCommandOnDoubleClick(*this, event, cmAddFile)) return;
   // Not the file list's handling: that one would confirm the dialog on a double click.

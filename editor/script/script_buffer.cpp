@@ -22,27 +22,23 @@ constexpr std::size_t kMaxText = 255;
 // temporary file must land in the very directory of the target.
 std::string_view DirectoryOf(std::string_view path) { return path.substr(0, dos::DirectoryEnd(path)); }
 
-// Finds a name beside path that no file uses yet. Answers 0 and the name, or the code that
-// makes the directory unusable.
-int FreeTemporaryName(std::string_view path, std::string* temporary) {
+// Creates a temporary file beside path under a name that no entry uses yet, exclusively and
+// never through a link: a link planted under such a name counts as taken. Answers 0 with the
+// file open, or the code that makes the directory unusable.
+int CreateTemporary(std::string_view path, dos::File* file, std::string* temporary) {
   const std::string dir(DirectoryOf(path));
   for (int number = 0; number < 10000; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "ZSCT%04d.TMP", number);
     std::string candidate = dir + name;
-    dos::File probe;
-    probe.Assign(candidate);
-    int code = probe.Reset(dos::OpenMode::ReadOnly);
-    if (code == dos::kFileNotFound) {
+    file->Assign(candidate);
+    bool taken = false;
+    const int code = file->CreateNew(false, &taken);
+    if (code == dos::kOk) {
       *temporary = std::move(candidate);
       return dos::kOk;
     }
-    if (code == dos::kOk) {
-      probe.Close();
-      continue;
-    }
-    if (code == dos::kPathNotFound || code == dos::kInvalidDrive) return code;
-    // Anything else (a directory of that name, an unreadable file) keeps the name taken.
+    if (!taken) return code;
   }
   return dos::kAccessDenied;
 }
@@ -96,12 +92,9 @@ std::int16_t BufWriteFile(std::string_view path) {
 
   if (int code = CheckReplaceable(target.view()); code != dos::kOk) return static_cast<std::int16_t>(code);
   std::string temporary;
-  if (int code = FreeTemporaryName(target.view(), &temporary); code != dos::kOk)
-    return static_cast<std::int16_t>(code);
-
   dos::File file;
-  file.Assign(temporary);
-  if (int code = file.Rewrite(); code != dos::kOk) return static_cast<std::int16_t>(code);
+  if (int code = CreateTemporary(target.view(), &file, &temporary); code != dos::kOk)
+    return static_cast<std::int16_t>(code);
   std::size_t stored = 0;
   int code = file.Write(ScriptBuffer.data(), length, &stored);
   const int closeCode = file.Close();

@@ -1,6 +1,8 @@
 #include "dos/command_interpreter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include "dos/console_locale.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "dos/process_guard.h"
 
 extern char** environ;
 
@@ -88,6 +91,14 @@ struct SpawnActions {
   SpawnActions& operator=(const SpawnActions&) = delete;
 };
 
+struct SpawnAttributes {
+  posix_spawnattr_t attributes;
+  SpawnAttributes() { posix_spawnattr_init(&attributes); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+};
+
 }  // namespace
 
 int RunProgram(std::string_view program, std::string_view arguments, const OutputSink& sink) {
@@ -113,8 +124,28 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   posix_spawn_file_actions_addopen(&spawn.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&spawn.actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&spawn.actions, fds[1], STDERR_FILENO);
+  // The program gets a process group of its own, so that a fatal signal to the editor can
+  // end it with everything it started (EndRunningProgram), and the file-size signal back at
+  // its default: this process ignores it only for its own sake.
+  SpawnAttributes attr;
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attr.attributes, &defaults);
+  posix_spawnattr_setpgroup(&attr.attributes, 0);
+  // A fatal signal between the start and the note of the group would leave the program
+  // running: it waits until the group is known. The program starts with nothing blocked.
+  sigset_t fatal, previous, none;
+  sigemptyset(&fatal);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&fatal, sig);
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr.attributes, &none);
+  posix_spawnattr_setflags(&attr.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  ::pthread_sigmask(SIG_BLOCK, &fatal, &previous);
   pid_t pid = 0;
-  int err = ::posix_spawn(&pid, host.c_str(), &spawn.actions, nullptr, argv.data(), environ);
+  int err = ::posix_spawn(&pid, host.c_str(), &spawn.actions, &attr.attributes, argv.data(), environ);
+  if (err == 0) SetRunningGroup(pid);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::close(fds[1]);
   if (err != 0) {
     ::close(fds[0]);
@@ -133,6 +164,7 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  SetRunningGroup(0);
   return kOk;  // the program ran; how it ended is its own affair, as on DOS
 }
 

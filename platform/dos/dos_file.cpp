@@ -303,4 +303,10 @@ int File::Close() {
   return rc;
 }
 
+void File::Adopt(int fd) {
+  Forget();
+  state_->fd = fd;
+  state_->mode = OpenMode::ReadWrite;
+}
+
 }  // namespace dos

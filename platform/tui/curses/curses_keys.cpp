@@ -136,10 +136,9 @@ bool MapCharacter(std::uint32_t ch, RawInput& out) {
   }
   if (ch < 0x7F) {
     auto c = static_cast<char>(ch);
-    // A terminal sends no shift state with a character; a capital letter is the one case where
-    // views ask for it (a file list searches its directories while Shift is held).
-    std::uint8_t shift = (c >= 'A' && c <= 'Z') ? kbShift : 0;
-    out = Key(static_cast<std::uint16_t>((ScanCodeOf(c) << 8) | ch), shift);
+    // A terminal sends no shift state with a character, and a capital letter is no sign of
+    // one: Caps Lock gives capitals too.
+    out = Key(static_cast<std::uint16_t>((ScanCodeOf(c) << 8) | ch));
     return true;
   }
   int b = dos::UnicodeToCp437(static_cast<char32_t>(ch));

@@ -29,6 +29,7 @@
 #include "input_decoder.h"
 #include "tui/core/event.h"
 #include "tui/core/screen.h"
+#include "dos/process_guard.h"
 
 namespace tui {
 namespace {
@@ -59,6 +60,8 @@ void WriteRestoreBytes() {
 }
 
 extern "C" void OnFatalSignal(int sig) {
+  // A build's started program is in a group of its own and would not hear the signal.
+  dos::EndRunningProgram();
   if (g_fullScreen) {
     g_fullScreen = 0;
     WriteRestoreBytes();
@@ -72,6 +75,7 @@ extern "C" void OnFatalSignal(int sig) {
 }
 
 extern "C" void OnFault(int sig, siginfo_t* info, void*) {
+  dos::EndRunningProgram();
   if (g_fullScreen) {
     g_fullScreen = 0;
     WriteRestoreBytes();

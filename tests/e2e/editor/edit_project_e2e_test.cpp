@@ -135,7 +135,9 @@ TEST_F(E2eEditProject, PickFilesSaveAndOpenAgain) {
   QuitCleanly();
 }
 
-TEST_F(E2eEditProject, KeySettingOfTheScriptIsKept) {
+// The box starts checked whatever KEY the script holds: a plain container is what the user
+// asks for each time, since the reader takes only encrypted ones.
+TEST_F(E2eEditProject, EncryptBoxStartsCheckedWhateverTheScriptHolds) {
   std::ofstream(Dir() / "A.TXT") << "a";
   {
     std::ofstream out(Dir() / "TEST.SCT", std::ios::binary);
@@ -146,22 +148,26 @@ TEST_F(E2eEditProject, KeySettingOfTheScriptIsKept) {
   NewProject("test");
   EditProjectSession s(*this);
   s.Open();
-  EXPECT_TRUE(T().Contains("[ ] Verschlüsseln mit KeyFile")) << T().Dump();
+  EXPECT_TRUE(T().Contains("[X] Verschlüsseln mit KeyFile")) << T().Dump();
   EXPECT_EQ(s.Column(kProjectColumn - 1), (std::vector<std::string>{"A.TXT"}));
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
   const std::string script = ReadFile(Dir() / "TEST.SCT");
   const std::size_t body = script.find("DIR   = ");
   ASSERT_NE(body, std::string::npos) << script;
-  EXPECT_EQ(script.substr(body), ScriptBody(DosDir() + "\\", {"A.TXT"}, false));
+  EXPECT_EQ(script.substr(body), ScriptBody(DosDir() + "\\", {"A.TXT"}, true));
 
-  // Cleared box switched on again with its hot key.
+  // Unticked with its hot key, OK writes KEY 0; opened again, the box is checked once more.
   s.Open();
   T().Press("Alt+V");
-  ASSERT_TRUE(T().WaitForText("[X] Verschlüsseln mit KeyFile"));
+  ASSERT_TRUE(T().WaitForText("[ ] Verschlüsseln mit KeyFile"));
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
-  EXPECT_EQ(ReadFile(Dir() / "TEST.SCT").substr(body), ScriptBody(DosDir() + "\\", {"A.TXT"}, true));
+  EXPECT_EQ(ReadFile(Dir() / "TEST.SCT").substr(body), ScriptBody(DosDir() + "\\", {"A.TXT"}, false));
+  s.Open();
+  EXPECT_TRUE(T().Contains("[X] Verschlüsseln mit KeyFile")) << T().Dump();
+  Esc();
+  ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
   QuitCleanly();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -325,7 +327,7 @@ TEST_F(BuildSteps, DescriptionsThatCannotBeBuiltAreRefused) {
       {"container name with a plus", "A+B.DAT", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - A+B.DAT"},
       {"no container name", "", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - "},
       {"container past 32 bits", "OUT.DAT", {{"A.BIN", 0x7FFFFFFF}, {"B.BIN", 0x7FFFFFFF}, {"C.BIN", 10}}, false, "",
-       dos::kInvalidFormat, "Container zu groß - OUT.DAT"},
+       dos::kInvalidFormat, "Container zu groß (über 4 GiB) - OUT.DAT"},
       {"encrypted in a directory with a blank", "OUT.DAT", {}, true, "C:\\MY WORK\\", dos::kPathNotFound,
        "Ungültiger Verzeichnisname - C:\\MY WORK\\"},
       {"encrypted in a directory with a wildcard", "OUT.DAT", {}, true, "C:\\W*\\", dos::kPathNotFound,
@@ -366,6 +368,117 @@ TEST_F(BuildStepsDeathTest, TemporaryFileFailuresEndTheProgramWithTheIoCode) {
   chmod((TempDir() / "MAINHEAD.001").c_str(), 0444);
   EXPECT_EXIT(WriteMainHead(d), ::testing::ExitedWithCode(dos::kAccessDenied), "");
   EXPECT_EXIT(DeleteSubHeads(1), ::testing::ExitedWithCode(dos::kFileNotFound), "");
+}
+
+}  // namespace
+}  // namespace zelmo::editor
+
+namespace zelmo::editor {
+namespace {
+
+// A link planted under the name of a header file or of the encryption's intermediate file:
+// the build removes the link and writes a file of its own; the link's target stays as it was.
+TEST_F(BuildSteps, LinksUnderTheBuildsOwnNamesAreRemovedNeverFollowed) {
+  fs::create_directory(TempDir() / "OUTSIDE");
+  const fs::path target = TempDir() / "OUTSIDE" / "target.txt";
+  const char* names[] = {"MAINHEAD.001", "MAINFOLL.001", "SUBHEAD.001", "OUT.001"};
+  for (const char* name : names) fs::create_symlink(target, TempDir() / name);
+  WriteAll(target, "precious");
+  const ProjectDescription d = Describe("OUT.DAT", {{"A.TXT", "abc"}}, true);
+  WriteHeaders(d);
+  for (const char* name : {"MAINHEAD.001", "MAINFOLL.001", "SUBHEAD.001"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(TempDir() / name))) << name;
+    EXPECT_EQ(fs::file_size(TempDir() / name), 50u) << name;
+  }
+  EXPECT_EQ(Concat(d), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(TempDir() / "OUT.001")));
+  EXPECT_EQ(ReadAll(TempDir() / "OUT.DAT").size(), 50u + 50u + 100u + 3u);
+  EXPECT_EQ(ReadAll(target), Bytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+}
+
+// KeyEncryptFile writes its destination as a file of its own, also where a link stood.
+TEST_F(BuildSteps, EncryptionReplacesALinkAtTheDestinationWithoutFollowingIt) {
+  fs::create_directory(TempDir() / "OUTSIDE");
+  WriteAll(TempDir() / "PLAIN.BIN", "plain");
+  WriteAll(TempDir() / "OUTSIDE" / "target.txt", "precious");
+  fs::create_symlink(TempDir() / "OUTSIDE" / "target.txt", TempDir() / "KEYED.DAT");
+  fs::create_symlink(TempDir() / "OUTSIDE" / "new.txt", TempDir() / "DANGLE.DAT");
+  for (const char* dest : {"KEYED.DAT", "DANGLE.DAT"}) {
+    EXPECT_EQ(core::KeyEncryptFile("PLAIN.BIN", dest, 7).code, 0) << dest;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(TempDir() / dest))) << dest;
+    EXPECT_EQ(fs::file_size(TempDir() / dest), 55u) << dest;
+  }
+  EXPECT_EQ(ReadAll(TempDir() / "OUTSIDE" / "target.txt").size(), 8u);
+  EXPECT_FALSE(fs::exists(TempDir() / "OUTSIDE" / "new.txt"));
+}
+
+// A file that could not be measured is refused for the reason the user can act on.
+TEST_F(BuildSteps, UnmeasuredFilesAreRefusedForTheirRealReason) {
+  WriteAll(TempDir() / "HUGE.BIN", "");
+  fs::resize_file(TempDir() / "HUGE.BIN", 5ull << 30);  // sparse: no blocks are written
+  WriteAll(TempDir() / "TWO.BIN", "");
+  fs::resize_file(TempDir() / "TWO.BIN", 0x80000000ull);
+  fs::create_directory(TempDir() / "DIR.TXT");
+  struct Case {
+    const char* name;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"GONE.TXT", dos::kFileNotFound, "Datei nicht gefunden - GONE.TXT"},
+      {"DIR.TXT", dos::kAccessDenied, "Datei nicht lesbar (Zugriff verweigert) - DIR.TXT"},
+      {"HUGE.BIN", dos::kInvalidFormat, "Datei zu groß für den Container (ab 2 GiB) - HUGE.BIN"},
+      {"two.bin", dos::kInvalidFormat, "Datei zu groß für den Container (ab 2 GiB) - TWO.BIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectDescription d;
+    d.Dir = dir_ + "\\";
+    d.Proj = "OUT.DAT";
+    AddFileEntry(d, c.name, kSizeUnknown);
+    std::string message;
+    EXPECT_EQ(CheckBuildable(d, &message), c.code);
+    EXPECT_EQ(message, dos::Utf8ToCp437(c.message));
+  }
+}
+
+// The build works only in the folder that holds the script, whatever the spelling of it.
+TEST_F(BuildSteps, OnlyTheScriptsOwnFolderIsBuiltIn) {
+  fs::create_directory(TempDir() / "OTHER");
+  std::string lower = dir_;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+  struct Case {
+    std::string dir;
+    int code;
+  };
+  const Case cases[] = {
+      {dir_ + "\\", 0},
+      {lower + "\\", 0},
+      {dir_ + "\\.\\", 0},
+      {dir_ + "\\OTHER\\..\\", 0},
+      {dir_ + "\\OTHER\\", dos::kPathNotFound},
+      {"\\", dos::kPathNotFound},
+      {"C:\\ETC\\", dos::kPathNotFound},
+      {dir_ + "\\..\\", dos::kPathNotFound},
+      {dir_ + "\\MISSING\\", dos::kPathNotFound},
+      {"", dos::kPathNotFound},
+  };
+  // Built from somewhere else: the working directory does not decide.
+  fs::current_path(TempDir() / "OTHER");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    ProjectDescription d;
+    d.Dir = c.dir;
+    std::string message;
+    EXPECT_EQ(CheckProjectFolder(d, dir_ + "\\TEST.SCT", &message), c.code);
+    if (c.code == 0) {
+      EXPECT_TRUE(message.empty());
+    } else {
+      EXPECT_NE(message.find("DIR: " + (c.dir.empty() ? std::string("(keines)") : c.dir)), std::string::npos) << message;
+      EXPECT_NE(message.find("Skript: " + dir_ + "\\\r\n"), std::string::npos) << message;
+      EXPECT_NE(message.find("\"Projekt bearbeiten\" und OK"), std::string::npos) << message;
+    }
+  }
 }
 
 }  // namespace

@@ -293,30 +293,35 @@ TEST_F(EditProjectDialog, AnEmptyEntryInTheScriptIsPassedOverQuietly) {
   EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
 }
 
-// The box shows the setting a build of the script would use, so that saving the file list
-// keeps the user's choice; without a setting it starts checked.
-TEST_F(EditProjectDialog, EncryptBoxShowsTheScriptsKeySetting) {
+// The box starts checked whatever the script holds: the reader takes only encrypted
+// containers, so a plain one must be asked for each time.
+TEST_F(EditProjectDialog, EncryptBoxStartsCheckedWhateverTheScriptHolds) {
   struct Case {
     const char* name;
     std::string script;  // empty: no script file
-    std::uint32_t value;
   };
   const std::string header = "# Script-Datei erzeugt mit ZELMO EDITOR\r\n";
   const Case cases[] = {
-      {"no script", "", 1},
-      {"KEY 1", ExpectedScript(DosDir(), {"A.TXT"}, true), 1},
-      {"KEY 0", ExpectedScript(DosDir(), {"A.TXT"}, false), 0},
-      {"KEY 01", header + "KEY   = 01\r\nFILES = $(DIR)A.TXT\r\n\x7F", 0},
-      {"KEY 1 and a blank", header + "KEY   = 1 \r\nFILES = $(DIR)A.TXT\r\n\x7F", 1},
-      {"no KEY line", header + "FILES = $(DIR)A.TXT\r\n\x7F", 1},
+      {"no script", ""},
+      {"KEY 1", ExpectedScript(DosDir(), {"A.TXT"}, true)},
+      {"KEY 0", ExpectedScript(DosDir(), {"A.TXT"}, false)},
+      {"KEY 01", header + "KEY   = 01\r\nFILES = $(DIR)A.TXT\r\n\x7F"},
+      {"no KEY line", header + "FILES = $(DIR)A.TXT\r\n\x7F"},
   };
   TEditorApp app;
   for (const Case& c : cases) {
     std::filesystem::remove(Host("TEST.SCT"));
     if (!c.script.empty()) Write("TEST.SCT", c.script);
     TEditProjectDialog dialog;
-    EXPECT_EQ(dialog.EncryptBox->Value, c.value) << c.name;
+    EXPECT_EQ(dialog.EncryptBox->Value, 1u) << c.name;
   }
+}
+
+TEST_F(EditProjectDialog, OkOnAKeyZeroScriptWritesKeyOne) {
+  Write("A.TXT", "a");
+  Write("TEST.SCT", ExpectedScript(DosDir(), {"A.TXT"}, false));
+  RunEditDialog(term, [](tui::HeadlessInput& in) { in.Key(tui::kbEnter); });
+  EXPECT_EQ(Read("TEST.SCT"), ExpectedScript(DosDir(), {"A.TXT"}, true));
 }
 
 TEST_F(EditProjectDialog, OkWritesTheScriptFromTheListAndTheBox) {
@@ -376,24 +381,40 @@ TEST_F(EditProjectDialog, OkWithAnEmptyListDeletesTheScript) {
   EXPECT_FALSE(Exists("TEST.SCT"));
 }
 
-TEST_F(EditProjectDialog, AScriptThatCannotBeWrittenIsReportedAndKept) {
+// A save that fails keeps the dialog open with its lists as they were: the user mends the
+// cause and presses OK again, and only then is the script written and the dialog closed.
+TEST_F(EditProjectDialog, AFailedSaveKeepsTheDialogOpenAndOkAgainSaves) {
   // A write-protected script: the loader does not open it, and writing it fails.
   const std::string before = ExpectedScript(DosDir(), {"OLD.TXT"}, true);
   Write("TEST.SCT", before);
   Write("A.TXT", "a");
   ASSERT_EQ(chmod(Host("TEST.SCT").c_str(), 0444), 0);
   std::string screen;
+  std::vector<std::string> afterFailure;
+  std::string onDiskAfterFailure;
+  bool openAfterOk = true;
   RunEditDialog(term, [&](tui::HeadlessInput& in) {
     in.Key(tui::kbAltA).Key(tui::kbEnter);
     in.Call([&] {
       for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
     });
+    in.Key(tui::kbEnter);  // closes the error box
+    in.Call([&] {
+      afterFailure = ProjectEntries();
+      onDiskAfterFailure = Read("TEST.SCT");
+      chmod(Host("TEST.SCT").c_str(), 0644);
+    });
     in.Key(tui::kbEnter);
+    in.Call([&] { openAfterOk = Running() != nullptr; });
   });
   EXPECT_NE(screen.find("Fehler"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Projektdatei TEST.SCT"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("geschrieben werden."), std::string::npos) << screen;
-  EXPECT_EQ(Read("TEST.SCT"), before);
+  EXPECT_NE(screen.find("(Zugriff"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("verweigert)."), std::string::npos) << screen;
+  EXPECT_EQ(afterFailure, (std::vector<std::string>{"A.TXT"})) << "the dialog stays open with its list";
+  EXPECT_EQ(onDiskAfterFailure, before);
+  EXPECT_FALSE(openAfterOk);
+  EXPECT_EQ(Read("TEST.SCT"), ExpectedScript(DosDir(), {"A.TXT"}, true));
 }
 
 TEST_F(EditProjectDialog, SaveFailureTexts) {
@@ -404,8 +425,15 @@ TEST_F(EditProjectDialog, SaveFailureTexts) {
   const Case cases[] = {
       {{ScriptWriteStatus::kWritten, 0}, ""},
       {{ScriptWriteStatus::kRemoved, 0}, ""},
-      {{ScriptWriteStatus::kWriteFailed, 5}, "Projektdatei TEST.SCT konnte nicht geschrieben werden."},
-      {{ScriptWriteStatus::kRemoveFailed, 5}, std::string("Projektdatei TEST.SCT konnte nicht gelöscht werden."_cp437)},
+      {{ScriptWriteStatus::kWriteFailed, 5}, "Projektdatei TEST.SCT konnte nicht geschrieben werden (Zugriff verweigert)."},
+      {{ScriptWriteStatus::kWriteFailed, 101},
+       std::string("Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
+      {{ScriptWriteStatus::kWriteFailed, 0},
+       std::string("Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
+      {{ScriptWriteStatus::kWriteFailed, 3}, "Projektdatei TEST.SCT konnte nicht geschrieben werden (Pfad nicht gefunden)."},
+      {{ScriptWriteStatus::kWriteFailed, 12}, "Projektdatei TEST.SCT konnte nicht geschrieben werden (Fehler Nr. 12)."},
+      {{ScriptWriteStatus::kRemoveFailed, 5},
+       std::string("Projektdatei TEST.SCT konnte nicht gelöscht werden (Zugriff verweigert)."_cp437)},
       {{ScriptWriteStatus::kTooLong, 0}, "Zu viele Projektdateien: TEST.SCT wurde nicht geschrieben."},
   };
   for (const Case& c : cases)

@@ -189,3 +189,48 @@ TEST_F(ProjectDirList, PaneRowsWithoutAnEntryAndWithALongDirectory) {
 
 }  // namespace
 }  // namespace zelmo::editor
+
+namespace zelmo::editor {
+namespace {
+
+// Typed letters search the files whatever their case and whatever Shift state comes with
+// them; only a prefix that no file has goes on among the directories.
+using ProjectDirListSearch = testing::EditDialogTest;
+using testing::CommandEvent;
+
+TEST_F(ProjectDirListSearch, TypedLettersFindFilesFirstThenDirectories) {
+  for (const char* name : {"A.TXT", "F00001.TXT", "F00002.TXT", "G.TXT"}) Write(name, name);
+  std::filesystem::create_directory(Host("FACH"));
+  std::filesystem::create_directory(Host("SUB"));
+  struct Case {
+    std::vector<std::pair<char, std::uint8_t>> typed;  // character and Shift state
+    const char* focused;
+  };
+  const Case cases[] = {
+      {{{'F', 0}}, "F00001.TXT"},
+      {{{'f', 0}}, "F00001.TXT"},
+      {{{'F', tui::kbShift}}, "F00001.TXT"},
+      {{{'F', 0}, {'0', 0}, {'0', 0}, {'0', 0}, {'0', 0}, {'2', 0}}, "F00002.TXT"},
+      {{{'g', tui::kbShift}}, "G.TXT"},
+      {{{'S', 0}}, "SUB\\"},
+      {{{'s', tui::kbShift}}, "SUB\\"},
+      {{{'F', 0}, {'A', 0}}, "FACH\\"},
+      {{{'x', 0}}, "A.TXT"},
+  };
+  for (const Case& c : cases) {
+    std::string focused;
+    TEditorApp app;
+    app.PutEvent(CommandEvent(cmEditProject));
+    for (const auto& [ch, shift] : c.typed) term.input.Key(static_cast<std::uint16_t>(static_cast<unsigned char>(ch)), shift);
+    term.input.Call([&] {
+      auto* dialog = dynamic_cast<TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
+      if (dialog != nullptr) focused = dialog->DirList->GetText(dialog->DirList->Focused, 255);
+    });
+    term.input.Key(tui::kbEsc).Key(tui::kbAltX);
+    app.Run();
+    EXPECT_EQ(focused, c.focused) << c.typed.front().first << " and " << c.typed.size() - 1 << " more";
+  }
+}
+
+}  // namespace
+}  // namespace zelmo::editor

@@ -149,6 +149,24 @@ TEST(ScriptWriter, EmptyListOnAWriteProtectedScriptTellsTheCaller) {
   EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), "old script");
 }
 
+// A link planted under the name of the temporary file, dangling or not, is somebody else's
+// name: the writer takes the next free one and nothing outside the folder is created.
+TEST(ScriptWriter, LinksUnderTheTemporaryNameAreNeverFollowed) {
+  Scratch dir;
+  Scratch outside;
+  WriteBytes(outside.Host("target.txt"), "precious");
+  std::filesystem::create_symlink(outside.Host("made.sct"), dir.Host("ZSCT0000.TMP"));
+  std::filesystem::create_symlink(outside.Host("target.txt"), dir.Host("ZSCT0001.TMP"));
+  WriteBytes(dir.Host("TEST.SCT"), "old script");
+  const ScriptWriteResult result = Write(dir.Dos("TEST.SCT"), {"A.TXT"}, 1);
+  EXPECT_EQ(result.status, ScriptWriteStatus::kWritten);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Host("TEST.SCT"))));
+  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.Dos(), "TEST", '1', " $(DIR)A.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(outside.Host("made.sct")));
+  EXPECT_EQ(ReadBytes(outside.Host("target.txt")), "precious");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"TEST.SCT", "ZSCT0000.TMP", "ZSCT0001.TMP"}));
+}
+
 // Names of 12 bytes each; the script grows by 19 bytes a name and 4 for each continuation.
 std::vector<std::string> Names(std::size_t n) {
   std::vector<std::string> names;

@@ -48,8 +48,8 @@ TEST(TuiKeys, TerminalKeysBecomeKeyboardCodes) {
     }
   }
 
-  // Only a capital letter says that Shift was held; the file list's search depends on it.
-  const std::pair<std::uint32_t, std::uint8_t> shifts[] = {{'A', kbShift}, {'Z', kbShift}, {'a', 0}, {'1', 0}, {0xC4, 0}};
+  // A character carries no Shift state, a capital letter neither: Caps Lock gives capitals.
+  const std::pair<std::uint32_t, std::uint8_t> shifts[] = {{'A', 0}, {'Z', 0}, {'a', 0}, {'1', 0}, {0xC4, 0}};
   for (const auto& [ch, shift] : shifts) {
     RawInput r;
     ASSERT_TRUE(curses_keys::MapCharacter(ch, r));

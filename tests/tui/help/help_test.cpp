@@ -222,5 +222,19 @@ TEST_F(TuiControlsHelpFile, TheCompilerWritesTheSameBytesAndRefusesBadSources) {
   EXPECT_FALSE(std::ifstream(bad).good()) << "no output from a bad source";
 }
 
+// Under a file-size limit, with SIGXFSZ at its default as a user's shell leaves it, the
+// compiler is not killed: the write fails, it says so and leaves neither output nor its
+// temporary file.
+TEST_F(TuiControlsHelpFile, TheCompilerUnderAFileSizeLimitFailsCleanly) {
+  ASSERT_GT(bytes_.size(), 20u);
+  dir_.WriteFile("help.txt", kSource);
+  const std::string out = dir_.Host() + "/OUT.HLP";
+  const int status = RunCommand("env --default-signal=XFSZ prlimit --fsize=20 " + std::string(ZELMO_HELPC) + " " +
+                                dir_.Host() + "/help.txt " + out + " 2>/dev/null");
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(std::ifstream(out).good());
+  EXPECT_FALSE(std::ifstream(out + ".tmp").good());
+}
+
 }  // namespace
 }  // namespace tui

@@ -67,6 +67,12 @@ class File {
   // Creates the file, or truncates an existing one (of any letter case), for reading and
   // writing. A new file gets the upper-case DOS form of its name.
   int Rewrite();
+  // Creates the file exclusively for reading and writing, never through a symbolic link: no
+  // write of this file can land anywhere but in a new entry of its own directory. An entry
+  // of that name (a file, a link, a dangling link) is removed first when replace is set (a
+  // read-only file or a directory is refused with 5); without replace it makes the call fail
+  // with 5 and sets *existed. Implemented in create_new.cpp.
+  int CreateNew(bool replace, bool* existed = nullptr);
 
   // Reads up to count bytes. With done given, a short read is no error and done says how
   // many bytes arrived; without it, fewer bytes than count is error 100.
@@ -97,6 +103,8 @@ class File {
   int ReadSlow(void* buffer, std::size_t count, std::size_t* done);
   std::int64_t LogicalPosition() const;
   int DropReadBuffer();
+  // Makes fd, freshly opened for reading and writing, the file's handle.
+  void Adopt(int fd);
   void Forget();
 
   // The unread bytes of the read buffer (owned by state_); both null while nothing is

@@ -20,17 +20,23 @@ struct Target {
   std::string dos;
 };
 
-// The script lives in the folder named by ZELMO_FUZZ_DIR (the build script makes and removes
-// it), else in a new folder under /tmp.
+// The script lives in the folder named by ZELMO_FUZZ_DIR, else in a new folder under /tmp,
+// removed at the end of the run. Either way its DOS path must stay within the 79 characters
+// a path holds.
 const Target& ScriptFile() {
   static const Target target = [] {
+    static std::string made;
     std::string folder;
     if (const char* given = std::getenv("ZELMO_FUZZ_DIR")) {
       folder = given;
     } else {
       char pattern[] = "/tmp/ZSFUZZXXXXXX";
       if (mkdtemp(pattern) == nullptr) abort();
-      folder = pattern;
+      folder = made = pattern;
+      std::atexit([] {
+        std::remove((made + "/FUZZ.SCT").c_str());
+        std::remove(made.c_str());
+      });
     }
     Target t;
     t.host = folder + "/FUZZ.SCT";

@@ -32,9 +32,13 @@ std::uint32_t EntryOffset(const ProjectDescription& desc, int i);
 // commands), more than 999 files, a container past 32 bits, or, for an encrypted build, a
 // project directory that cannot go into a command.
 int CheckBuildable(const ProjectDescription& desc, std::string* message);
+// 0 when the description's directory is the folder that holds the script (the same folder
+// in any spelling); otherwise 3 and, in message, lines that name both folders and the mend.
+int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath, std::string* message);
 
-// Each writes its files anew (replacing left-overs) with one 50-byte block. A failure ends
-// the program at once with the I/O error, naming the file.
+// Each creates its files exclusively (a left-over or a link of that name is removed, never
+// followed) and writes one 50-byte block. A failure ends the program at once with the I/O
+// error, naming the file.
 void WriteMainHead(const ProjectDescription& desc);
 void WriteMainFoll(const ProjectDescription& desc);
 void WriteSubHeads(const ProjectDescription& desc);

@@ -1,7 +1,7 @@
 // "Projekt bearbeiten": which files of the script's directory belong to the current project,
 // and whether its container is built encrypted. The dialog loads the script's FILES list when
-// it is made and writes the whole script when it is disposed after OK; Cancel, Esc and the
-// close box write nothing. It exchanges no data record.
+// it is made and writes the whole script when OK is pressed, closing only once that worked;
+// Cancel, Esc and the close box write nothing. It exchanges no data record.
 #pragma once
 
 #include <string_view>
@@ -23,11 +23,10 @@ class TEditProjectDialog : public tui::TDialog {
   // Builds the dialog for the script named by ScriptPath, reads its directory and loads the
   // script's files.
   TEditProjectDialog();
-  // Saves the script when the dialog was confirmed (telling the user when that failed), then
-  // frees the project's names.
+  // Frees the project's names.
   ~TEditProjectDialog() override;
 
-  // Set by cmOK, cleared by cmCancel; read once, when the dialog is disposed.
+  // Set by a cmOK whose save worked, cleared by cmCancel.
   bool Confirmed = false;
   // The views below are inserted into the dialog, which owns them; these only refer to them.
   tui::TScrollBar* DirScrollBar = nullptr;
@@ -51,7 +50,9 @@ class TEditProjectDialog : public tui::TDialog {
   tui::TStringCollection* Names() const;
   Insertion InsertName(std::string_view name);
   void ShowFirstEntry();
-  void Save();
+  // Writes the script; false, after an error box that names the script and the reason, when
+  // the script on disk could not be made to match.
+  bool Save();
 };
 
 // The message for a script that could not be saved, empty for a save that worked.

@@ -29,6 +29,13 @@ class TProjectDirList : public tui::TFileList {
 
  protected:
   void TooManyFiles() override;
+  // Typed letters search the files, whatever their case; when no file begins with them, the
+  // directories. A terminal cannot tell Shift from Caps Lock, and every name is shown in
+  // capitals, so neither the letters' case nor a Shift state may choose the group.
+  const void* GetKey(std::string_view prefix) override;
+
+ private:
+  tui::TSearchRec searchKey_{};
 };
 
 }  // namespace zelmo::editor
