@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app_palettes.h"
 #include "app_test_support.h"
 #include "dos/cp437.h"
 #include "editor/app/editor_commands.h"
@@ -195,18 +196,20 @@ TEST(EditorStatusItems, KeysOfBothDefinitions) {
 TEST(EditorPalette, StandardEntriesThenHelpAndBuildWindow) {
   struct ModeCase {
     int mode;
+    const zelmo::test_support::AppPaletteTable* standard;  // pinned, not the framework's own table
     std::vector<std::uint8_t> extra;
   };
   for (const ModeCase& c : std::vector<ModeCase>{
-           {tui::apColor, {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
-           {tui::apBlackWhite, {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
-           {tui::apMonochrome, {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
+           {tui::apColor, &zelmo::test_support::kColorAppPalette,
+            {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
+           {tui::apBlackWhite, &zelmo::test_support::kBlackWhiteAppPalette,
+            {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
+           {tui::apMonochrome, &zelmo::test_support::kMonochromeAppPalette,
+            {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     const tui::TPalette& p = EditorPalette(c.mode);
-    const tui::TPalette& standard = tui::StandardAppPalette(c.mode);
     ASSERT_EQ(p.Size(), 137u);
-    ASSERT_EQ(standard.Size(), 127u);
-    for (std::size_t i = 1; i <= 127; ++i) EXPECT_EQ(p[i], standard[i]) << "entry " << i;
+    for (std::size_t i = 1; i <= 127; ++i) EXPECT_EQ(p[i], (*c.standard)[i - 1]) << "entry " << i;
     for (std::size_t i = 0; i < c.extra.size(); ++i) EXPECT_EQ(p[128 + i], c.extra[i]) << "entry " << 128 + i;
   }
 }
