@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tui/backend/headless.h"
+#include "scripted_terminal.h"
 
 namespace zelmo::editor::testing {
 
@@ -22,7 +22,8 @@ class EditorAppTest : public ::testing::Test {
   // Copies the built help file into the current directory.
   void CopyHelpFile();
 
-  tui::HeadlessTerminal term{80, 25};
+  // Fails the test when scripted input is left over at its end.
+  tui::testing::ScriptedTerminal term{80, 25};
 
  private:
   std::filesystem::path savedDir_;

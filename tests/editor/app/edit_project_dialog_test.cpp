@@ -281,16 +281,16 @@ TEST_F(EditProjectDialog, OpensWithTheScriptsFilesSorted) {
 TEST_F(EditProjectDialog, AnEmptyEntryInTheScriptIsPassedOverQuietly) {
   const std::string header = "# Script-Datei erzeugt mit ZELMO EDITOR\r\n\r\n";
   Write("TEST.SCT", header + "FILES = $(DIR)B.TXT $(DIR) $(DIR)A.TXT $(DIR)\r\n\x7F");
-  bool boxShown = false;
-  std::string screen;
-  term.input.Call([&] {
-    boxShown = true;
-    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
-  }).Key(tui::kbEnter);
   TEditorApp app;
-  TEditProjectDialog dialog;
-  EXPECT_FALSE(boxShown) << screen;
-  EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  // The script holds no key: a message box would wait for one and the input would throw.
+  try {
+    TEditProjectDialog dialog;
+    EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  } catch (const tui::ScriptExhausted&) {
+    std::string screen;
+    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+    ADD_FAILURE() << "a message box waited for a key:\n" << screen;
+  }
 }
 
 // The box shows the setting a build of the script would use, so that saving the file list
