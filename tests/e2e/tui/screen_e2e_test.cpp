@@ -302,7 +302,7 @@ class E2eMemory : public E2eScreen {
  protected:
   // Sanitizer reports go to files in the test directory, where the test looks for them.
   void ReportToFiles() {
-    std::string asan = "detect_leaks=1:log_path=" + dir_.String() + "/sanitizer";
+    std::string asan = "detect_leaks=1:log_path=" + dir_.Host() + "/sanitizer";
     if (const char* inherited = std::getenv("ASAN_OPTIONS")) {
       asan = std::string(inherited) + ":" + asan;
     }
