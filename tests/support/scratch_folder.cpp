@@ -25,6 +25,7 @@ ScratchFolder::ScratchFolder() {
       path_ = candidate;
       host_ = candidate.string();
       dos_ = dos::HostToDosPath(host_);
+      dosAsOnHost_ = "C:\\tmp\\" + name + "\\";
       return;
     }
   }

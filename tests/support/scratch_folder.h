@@ -16,7 +16,7 @@ inline constexpr EnterTag kEnter{};
 class ScratchFolder {
  public:
   // A short upper-case name under /tmp, so that DOS paths stay well inside 79 characters and
-  // every lookup of the DOS view finds the component at once instead of scanning for it.
+  // the DOS view finds the folder's own component at once instead of scanning for it.
   ScratchFolder();
   explicit ScratchFolder(EnterTag);
   // Leaves the folder if it was entered; read-only entries do not stop the removal.
@@ -32,6 +32,11 @@ class ScratchFolder {
   const std::string& Dos() const { return dos_; }
   std::string DosDir() const { return dos_ + "\\"; }
   std::string Dos(std::string_view relative) const { return DosDir() + std::string(relative); }
+  // The same spelt as on the host (C:\tmp\ZS1A2B3C\): the DOS view then finds every component
+  // at once, where the upper-case form makes it scan / for a case-blind match of TMP. Tests
+  // that resolve thousands of paths use it.
+  const std::string& DosDirAsOnHost() const { return dosAsOnHost_; }
+  std::string DosAsOnHost(std::string_view relative) const { return dosAsOnHost_ + std::string(relative); }
 
   // The current directory until the folder goes away (again: stays so).
   void Enter();
@@ -50,6 +55,7 @@ class ScratchFolder {
   std::filesystem::path path_;
   std::string host_;
   std::string dos_;
+  std::string dosAsOnHost_;
   std::filesystem::path previous_;
   bool entered_ = false;
 };
