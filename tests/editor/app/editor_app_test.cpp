@@ -13,6 +13,7 @@
 #include "editor/app/editor_status_line.h"
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
+#include "event_builders.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
 #include "tui/core/heap.h"
@@ -24,6 +25,8 @@ namespace zelmo::editor {
 namespace {
 
 using namespace dos::literals;
+using test_support::CommandEvent;
+using test_support::MouseDownEvent;
 using testing::EditorAppTest;
 
 struct ItemRow {
@@ -226,10 +229,7 @@ TEST_F(EditorAppEvents, OnlyTheLeftButtonAloneGetsThrough) {
                                                      {tui::mbRightButton, false},
                                                      {tui::mbMiddleButton, false},
                                                      {tui::mbLeftButton | tui::mbRightButton, false}}) {
-    tui::TEvent press;
-    press.what = tui::evMouseDown;
-    press.mouse.buttons = c.buttons;
-    press.mouse.where = {40, 12};  // the desktop
+    tui::TEvent press = MouseDownEvent({40, 12}, c.buttons);  // the desktop
     app.PutEvent(press);
     tui::TEvent got;
     app.GetEvent(got);
@@ -240,10 +240,7 @@ TEST_F(EditorAppEvents, OnlyTheLeftButtonAloneGetsThrough) {
 TEST_F(EditorAppEvents, RightClickOnTheStatusLineDoesNotQuit) {
   TEditorApp app;
   for (std::uint8_t button : {tui::mbRightButton, tui::mbMiddleButton}) {
-    tui::TEvent press;
-    press.what = tui::evMouseDown;
-    press.mouse.buttons = button;
-    press.mouse.where = {55, 24};
+    tui::TEvent press = MouseDownEvent({55, 24}, button);
     app.PutEvent(press);
     tui::TEvent got;
     app.GetEvent(got);
@@ -268,9 +265,7 @@ TEST_F(EditorAppEvents, CloseProjectForgetsEverything) {
   ScriptPath = R"(C:\WORK\TEST.SCT)";
   ProjectOpen = true;
   app.UpdateProjectMenu(ScriptPath);
-  tui::TEvent close;
-  close.what = tui::evCommand;
-  close.message.command = cmCloseProject;
+  tui::TEvent close = CommandEvent(cmCloseProject);
   app.HandleEvent(close);
   EXPECT_EQ(close.what, tui::evNothing) << "a dispatched command is cleared";
   EXPECT_TRUE(ScriptPath.empty());
@@ -282,9 +277,7 @@ TEST_F(EditorAppEvents, CloseProjectForgetsEverything) {
 
 TEST_F(EditorAppEvents, OtherCommandsAreLeftAlone) {
   TEditorApp app;
-  tui::TEvent other;
-  other.what = tui::evCommand;
-  other.message.command = 200;
+  tui::TEvent other = CommandEvent(200);
   app.HandleEvent(other);
   EXPECT_EQ(other.what, tui::evCommand);
   EXPECT_EQ(other.message.command, 200);
