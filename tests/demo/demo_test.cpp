@@ -24,7 +24,11 @@ const std::string kPrompt = "\r\n\r\n<Taste!>";
 class DemoProgram : public ::testing::Test {
  protected:
   test::ChildResult Run(std::initializer_list<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}) {
-    return test::RunProgram(ZELMODEMO, folder.Path(), env);
+    test_support::ProgramRun run;
+    run.program = ZELMODEMO;
+    run.folder = folder.Path();
+    run.environment = env;
+    return test_support::RunProgram(run);
   }
   void WriteContainer(const std::vector<SubFileSpec>& subs, std::uint8_t key = 0x5A) {
     test::WriteBytes(folder / "EXAMP001.DAT",
@@ -41,7 +45,11 @@ TEST_F(DemoProgram, PrintsTheBytesOfSub01AndEndsWithItsTestReport) {
 }
 
 TEST_F(DemoProgram, ReadsTheSampleContainerThatTheBuildMakes) {
-  const auto made = test::RunProgram(ZELMO_MAKE_EXAMPLE, "/", {}, {folder.Path().string()});
+  test_support::ProgramRun makeExample;
+  makeExample.program = ZELMO_MAKE_EXAMPLE;
+  makeExample.arguments = {folder.Host()};
+  makeExample.folder = "/";
+  const auto made = test_support::RunProgram(makeExample);
   ASSERT_EQ(made.exitStatus, 0) << made.output;
   EXPECT_FALSE(std::filesystem::exists(folder / "EXAMP001.001")) << "the plain intermediate is removed";
   const std::string bytes = test::ReadBytes(folder / "EXAMP001.DAT");

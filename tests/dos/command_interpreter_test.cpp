@@ -7,7 +7,7 @@
 
 #include "dos/command_interpreter.h"
 #include "dos/cp437.h"
-#include "temp_dir.h"
+#include "scratch_folder.h"
 
 using namespace dos::literals;
 
@@ -41,7 +41,7 @@ class DosInterpreter : public ::testing::Test {
     output_.clear();
     return dos::RunCommandInterpreter(arguments, [this](std::string_view bytes) { output_ += bytes; });
   }
-  dos_test::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
   ScopedEnv noComspec_{"COMSPEC", nullptr};
   std::string output_;
 };
@@ -204,7 +204,7 @@ class DosComspec : public ::testing::Test {
     output_.clear();
     return dos::RunCommandInterpreter(arguments, [this](std::string_view bytes) { output_ += bytes; });
   }
-  dos_test::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
   std::string output_;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -11,7 +12,21 @@ using namespace dos::literals;
 
 namespace {
 
-const std::string kProbe = ZELMO_CONSOLE_PROBE;
+using zelmo::test_support::ChildInput;
+using zelmo::test_support::ChildResult;
+
+// The console probe with exactly the given environment, so no locale of the test run leaks in.
+ChildResult Probe(const std::string& what, std::vector<std::string> env, ChildInput stdinKind,
+                  std::string input = {}) {
+  zelmo::test_support::ProgramRun run;
+  run.program = ZELMO_CONSOLE_PROBE;
+  run.arguments = {what};
+  run.environment = std::move(env);
+  run.inheritEnvironment = false;
+  run.stdinKind = stdinKind;
+  run.input = std::move(input);
+  return zelmo::test_support::RunProgram(run);
+}
 
 TEST(DosConsoleLocale, FirstSetVariableDecides) {
   struct Case {
@@ -44,47 +59,47 @@ TEST(DosConsoleOutput, ConvertsForUtf8LocalesOnly) {
       {{}, dos::Utf8ToCp437(text)},
   };
   for (const Case& c : cases) {
-    dos_test::ChildRun run = dos_test::RunChild(kProbe, {"write"}, c.env, dos_test::Stdin::DevNull);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, c.expected) << (c.env.empty() ? "no locale" : c.env[0]);
+    ChildResult run = Probe("write", c.env, ChildInput::kDevNull);
+    EXPECT_EQ(run.ShellStatus(), 0);
+    EXPECT_EQ(run.output, c.expected) << (c.env.empty() ? "no locale" : c.env[0]);
   }
 }
 
 TEST(DosConsoleOutput, ResetTextScreenCallsTheHookFirst) {
-  dos_test::ChildRun run = dos_test::RunChild(kProbe, {"reset"}, {}, dos_test::Stdin::DevNull);
-  EXPECT_EQ(run.out, "before [left full screen] after");
+  ChildResult run = Probe("reset", {}, ChildInput::kDevNull);
+  EXPECT_EQ(run.output, "before [left full screen] after");
 }
 
 TEST(DosKeyboard, ReadsPipedKeysAndEndsAtEndOfInput) {
   struct Case {
     const char* label;
-    dos_test::Stdin stdinKind;
+    ChildInput stdinKind;
     std::string input;
     std::string expected;
   };
   const Case cases[] = {
-      {"keys", dos_test::Stdin::Pipe, "a\x1b[A\xC3\xA4\r\n\x1bOP\x7f", "97 0 72 132 13 0 59 8 | 26"},
-      {"lines", dos_test::Stdin::Pipe, "x\ny\n", "120 13 121 13 | 26"},
-      {"empty_pipe", dos_test::Stdin::Pipe, "", "| 26"},
-      {"dev_null", dos_test::Stdin::DevNull, "", "| 26"},
-      {"no_stdin", dos_test::Stdin::Closed, "", "| 26"},
+      {"keys", ChildInput::kPipe, "a\x1b[A\xC3\xA4\r\n\x1bOP\x7f", "97 0 72 132 13 0 59 8 | 26"},
+      {"lines", ChildInput::kPipe, "x\ny\n", "120 13 121 13 | 26"},
+      {"empty_pipe", ChildInput::kPipe, "", "| 26"},
+      {"dev_null", ChildInput::kDevNull, "", "| 26"},
+      {"no_stdin", ChildInput::kClosed, "", "| 26"},
   };
   for (const Case& c : cases) {
-    dos_test::ChildRun run = dos_test::RunChild(kProbe, {"keys"}, {}, c.stdinKind, c.input);
-    EXPECT_EQ(run.exitCode, 0) << c.label;
-    EXPECT_EQ(run.out, c.expected) << c.label;
+    ChildResult run = Probe("keys", {}, c.stdinKind, c.input);
+    EXPECT_EQ(run.ShellStatus(), 0) << c.label;
+    EXPECT_EQ(run.output, c.expected) << c.label;
     EXPECT_LT(run.seconds, 1.5) << c.label;
   }
 }
 
 TEST(DosKeyboard, FlushDropsWaitingKeys) {
-  dos_test::ChildRun run = dos_test::RunChild(kProbe, {"flush"}, {}, dos_test::Stdin::Pipe, "abc");
-  EXPECT_EQ(run.out, "0");
+  ChildResult run = Probe("flush", {}, ChildInput::kPipe, "abc");
+  EXPECT_EQ(run.output, "0");
 }
 
 TEST(DosKeyboard, SilentPipeDoesNotHang) {
-  dos_test::ChildRun run = dos_test::RunChild(kProbe, {"wait"}, {}, dos_test::Stdin::SilentPipe);
-  EXPECT_EQ(run.out, "waited");
+  ChildResult run = Probe("wait", {}, ChildInput::kSilentPipe);
+  EXPECT_EQ(run.output, "waited");
   EXPECT_LT(run.seconds, 5.0);
 }
 

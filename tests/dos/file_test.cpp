@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dos/dos_file.h"
-#include "temp_dir.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Script {
 class DosFileBuffering : public ::testing::TestWithParam<Script> {};
 
 TEST_P(DosFileBuffering, AnswersAsUnbufferedCallsWould) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   std::string model = Pattern(GetParam().initialSize, 1);
   dir.WriteFile("data.bin", model);
   dos::File f;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.label; });
 
 TEST(DosFileOpen, ResultCodes) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("ro.txt", "read only");
   dir.MakeReadOnly("ro.txt");
   dir.WriteFile("rw.txt", "rw");
@@ -146,7 +146,7 @@ TEST(DosFileOpen, ResultCodes) {
 }
 
 TEST(DosFileRewrite, ReplacesOrCreates) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("old.txt", "old content");
   dir.WriteFile("ro.txt", "keep");
   dir.MakeReadOnly("ro.txt");
@@ -184,7 +184,7 @@ TEST(DosFileRewrite, ReplacesOrCreates) {
 }
 
 TEST(DosFileState, RunTimeCodes) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("a.txt", "abc");
   char byte = 0;
   std::int64_t value = 0;
@@ -225,7 +225,7 @@ TEST(DosFileState, RunTimeCodes) {
 }
 
 TEST(DosFileState, MovedFileReadsOn) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("a.txt", "abcdef");
   dos::File f;
   f.Assign("A.TXT");

@@ -9,7 +9,7 @@
 
 #include "dos/cp437.h"
 #include "dos/dos_search.h"
-#include "temp_dir.h"
+#include "scratch_folder.h"
 
 using namespace dos::literals;
 
@@ -53,7 +53,7 @@ class DosSearch : public ::testing::Test {
     dir_.MakeDir(dos::Cp437ToUtf8("übung"_cp437));
     ::mkfifo(dir_.Host("pipe").c_str(), 0644);
   }
-  dos_test::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
   const std::string kUebung{"ÜBUNG"_cp437};
 };
 

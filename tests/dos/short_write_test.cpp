@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 
+#include "child_process.h"
 #include "dos/dos_file.h"
-#include "temp_dir.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -20,43 +19,34 @@ struct ChildResults {
 };
 
 // A full disk, for root too: a child lowers its file size limit and ignores the signal the
-// kernel would send.
-ChildResults WriteInLimitedChild(rlim_t limit) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit rl{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &rl);
-    ChildResults r{};
-    std::string block(5000, 'x');
-    dos::File f;
-    f.Assign("FULL.BIN");
-    if (f.Rewrite() != 0) ::_exit(2);
-    r.withCountCode = f.Write(block.data(), block.size(), &r.withCountDone);
-    r.withoutCountCode = f.Write(block.data(), block.size());
-    r.atLimitWithCountCode = f.Write(block.data(), 10, &r.atLimitDone);
-    r.atLimitCode = f.Write(block.data(), 10);
-    f.Size(&r.sizeAfter);
-    f.Close();
-    ssize_t n = ::write(fds[1], &r, sizeof r);
-    ::_exit(n == static_cast<ssize_t>(sizeof r) ? 0 : 3);
-  }
-  ::close(fds[1]);
+// kernel would send; it hands its results back on its standard output.
+ChildResults WriteInLimitedChild(long limit) {
+  const auto child = zelmo::test_support::RunInChild(
+      [] {
+        ChildResults r{};
+        std::string block(5000, 'x');
+        dos::File f;
+        f.Assign("FULL.BIN");
+        if (f.Rewrite() != 0) return 2;
+        r.withCountCode = f.Write(block.data(), block.size(), &r.withCountDone);
+        r.withoutCountCode = f.Write(block.data(), block.size());
+        r.atLimitWithCountCode = f.Write(block.data(), 10, &r.atLimitDone);
+        r.atLimitCode = f.Write(block.data(), 10);
+        f.Size(&r.sizeAfter);
+        f.Close();
+        ssize_t n = ::write(STDOUT_FILENO, &r, sizeof r);
+        return n == static_cast<ssize_t>(sizeof r) ? 0 : 3;
+      },
+      {.fileSize = limit});
+  EXPECT_EQ(child.exitStatus, 0) << "signal " << child.signal;
   ChildResults r{};
-  ssize_t n = ::read(fds[0], &r, sizeof r);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(n, static_cast<ssize_t>(sizeof r));
+  EXPECT_EQ(child.output.size(), sizeof r);
+  if (child.output.size() == sizeof r) std::memcpy(&r, child.output.data(), sizeof r);
   return r;
 }
 
 TEST(DosShortWrite, FullDiskGivesShortCountOr101) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   ChildResults r = WriteInLimitedChild(1000);
   EXPECT_EQ(r.withCountCode, 0);
   EXPECT_EQ(r.withCountDone, 1000u);

@@ -262,7 +262,7 @@ TEST_F(LibraryDatFile, ContainerNameIsCutTo12CharactersBeforeOpening) {
   EXPECT_EQ(d.Name.str(), "EXAMP001.DAT");
   EXPECT_EQ(core::DatReset(d), 0);
   DatFile other;
-  DatAssign(other, folder.DosPath() + "\\EXAMP001.DAT");
+  DatAssign(other, folder.Dos() + "\\EXAMP001.DAT");
   const int rc = core::DatReset(other);
   EXPECT_TRUE(rc == 2 || rc == 3) << rc;  // the cut path names a file of the temporary folder's parent
   EXPECT_EQ(other.IsOpen, 0);

@@ -223,7 +223,7 @@ TEST_F(LibraryKeyFile, NameIsCutTo12CharactersBeforeOpening) {
 
   // A long path designates another file: its first 12 characters.
   KeyFile longPath;
-  KeyAssign(longPath, folder.DosPath() + "\\EXAMP001.DAT");
+  KeyAssign(longPath, folder.Dos() + "\\EXAMP001.DAT");
   EXPECT_EQ(longPath.Name.size(), 12u);
   const int rc = core::KeyReset(longPath, 1);
   EXPECT_TRUE(rc == 2 || rc == 3) << rc;

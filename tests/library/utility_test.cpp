@@ -93,7 +93,7 @@ TEST_F(LibraryFileExists, AnswersForEachKindOfPath) {
   const Case cases[] = {
       {"", false},
       {"DA.TXT", true},
-      {folder.DosPath() + "\\DA.TXT", true},
+      {folder.Dos() + "\\DA.TXT", true},
       {"KLEIN.TXT", true},          // the DOS view looks names up without regard to case
       {"FEHLT.TXT", false},
       {"NURLESEN.TXT", false},      // write-protected, for root as well

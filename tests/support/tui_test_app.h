@@ -20,6 +20,7 @@
 #include "tui/app/program.h"
 #include "tui/app/application.h"
 #include "tui/app/status_line.h"
+#include "scripted_terminal.h"
 
 namespace tui::testing {
 
@@ -88,14 +89,6 @@ class TestApp : public TApplication {
 
   std::vector<std::uint16_t> commands;
   std::function<void(std::uint16_t)> onCommand;
-};
-
-// The headless terminal, checking at the end that the program used the whole script, so a
-// check placed in the script (Call) cannot be skipped unnoticed.
-class ScriptedTerminal : public HeadlessTerminal {
- public:
-  using HeadlessTerminal::HeadlessTerminal;
-  ~ScriptedTerminal() { EXPECT_TRUE(input.Empty()) << "the program ended before the script did"; }
 };
 
 // An application with its views made: the overrides of a derived class take part only once

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "terminal.h"
 
 namespace e2e {
@@ -25,7 +25,7 @@ class E2eControls : public ::testing::Test {
   std::unique_ptr<Terminal> Start() {
     LaunchOptions options;
     options.program = CONTROLS_TESTAPP;
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     auto term = std::make_unique<Terminal>(options);
     EXPECT_TRUE(term->Started());
     EXPECT_TRUE(term->WaitForText("Bereit"));
@@ -41,7 +41,7 @@ class E2eControls : public ::testing::Test {
 
   // The DOS form of a path below the test directory.
   std::string DosPath(const std::string& relative) const {
-    std::string path = "C:" + dir_.String() + "\\" + relative;
+    std::string path = "C:" + dir_.Host() + "\\" + relative;
     std::replace(path.begin(), path.end(), '/', '\\');
     std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::toupper(c); });
     return path;
@@ -67,7 +67,7 @@ class E2eControls : public ::testing::Test {
     return pos.value_or(CellPos{0, 0});
   }
 
-  TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_;
 };
 
 TEST_F(E2eControls, InputLineTypingEditingAndScrolling) {

@@ -40,7 +40,7 @@ class E2eBuild : public EditorTest {
   void StartWith(std::vector<std::pair<std::string, std::string>> env) {
     e2e::LaunchOptions options;
     options.program = ZELMOEDIT;
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     options.extraEnv = std::move(env);
     term_ = std::make_unique<e2e::Terminal>(options);
     ASSERT_TRUE(term_->Started());

@@ -20,7 +20,7 @@ std::string Hex(std::optional<unsigned char> attr) {
 e2e::Terminal& EditorTest::Start(const std::filesystem::path& dir) {
   e2e::LaunchOptions options;
   options.program = ZELMOEDIT;
-  options.workingDir = dir.empty() ? dir_.String() : dir.string();
+  options.workingDir = dir.empty() ? dir_.Host() : dir.string();
   term_ = std::make_unique<e2e::Terminal>(options);
   EXPECT_TRUE(term_->Started());
   EXPECT_TRUE(term_->WaitForText("F9 Projekt erstellen"));

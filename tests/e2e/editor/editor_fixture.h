@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "terminal.h"
 
 namespace editor_e2e {
@@ -60,7 +60,7 @@ class EditorTest : public ::testing::Test {
   // Quits with Alt+X: exit status 0 and the terminal restored.
   void QuitCleanly();
 
-  e2e::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_;
   std::unique_ptr<e2e::Terminal> term_;
 };
 

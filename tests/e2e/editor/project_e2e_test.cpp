@@ -19,6 +19,8 @@ void ExpectProjectCommands(EditorTest& t, bool enabled, const char* where) {
     EXPECT_EQ(t.ItemDisabled(item), !enabled) << item << " " << where;
 }
 
+// Every form of typed text is a headless table (EditorAppRun); in the real terminal one text
+// that opens a project and one that does not show the same with keys, menu and screen.
 TEST_F(E2eEditorProject, NewProjectTurnsTheTypedTextIntoAScriptPath) {
   const std::string dir = DosDir() + "\\";
   struct Case {
@@ -29,11 +31,6 @@ TEST_F(E2eEditorProject, NewProjectTurnsTheTypedTextIntoAScriptPath) {
   };
   const std::vector<Case> cases = {
       {"test", dir + "TEST.SCT", "TEST.SCT", true},
-      {"langername", dir + "LANGERNA.SCT", "LANGERNA.SCT", true},
-      {"test.txt", dir + "TEST.TXT.SCT", "TEST.TXT", true},
-      {"foo.sctx", dir + "FOO.SCT", "FOO.SCT", true},
-      {"\\daten\\p", "\\DATEN\\P.SCT", "P.SCT", true},
-      {"a:x", "A:X.SCT", "X.SCT", true},
       // No name: the text stays as typed, and no project is open.
       {"c:\\daten\\", "c:\\daten\\", "", false},
   };

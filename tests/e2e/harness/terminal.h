@@ -17,6 +17,11 @@
 
 namespace e2e {
 
+// The pseudo-terminal child is shared with the tests that drive a program without an emulator.
+using zelmo::test_support::ExitResult;
+using zelmo::test_support::LaunchOptions;
+using zelmo::test_support::PtyChild;
+
 using Millis = std::chrono::milliseconds;
 
 // Sanitizer builds on a loaded machine are slow: waits are generous by default.

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 
 namespace e2e {
 namespace {
@@ -21,7 +21,7 @@ class E2eHarness : public ::testing::Test {
   std::unique_ptr<Terminal> StartProbe(int columns = 80, int rows = 25) {
     LaunchOptions options;
     options.program = E2E_PROBE_APP;
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     options.columns = columns;
     options.rows = rows;
     options.extraEnv = {{"PROBE_NOTE", "hello"}};
@@ -31,7 +31,7 @@ class E2eHarness : public ::testing::Test {
     return term;
   }
 
-  TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_;
 };
 
 TEST_F(E2eHarness, KeysArriveAsTheProgramsKeyCodes) {
@@ -157,7 +157,7 @@ TEST_F(E2eHarness, EnvironmentIsBuiltFromScratchInTheWorkingDirectory) {
   unsetenv("LINES");
   ASSERT_TRUE(term->WaitSettled());
   EXPECT_TRUE(term->Contains("env: TERM=xterm-256color LC_ALL=C.UTF-8 LINES=- NOTE=hello"));
-  EXPECT_TRUE(term->Contains("cwd: " + dir_.String())) << term->Dump();
+  EXPECT_TRUE(term->Contains("cwd: " + dir_.Host())) << term->Dump();
   EXPECT_TRUE(term->Contains("PROBE 80x25"));
 }
 
@@ -229,7 +229,7 @@ TEST_F(E2eHarness, AFailedWaitShowsTheScreen) {
 
 TEST_F(E2eHarness, AProgramThatCannotStartIsReported) {
   LaunchOptions options;
-  options.program = dir_.String() + "/missing-program";
+  options.program = dir_.Host() + "/missing-program";
   Terminal term(options);
   ::testing::AssertionResult started = term.Started();
   EXPECT_FALSE(started);

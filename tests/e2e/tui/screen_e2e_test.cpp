@@ -2,11 +2,9 @@
 // the terminal, the terminal restored on every way out, right clicks the application
 // ignores, and a sanitizer run through menus and dialogs without leaks.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "testapp_commands.h"
 #include "testapp_fixture.h"
 #include "tui/core/commands.h"
@@ -199,42 +198,17 @@ TEST_F(E2eScreen, TheTerminalIsRestoredWhenTheProgramCrashes) {
 // message instead of spinning on key reads that fail. TERM is set, so only the missing
 // terminal can stop it.
 TEST(E2eNoTerminal, TheProgramEndsWithAMessageInsteadOfWaiting) {
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(out[1], STDERR_FILENO);
-    ::close(out[0]);
-    char term[] = "TERM=xterm-256color";
-    char lc[] = "LC_ALL=C.UTF-8";
-    char* env[] = {term, lc, nullptr};
-    char* argv[] = {const_cast<char*>(TUI_TESTAPP), nullptr};
-    ::execve(TUI_TESTAPP, argv, env);
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  std::string output;
-  int status = 0;
-  bool ended = false;
-  for (int waited = 0; waited < 200 && !ended; ++waited) {  // at most 10 s
-    ended = ::waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) ::usleep(50000);
-  }
-  if (!ended) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  }
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
-  ::close(out[0]);
-  ASSERT_TRUE(ended) << "still running after 10 s";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
-  EXPECT_NE(output.find("Kein nutzbares Terminal"), std::string::npos) << output;
-  EXPECT_EQ(output.find("\033[?1049h"), std::string::npos) << "went full-screen: " << output;
+  zelmo::test_support::ProgramRun run;
+  run.program = TUI_TESTAPP;
+  run.environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+  run.inheritEnvironment = false;
+  run.captureErrors = true;
+  run.timeLimit = std::chrono::seconds(10);
+  const zelmo::test_support::ChildResult result = zelmo::test_support::RunProgram(run);
+  ASSERT_FALSE(result.timedOut) << "still running after 10 s";
+  EXPECT_EQ(result.exitStatus, 1) << "signal " << result.signal;
+  EXPECT_NE(result.output.find("Kein nutzbares Terminal"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("\033[?1049h"), std::string::npos) << "went full-screen: " << result.output;
 }
 
 TEST_F(E2eScreen, RightClicksReachTheViewsUnlessTheApplicationIgnoresThem) {
@@ -302,7 +276,7 @@ class E2eMemory : public E2eScreen {
  protected:
   // Sanitizer reports go to files in the test directory, where the test looks for them.
   void ReportToFiles() {
-    std::string asan = "detect_leaks=1:log_path=" + dir_.String() + "/sanitizer";
+    std::string asan = "detect_leaks=1:log_path=" + dir_.Host() + "/sanitizer";
     if (const char* inherited = std::getenv("ASAN_OPTIONS")) {
       asan = std::string(inherited) + ":" + asan;
     }

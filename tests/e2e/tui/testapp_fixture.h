@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "terminal.h"
 #include "tui/core/palette.h"
 
@@ -33,7 +33,7 @@ class TestApp : public ::testing::Test {
     e2e::LaunchOptions options;
     options.program = TUI_TESTAPP;
     options.args = std::move(args);
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     options.columns = columns;
     options.rows = rows;
     options.extraEnv = extraEnv_;
@@ -76,7 +76,7 @@ class TestApp : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> extraEnv_;
 
  protected:
-  e2e::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_;
   std::unique_ptr<e2e::Terminal> term_;
 };
 

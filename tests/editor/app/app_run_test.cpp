@@ -15,6 +15,7 @@
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
 #include "editor/app/new_project_dialog.h"
+#include "event_builders.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
 #include "tui/controls/button.h"
@@ -28,19 +29,16 @@
 #include "tui/controls/static_text.h"
 #include "tui/data/stream.h"
 #include "tui/data/memory_stream.h"
+#include "view_queries.h"
 
 namespace zelmo::editor {
 namespace {
 
 using namespace dos::literals;
+using test_support::CommandEvent;
+using test_support::FindSubview;
+using test_support::Subviews;
 using testing::EditorAppTest;
-
-tui::TEvent Command(std::uint16_t command) {
-  tui::TEvent e;
-  e.what = tui::evCommand;
-  e.message.command = command;
-  return e;
-}
 
 std::string EditKeyText() {
   tui::TMenuItem* edit =
@@ -50,6 +48,8 @@ std::string EditKeyText() {
 
 using EditorAppRun = EditorAppTest;
 
+// Every form of typed text the new-project dialog turns into a script path; the real-terminal
+// tests keep one opening and one non-opening case of it.
 TEST_F(EditorAppRun, NewProjectTurnsTheTypedTextIntoTheScriptPath) {
   const std::string cwd = EnterTempDir();  // in DOS form
   struct Case {
@@ -57,14 +57,21 @@ TEST_F(EditorAppRun, NewProjectTurnsTheTypedTextIntoTheScriptPath) {
     bool openBefore;
     std::string typed;
     std::uint16_t closeKey;
-    std::string after;
+    std::string after;  // also what the dialog shows the next time
     bool openAfter;
     std::string keyText;
   };
   const std::string root = cwd.back() == '\\' ? cwd : cwd + "\\";
   const std::vector<Case> cases = {
       {"", false, "test", tui::kbEnter, root + "TEST.SCT", true, "TEST.SCT"},
+      // The name part is cut to eight characters, an extension other than .SCT stays.
+      {"", false, "langername", tui::kbEnter, root + "LANGERNA.SCT", true, "LANGERNA.SCT"},
+      {"", false, "test.txt", tui::kbEnter, root + "TEST.TXT.SCT", true, "TEST.TXT"},
       {"", false, "langername.txt", tui::kbEnter, root + "LANGERNA.TXT.SCT", true, "LANGERNA.TXT"},
+      {"", false, "foo.sctx", tui::kbEnter, root + "FOO.SCT", true, "FOO.SCT"},
+      // A path from the root of the current drive, and a drive with a relative name.
+      {"", false, R"(\daten\p)", tui::kbEnter, R"(\DATEN\P.SCT)", true, "P.SCT"},
+      {"", false, "a:x", tui::kbEnter, "A:X.SCT", true, "X.SCT"},
       // A text without a name is kept as typed and opens nothing.
       {"", false, R"(c:\daten\)", tui::kbEnter, R"(c:\daten\)", false, ""},
       // With a project open, such a text changes only the path; the menu keeps the old name.
@@ -80,11 +87,25 @@ TEST_F(EditorAppRun, NewProjectTurnsTheTypedTextIntoTheScriptPath) {
     ProjectOpen = c.openBefore;
     TEditorApp app;
     app.UpdateProjectMenu(ScriptPath);
-    app.PutEvent(Command(cmNewProject));
-    std::string shownInLine;
+    app.PutEvent(CommandEvent(cmNewProject));
+    std::string shownInLine, shownNextTime;  // the line on the screen, then its text
+    bool buildEnabled = !c.openAfter, closeEnabled = !c.openAfter;
     term.input.Call([&] { shownInLine = term.display.Text(11); })
         .Text(c.typed)
         .Key(c.closeKey)
+        .Call([&] {
+          // The idle pass after the dialog has set the project commands.
+          buildEnabled = tui::TView::CommandEnabled(cmBuildProject);
+          closeEnabled = tui::TView::CommandEnabled(cmCloseProject);
+        })
+        .Key(tui::kbAltP)
+        .Char('n')
+        .Call([&] {
+          auto* dialog = dynamic_cast<tui::TGroup*>(tui::TProgram::DeskTop->Current);
+          auto* line = dialog != nullptr ? FindSubview<tui::TInputLine>(*dialog) : nullptr;
+          shownNextTime = line != nullptr ? line->Data : "<no dialog>";
+        })
+        .Key(tui::kbEsc)
         .Key(tui::kbAltX);
     app.Run();
     // The dialog started with the current path in its line.
@@ -92,12 +113,15 @@ TEST_F(EditorAppRun, NewProjectTurnsTheTypedTextIntoTheScriptPath) {
     EXPECT_EQ(ScriptPath.str(), c.after);
     EXPECT_EQ(ProjectOpen, c.openAfter);
     EXPECT_EQ(EditKeyText(), c.keyText);
+    EXPECT_EQ(buildEnabled, c.openAfter);
+    EXPECT_EQ(closeEnabled, c.openAfter);
+    EXPECT_EQ(shownNextTime, c.after);
   }
 }
 
 TEST_F(EditorAppRun, NewProjectDialogLayout) {
   TEditorApp app;
-  app.PutEvent(Command(cmNewProject));
+  app.PutEvent(CommandEvent(cmNewProject));
   std::vector<std::string> rows;
   std::uint8_t topLeft = 0, bottomRight = 0;
   term.input.Call([&] {
@@ -123,13 +147,6 @@ TEST_F(EditorAppRun, NewProjectDialogLayout) {
     EXPECT_TRUE(at != std::string::npos && at >= b.from && at + std::strlen(b.text) <= b.to + 1)
         << b.text << " in " << rows[13];
   }
-}
-
-// The subviews of a group in Tab order (the order they were inserted).
-std::vector<tui::TView*> Subviews(tui::TGroup& group) {
-  std::vector<tui::TView*> views;
-  for (tui::TView* v = group.First(); v != nullptr; v = v->NextView()) views.push_back(v);
-  return views;
 }
 
 void ExpectButton(tui::TView* view, const tui::TRect& bounds, std::string_view title, std::uint16_t command,
@@ -174,7 +191,7 @@ TEST_F(EditorAppRun, NewProjectDialogHoldsItsControlsInOrder) {
 
 TEST_F(EditorAppRun, InformationBoxHoldsItsTextAndTheDefaultButton) {
   TEditorApp app;
-  app.PutEvent(Command(cmAbout));
+  app.PutEvent(CommandEvent(cmAbout));
   bool seen = false;
   term.input.Call([&] {
     auto* box = dynamic_cast<tui::TDialog*>(tui::TProgram::DeskTop->Current);
@@ -206,7 +223,7 @@ TEST_F(EditorAppRun, InformationBoxHoldsItsTextAndTheDefaultButton) {
 
 TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
   TEditorApp app;
-  app.PutEvent(Command(cmAbout));
+  app.PutEvent(CommandEvent(cmAbout));
   std::vector<std::string> rows;
   std::vector<std::string> after;
   term.input.Call([&] {
@@ -246,7 +263,7 @@ TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
 TEST_F(EditorAppRun, HelpWithoutAHelpFileSaysSoAndGoesOn) {
   EnterTempDir();
   TEditorApp app;
-  app.PutEvent(Command(cmHelpContents));
+  app.PutEvent(CommandEvent(cmHelpContents));
   bool shown = false;
   bool activeInBox = false;
   term.input.Call([&] {
@@ -263,7 +280,7 @@ TEST_F(EditorAppRun, HelpWindowOpensOnceAndClosesWithEsc) {
   EnterTempDir();
   CopyHelpFile();
   TEditorApp app;
-  app.PutEvent(Command(cmHelpIndex));
+  app.PutEvent(CommandEvent(cmHelpIndex));
   bool index = false;
   bool gone = false;
   term.input.Call([&] { index = term.display.Find("Stichwortverzeichnis").x >= 0; })
@@ -284,7 +301,7 @@ TEST_F(EditorAppRun, LowMemoryRefusesTheDialogWithAMessage) {
   const std::size_t budget = tui::HeapBudget();
   // Less than the safety pool left: every new dialog is refused.
   tui::SetHeapBudget(tui::HeapUsed() + 1024);
-  app.PutEvent(Command(cmNewProject));
+  app.PutEvent(CommandEvent(cmNewProject));
   bool message = false;
   bool dialog = true;
   term.input.Call([&] {

@@ -1,7 +1,5 @@
 #include "app_test_support.h"
 
-#include <stdlib.h>
-
 #include "dos/dos_file.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/project_state.h"
@@ -18,15 +16,16 @@ EditorAppTest::EditorAppTest() : savedDir_(std::filesystem::current_path()) {
 
 EditorAppTest::~EditorAppTest() {
   std::filesystem::current_path(savedDir_);
-  if (!tempDir_.empty()) std::filesystem::remove_all(tempDir_);
+  scratch_.reset();
 }
 
 std::string EditorAppTest::EnterTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelmo-app-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (made == nullptr) ADD_FAILURE() << "cannot make a temporary directory";
-  tempDir_ = pattern;
-  std::filesystem::current_path(tempDir_);
+  if (scratch_ == nullptr) {
+    scratch_ = std::make_unique<test_support::ScratchFolder>(test_support::kEnter);
+  } else {
+    ADD_FAILURE() << "one scratch folder per test: entering the first one again";
+    scratch_->Enter();
+  }
   return dos::CurrentDirectory();
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "tui/backend/headless.h"
+#include "scratch_folder.h"
+#include "scripted_terminal.h"
 
 namespace zelmo::editor::testing {
 
@@ -18,15 +20,16 @@ class EditorAppTest : public ::testing::Test {
   // A fresh directory made the current one (the application changes directory when it is
   // disposed; the test's own directory is restored afterwards).
   std::string EnterTempDir();
-  const std::filesystem::path& TempDir() const { return tempDir_; }
+  std::filesystem::path TempDir() const { return scratch_ != nullptr ? scratch_->Path() : std::filesystem::path(); }
   // Copies the built help file into the current directory.
   void CopyHelpFile();
 
-  tui::HeadlessTerminal term{80, 25};
+  // Fails the test when scripted input is left over at its end.
+  tui::testing::ScriptedTerminal term{80, 25};
 
  private:
   std::filesystem::path savedDir_;
-  std::filesystem::path tempDir_;
+  std::unique_ptr<test_support::ScratchFolder> scratch_;
 };
 
 // The built help file.

@@ -91,8 +91,11 @@ TEST(BuildOutputRegion, ConfinementResetsTheCursorAndDropsLateOutput) {
   EXPECT_EQ(ConfinedRegion().Cell(10, 5), (tui::TScreenCell{'x', 0x70}));
   ReleaseOutput();
   EXPECT_FALSE(OutputConfined());
+  // The cell shows what the screen held there, which an earlier test may have drawn.
+  const tui::TScreenCell before = ConfinedRegion().Cell(11, 5);
+  ASSERT_NE(before.ch, 'y');
   ConfinedOutput("y");
-  EXPECT_EQ(ConfinedRegion().Cell(11, 5).ch, ' ');
+  EXPECT_EQ(ConfinedRegion().Cell(11, 5), before);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
 #include "editor/script/script_writer.h"
+#include "event_builders.h"
 #include "library/container_format.h"
 #include "tui/app/desktop.h"
 #include "tui/core/event_driver.h"
@@ -28,6 +29,7 @@ namespace zelmo::editor {
 namespace {
 
 using namespace dos::literals;
+using test_support::CommandEvent;
 namespace fs = std::filesystem;
 
 class BuildWindow : public testing::EditorAppTest {
@@ -261,9 +263,7 @@ TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
   fs::path afterwards;
   {
     TEditorApp app;
-    tui::TEvent build;
-    build.what = tui::evCommand;
-    build.message.command = cmBuildProject;
+    tui::TEvent build = CommandEvent(cmBuildProject);
     app.PutEvent(build);
     term.input.Call([&] {
       result = term.display.Text(20);
@@ -297,9 +297,7 @@ TEST_F(BuildWindow, BuildWithAMissingFileWritesNothingAndFails) {
   std::string result, region;
   {
     TEditorApp app;
-    tui::TEvent build;
-    build.what = tui::evCommand;
-    build.message.command = cmBuildProject;
+    tui::TEvent build = CommandEvent(cmBuildProject);
     app.PutEvent(build);
     term.input.Call([&] {
       result = term.display.Text(20);

@@ -56,11 +56,4 @@ std::string ExpectedScript(const std::string& dir, const std::vector<std::string
   return s;
 }
 
-tui::TEvent CommandEvent(std::uint16_t command) {
-  tui::TEvent e;
-  e.what = tui::evCommand;
-  e.message.command = command;
-  return e;
-}
-
 }  // namespace zelmo::editor::testing

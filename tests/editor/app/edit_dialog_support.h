@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "tui/core/event.h"
 
 namespace zelmo::editor::testing {
 
@@ -32,7 +31,5 @@ class EditDialogTest : public EditorAppTest {
 
 // The script bytes the editor writes for TEST.SCT in dir (with its closing backslash).
 std::string ExpectedScript(const std::string& dir, const std::vector<std::string>& files, bool key);
-
-tui::TEvent CommandEvent(std::uint16_t command);
 
 }  // namespace zelmo::editor::testing

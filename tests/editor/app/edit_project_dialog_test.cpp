@@ -20,18 +20,21 @@
 #include "editor/app/project_info_pane.h"
 #include "editor/app/project_state.h"
 #include "editor/script/script_writer.h"
+#include "event_builders.h"
 #include "tui/controls/button.h"
 #include "tui/app/desktop.h"
 #include "tui/core/heap.h"
 #include "tui/backend/keys.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
+#include "view_queries.h"
 
 namespace zelmo::editor {
 namespace {
 
 using namespace dos::literals;
-using testing::CommandEvent;
+using test_support::CommandEvent;
+using test_support::Subviews;
 using testing::EditDialogTest;
 using testing::ExpectedScript;
 
@@ -39,12 +42,6 @@ std::vector<std::string> Entries(tui::TListViewer& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.Range; ++i) out.push_back(list.GetText(i, 255));
   return out;
-}
-
-std::vector<tui::TView*> Subviews(tui::TGroup& group) {
-  std::vector<tui::TView*> views;
-  for (tui::TView* v = group.First(); v != nullptr; v = v->NextView()) views.push_back(v);
-  return views;
 }
 
 // The edit dialog running on the desktop (only valid while it runs).
@@ -281,16 +278,16 @@ TEST_F(EditProjectDialog, OpensWithTheScriptsFilesSorted) {
 TEST_F(EditProjectDialog, AnEmptyEntryInTheScriptIsPassedOverQuietly) {
   const std::string header = "# Script-Datei erzeugt mit ZELMO EDITOR\r\n\r\n";
   Write("TEST.SCT", header + "FILES = $(DIR)B.TXT $(DIR) $(DIR)A.TXT $(DIR)\r\n\x7F");
-  bool boxShown = false;
-  std::string screen;
-  term.input.Call([&] {
-    boxShown = true;
-    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
-  }).Key(tui::kbEnter);
   TEditorApp app;
-  TEditProjectDialog dialog;
-  EXPECT_FALSE(boxShown) << screen;
-  EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  // The script holds no key: a message box would wait for one and the input would throw.
+  try {
+    TEditProjectDialog dialog;
+    EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  } catch (const tui::ScriptExhausted&) {
+    std::string screen;
+    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+    ADD_FAILURE() << "a message box waited for a key:\n" << screen;
+  }
 }
 
 // The box starts checked whatever the script holds: the reader takes only encrypted

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app_palettes.h"
 #include "app_test_support.h"
 #include "dos/cp437.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/editor_status_line.h"
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
+#include "event_builders.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
 #include "tui/core/heap.h"
@@ -23,6 +25,8 @@ namespace zelmo::editor {
 namespace {
 
 using namespace dos::literals;
+using test_support::CommandEvent;
+using test_support::MouseDownEvent;
 using testing::EditorAppTest;
 
 struct ItemRow {
@@ -195,18 +199,20 @@ TEST(EditorStatusItems, KeysOfBothDefinitions) {
 TEST(EditorPalette, StandardEntriesThenHelpAndBuildWindow) {
   struct ModeCase {
     int mode;
+    const zelmo::test_support::AppPaletteTable* standard;  // pinned, not the framework's own table
     std::vector<std::uint8_t> extra;
   };
   for (const ModeCase& c : std::vector<ModeCase>{
-           {tui::apColor, {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
-           {tui::apBlackWhite, {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
-           {tui::apMonochrome, {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
+           {tui::apColor, &zelmo::test_support::kColorAppPalette,
+            {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
+           {tui::apBlackWhite, &zelmo::test_support::kBlackWhiteAppPalette,
+            {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
+           {tui::apMonochrome, &zelmo::test_support::kMonochromeAppPalette,
+            {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     const tui::TPalette& p = EditorPalette(c.mode);
-    const tui::TPalette& standard = tui::StandardAppPalette(c.mode);
     ASSERT_EQ(p.Size(), 137u);
-    ASSERT_EQ(standard.Size(), 127u);
-    for (std::size_t i = 1; i <= 127; ++i) EXPECT_EQ(p[i], standard[i]) << "entry " << i;
+    for (std::size_t i = 1; i <= 127; ++i) EXPECT_EQ(p[i], (*c.standard)[i - 1]) << "entry " << i;
     for (std::size_t i = 0; i < c.extra.size(); ++i) EXPECT_EQ(p[128 + i], c.extra[i]) << "entry " << 128 + i;
   }
 }
@@ -223,10 +229,7 @@ TEST_F(EditorAppEvents, OnlyTheLeftButtonAloneGetsThrough) {
                                                      {tui::mbRightButton, false},
                                                      {tui::mbMiddleButton, false},
                                                      {tui::mbLeftButton | tui::mbRightButton, false}}) {
-    tui::TEvent press;
-    press.what = tui::evMouseDown;
-    press.mouse.buttons = c.buttons;
-    press.mouse.where = {40, 12};  // the desktop
+    tui::TEvent press = MouseDownEvent({40, 12}, c.buttons);  // the desktop
     app.PutEvent(press);
     tui::TEvent got;
     app.GetEvent(got);
@@ -237,10 +240,7 @@ TEST_F(EditorAppEvents, OnlyTheLeftButtonAloneGetsThrough) {
 TEST_F(EditorAppEvents, RightClickOnTheStatusLineDoesNotQuit) {
   TEditorApp app;
   for (std::uint8_t button : {tui::mbRightButton, tui::mbMiddleButton}) {
-    tui::TEvent press;
-    press.what = tui::evMouseDown;
-    press.mouse.buttons = button;
-    press.mouse.where = {55, 24};
+    tui::TEvent press = MouseDownEvent({55, 24}, button);
     app.PutEvent(press);
     tui::TEvent got;
     app.GetEvent(got);
@@ -265,9 +265,7 @@ TEST_F(EditorAppEvents, CloseProjectForgetsEverything) {
   ScriptPath = R"(C:\WORK\TEST.SCT)";
   ProjectOpen = true;
   app.UpdateProjectMenu(ScriptPath);
-  tui::TEvent close;
-  close.what = tui::evCommand;
-  close.message.command = cmCloseProject;
+  tui::TEvent close = CommandEvent(cmCloseProject);
   app.HandleEvent(close);
   EXPECT_EQ(close.what, tui::evNothing) << "a dispatched command is cleared";
   EXPECT_TRUE(ScriptPath.empty());
@@ -279,9 +277,7 @@ TEST_F(EditorAppEvents, CloseProjectForgetsEverything) {
 
 TEST_F(EditorAppEvents, OtherCommandsAreLeftAlone) {
   TEditorApp app;
-  tui::TEvent other;
-  other.what = tui::evCommand;
-  other.message.command = 200;
+  tui::TEvent other = CommandEvent(200);
   app.HandleEvent(other);
   EXPECT_EQ(other.what, tui::evCommand);
   EXPECT_EQ(other.message.command, 200);

@@ -16,6 +16,7 @@
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
+#include "event_builders.h"
 #include "tui/app/desktop.h"
 #include "tui/core/heap.h"
 #include "tui/backend/keys.h"
@@ -23,7 +24,8 @@
 namespace zelmo::editor {
 namespace {
 
-using testing::CommandEvent;
+using test_support::CommandEvent;
+using test_support::MouseDownEvent;
 using testing::EditDialogTest;
 
 std::vector<std::string> Names(const tui::TFileCollection& c) {
@@ -116,11 +118,7 @@ TEST_F(ProjectDirList, ADoubleClickAsksToAddInsteadOfConfirming) {
   TEditorApp app;
   auto* dialog = tui::TProgram::DeskTop->Insert(std::make_unique<TEditProjectDialog>());
   // The dialog is centred: its directory list starts at (8, 6).
-  tui::TEvent click;
-  click.what = tui::evMouseDown;
-  click.mouse.where = tui::TPoint(9, 6);
-  click.mouse.buttons = tui::mbLeftButton;
-  click.mouse.doubleClick = true;
+  tui::TEvent click = MouseDownEvent(tui::TPoint(9, 6), tui::mbLeftButton, true);
   dialog->DirList->HandleEvent(click);
   EXPECT_EQ(click.what, tui::evNothing) << "the mouse event is used up";
   tui::TEvent queued;

@@ -12,7 +12,7 @@ namespace zelmo {
 namespace {
 
 using script_test::ReadBytes;
-using script_test::Scratch;
+using test_support::ScratchFolder;
 
 std::string Text() {
   return std::string(reinterpret_cast<const char*>(ScriptBuffer.data()), BufLength());
@@ -151,46 +151,46 @@ TEST_F(ScriptBufferTest, OpenGapBehindTheTextMovesFreeBytesOnly) {
 }
 
 TEST_F(ScriptBufferTest, WriteFileOfAnEmptyTextCreatesNothing) {
-  Scratch dir;
-  EXPECT_EQ(BufWriteFile(dir.Dos("EMPTY.SCT")), -1);
+  ScratchFolder dir;
+  EXPECT_EQ(BufWriteFile(dir.DosAsOnHost("EMPTY.SCT")), -1);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_F(ScriptBufferTest, WriteFileStoresExactlyTheTextAndReplacesALongerFile) {
-  Scratch dir;
+  ScratchFolder dir;
   script_test::WriteBytes(dir.Host("OLD.SCT"), std::string(5000, 'o'));
   BufInsert("new text\r\n\x7F", kBufAppend, false);
-  EXPECT_EQ(BufWriteFile(dir.Dos("OLD.SCT")), 1);
+  EXPECT_EQ(BufWriteFile(dir.DosAsOnHost("OLD.SCT")), 1);
   EXPECT_EQ(ReadBytes(dir.Host("OLD.SCT")), "new text\r\n\x7F");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"OLD.SCT"});  // no temporary file left
 }
 
 TEST_F(ScriptBufferTest, WriteFileReplacesAFileOfAnotherLetterCase) {
-  Scratch dir;
+  ScratchFolder dir;
   script_test::WriteBytes(dir.Host("proj.sct"), "old");
   BufInsert("new", kBufAppend, false);
-  EXPECT_EQ(BufWriteFile(dir.Dos("PROJ.SCT")), 1);
+  EXPECT_EQ(BufWriteFile(dir.DosAsOnHost("PROJ.SCT")), 1);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"proj.sct"});
   EXPECT_EQ(ReadBytes(dir.Host("proj.sct")), "new");
 }
 
 TEST_F(ScriptBufferTest, WriteFileOfAFullBufferWritesAll24001Bytes) {
-  Scratch dir;
+  ScratchFolder dir;
   FillText(kScriptBufferSize);
-  EXPECT_EQ(BufWriteFile(dir.Dos("FULL.SCT")), 1);
+  EXPECT_EQ(BufWriteFile(dir.DosAsOnHost("FULL.SCT")), 1);
   EXPECT_EQ(ReadBytes(dir.Host("FULL.SCT")), std::string(kScriptBufferSize, 'x'));
 }
 
 TEST_F(ScriptBufferTest, WriteFileFailuresAnswerTheCodeAndKeepTheOldFile) {
-  Scratch dir;
+  ScratchFolder dir;
   script_test::WriteBytes(dir.Host("LOCKED.SCT"), "keep me");
   script_test::MakeReadOnly(dir.Host("LOCKED.SCT"));
   BufInsert("new", kBufAppend, false);
-  EXPECT_EQ(BufWriteFile(dir.Dos("LOCKED.SCT")), 5);
+  EXPECT_EQ(BufWriteFile(dir.DosAsOnHost("LOCKED.SCT")), 5);
   EXPECT_EQ(ReadBytes(dir.Host("LOCKED.SCT")), "keep me");
-  EXPECT_EQ(BufWriteFile(dir.Dos("MISSING\\X.SCT")), 3);
+  EXPECT_EQ(BufWriteFile(dir.DosAsOnHost("MISSING\\X.SCT")), 3);
   std::filesystem::create_directory(dir.Host("FOLDER.SCT"));
-  const std::int16_t overFolder = BufWriteFile(dir.Dos("FOLDER.SCT"));
+  const std::int16_t overFolder = BufWriteFile(dir.DosAsOnHost("FOLDER.SCT"));
   EXPECT_NE(overFolder, 1);
   EXPECT_NE(overFolder, -1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Host("FOLDER.SCT")));
@@ -199,16 +199,18 @@ TEST_F(ScriptBufferTest, WriteFileFailuresAnswerTheCodeAndKeepTheOldFile) {
 }
 
 TEST_F(ScriptBufferTest, WriteThatFailsPartWayLeavesTheOldScriptWhole) {
-  Scratch dir;
+  ScratchFolder dir;
   const std::string old = "# the user's only copy\r\n\x7F";
   script_test::WriteBytes(dir.Host("PROJ.SCT"), old);
   FillText(20000);
-  const std::string path = dir.Dos("PROJ.SCT");
+  const std::string path = dir.DosAsOnHost("PROJ.SCT");
   // The child answers 0 when the write reported its failure.
-  const int result = script_test::RunWithFileSizeLimit(4096, [&] {
-    const std::int16_t code = BufWriteFile(path);
-    return code == 1 ? 1 : code == -1 ? 2 : 0;
-  });
+  const int result = test_support::RunInChild(
+      [&] {
+        const std::int16_t code = BufWriteFile(path);
+        return code == 1 ? 1 : code == -1 ? 2 : 0;
+      },
+      {.fileSize = 4096}).exitStatus;
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadBytes(dir.Host("PROJ.SCT")), old);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PROJ.SCT"});

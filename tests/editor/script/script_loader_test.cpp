@@ -11,7 +11,7 @@ namespace zelmo {
 namespace {
 
 using script_test::LoadNames;
-using script_test::Scratch;
+using test_support::ScratchFolder;
 using script_test::WriteBytes;
 using Names = std::vector<std::string>;
 
@@ -66,20 +66,20 @@ TEST(ScriptLoader, HandMadeScripts) {
       {"ends inside the FILES word", kTop + "FIL", {}},
       {"ends right behind =", kTop + "FILES =", {}},
   };
-  Scratch dir;
+  ScratchFolder dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(dir.Host("HAND.SCT"), c.script);
-    EXPECT_EQ(LoadNames(dir.Dos("HAND.SCT")), c.names);
+    EXPECT_EQ(LoadNames(dir.DosAsOnHost("HAND.SCT")), c.names);
   }
 }
 
 TEST(ScriptLoader, ScriptsThatCannotBeReadGiveNothing) {
-  Scratch dir;
+  ScratchFolder dir;
   WriteBytes(dir.Host("EMPTY.SCT"), "");
   WriteBytes(dir.Host("LOCKED.SCT"), kTop + "FILES = $(DIR)A.TXT\r\n\x7F");
   script_test::MakeReadOnly(dir.Host("LOCKED.SCT"));
-  for (const std::string& path : {dir.Dos("NONE.SCT"), dir.Dos("EMPTY.SCT"), dir.Dos("LOCKED.SCT"), std::string()}) {
+  for (const std::string& path : {dir.DosAsOnHost("NONE.SCT"), dir.DosAsOnHost("EMPTY.SCT"), dir.DosAsOnHost("LOCKED.SCT"), std::string()}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(LoadNames(path), Names{});
   }
@@ -92,16 +92,16 @@ Names ManyNames(std::size_t n) {
 }
 
 TEST(ScriptLoader, RoundTripOfWrittenScripts) {
-  Scratch dir;
+  ScratchFolder dir;
   for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 6u, 7u, 1000u}) {
     for (std::int32_t boxes : {0, 1}) {
       SCOPED_TRACE(testing::Message() << n << " names, boxes " << boxes);
       const Names names = ManyNames(n);
       std::vector<std::string_view> views(names.begin(), names.end());
-      ASSERT_TRUE(WriteScript(dir.Dos("TRIP.SCT"), views, boxes).ok());
-      EXPECT_EQ(LoadNames(dir.Dos("TRIP.SCT")), names);
+      ASSERT_TRUE(WriteScript(dir.DosAsOnHost("TRIP.SCT"), views, boxes).ok());
+      EXPECT_EQ(LoadNames(dir.DosAsOnHost("TRIP.SCT")), names);
       ProjectDescription desc;
-      EXPECT_EQ(ParseScript(dir.Dos("TRIP.SCT"), desc), n > 0);  // an empty list leaves no script
+      EXPECT_EQ(ParseScript(dir.DosAsOnHost("TRIP.SCT"), desc), n > 0);  // an empty list leaves no script
       std::size_t parsed = 0;
       for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++parsed)
         ASSERT_EQ(e->FileName.str(), names[parsed]);
@@ -109,7 +109,7 @@ TEST(ScriptLoader, RoundTripOfWrittenScripts) {
       if (n > 0) {
         EXPECT_EQ(desc.Encrypt, boxes == 1);
         EXPECT_EQ(desc.Proj.str(), "TRIP.DAT");
-        EXPECT_EQ(desc.Dir.str(), dir.Dos());
+        EXPECT_EQ(desc.Dir.str(), dir.DosDirAsOnHost());
       }
     }
   }

@@ -12,7 +12,7 @@
 namespace zelmo {
 namespace {
 
-using script_test::Scratch;
+using test_support::ScratchFolder;
 using script_test::WriteBytes;
 
 struct Entry {
@@ -43,15 +43,15 @@ class ScriptParserTest : public ::testing::Test {
     WriteBytes(dir_.Host("BETA.BIN"), std::string(300, 'b'));
     WriteBytes(dir_.Host("LONGALPH.TXT"), "1234567");
   }
-  Scratch dir_;
+  ScratchFolder dir_;
 };
 
 TEST_F(ScriptParserTest, CompleteExampleAsWritten) {
   const std::vector<std::string_view> names = {"ALPHA.TXT", "BETA.BIN"};
-  ASSERT_TRUE(WriteScript(dir_.Dos("TEST.SCT"), names, 0).ok());
+  ASSERT_TRUE(WriteScript(dir_.DosAsOnHost("TEST.SCT"), names, 0).ok());
   ProjectDescription desc;
-  ASSERT_TRUE(ParseScript(dir_.Dos("TEST.SCT"), desc));
-  EXPECT_EQ(desc.Dir.str(), dir_.Dos());
+  ASSERT_TRUE(ParseScript(dir_.DosAsOnHost("TEST.SCT"), desc));
+  EXPECT_EQ(desc.Dir.str(), dir_.DosDirAsOnHost());
   EXPECT_EQ(desc.Proj.str(), "TEST.DAT");
   EXPECT_FALSE(desc.Encrypt);
   EXPECT_EQ(Entries(desc), (std::vector<Entry>{{"ALPHA.TXT", 5}, {"BETA.BIN", 300}}));
@@ -118,14 +118,14 @@ TEST_F(ScriptParserTest, HandMadeScripts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(dir_.Host("HAND.SCT"), Replace(c.script, "$D", dir_.Dos()));
+    WriteBytes(dir_.Host("HAND.SCT"), Replace(c.script, "$D", dir_.DosDirAsOnHost()));
     for (bool encryptBefore : {false, true}) {
       ProjectDescription desc;
       desc.Dir = oldDir;
       desc.Proj = oldProj;
       desc.Encrypt = encryptBefore;
-      ASSERT_TRUE(ParseScript(dir_.Dos("HAND.SCT"), desc));
-      EXPECT_EQ(desc.Dir.str(), Replace(c.dir, "$D", dir_.Dos()));
+      ASSERT_TRUE(ParseScript(dir_.DosAsOnHost("HAND.SCT"), desc));
+      EXPECT_EQ(desc.Dir.str(), Replace(c.dir, "$D", dir_.DosDirAsOnHost()));
       EXPECT_EQ(desc.Proj.str(), c.proj);
       EXPECT_EQ(desc.Encrypt, c.encrypt < 0 ? encryptBefore : c.encrypt == 1);
       EXPECT_EQ(Entries(desc), c.entries);
@@ -136,13 +136,13 @@ TEST_F(ScriptParserTest, HandMadeScripts) {
 TEST_F(ScriptParserTest, MissingOrEmptyScriptLeavesTheDescription) {
   ProjectDescription desc;
   desc.Proj = "KEEP.DAT";
-  EXPECT_FALSE(ParseScript(dir_.Dos("NONE.SCT"), desc));
+  EXPECT_FALSE(ParseScript(dir_.DosAsOnHost("NONE.SCT"), desc));
   EXPECT_FALSE(ParseScript("", desc));
   WriteBytes(dir_.Host("EMPTY.SCT"), "");
-  EXPECT_TRUE(ParseScript(dir_.Dos("EMPTY.SCT"), desc));
+  EXPECT_TRUE(ParseScript(dir_.DosAsOnHost("EMPTY.SCT"), desc));
   WriteBytes(dir_.Host("LOCKED.SCT"), "PROJ  = $(DIR)NEW.DAT\r\n");
   script_test::MakeReadOnly(dir_.Host("LOCKED.SCT"));
-  EXPECT_FALSE(ParseScript(dir_.Dos("LOCKED.SCT"), desc));  // not openable for reading and writing
+  EXPECT_FALSE(ParseScript(dir_.DosAsOnHost("LOCKED.SCT"), desc));  // not openable for reading and writing
   EXPECT_EQ(desc.Proj.str(), "KEEP.DAT");
   EXPECT_TRUE(desc.Dir.empty());
   EXPECT_FALSE(desc.Encrypt);
@@ -150,10 +150,10 @@ TEST_F(ScriptParserTest, MissingOrEmptyScriptLeavesTheDescription) {
 }
 
 TEST_F(ScriptParserTest, EntriesAreAppendedBehindExistingOnes) {
-  WriteBytes(dir_.Host("HAND.SCT"), "DIR   = " + dir_.Dos() + "\r\nFILES = $(DIR)BETA.BIN\r\n\x7F");
+  WriteBytes(dir_.Host("HAND.SCT"), "DIR   = " + dir_.DosDirAsOnHost() + "\r\nFILES = $(DIR)BETA.BIN\r\n\x7F");
   ProjectDescription desc;
   AddFileEntry(desc, "FIRST", 1);
-  ASSERT_TRUE(ParseScript(dir_.Dos("HAND.SCT"), desc));
+  ASSERT_TRUE(ParseScript(dir_.DosAsOnHost("HAND.SCT"), desc));
   EXPECT_EQ(Entries(desc), (std::vector<Entry>{{"FIRST", 1}, {"BETA.BIN", 300}}));
 }
 
@@ -178,12 +178,12 @@ TEST_F(ScriptParserTest, FindScriptKeyGivesThePositionBehindTheFirstOccurrence) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.key);
     WriteBytes(dir_.Host("KEYS.SCT"), c.text);
-    EXPECT_EQ(FindScriptKey(dir_.Dos("KEYS.SCT"), c.key), c.position);
+    EXPECT_EQ(FindScriptKey(dir_.DosAsOnHost("KEYS.SCT"), c.key), c.position);
   }
   WriteBytes(dir_.Host("EMPTY.SCT"), "");
-  EXPECT_EQ(FindScriptKey(dir_.Dos("EMPTY.SCT"), "DIR   = "), -1);
-  EXPECT_EQ(FindScriptKey(dir_.Dos("EMPTY.SCT"), ""), -1);
-  EXPECT_EQ(FindScriptKey(dir_.Dos("NONE.SCT"), "DIR   = "), -1);
+  EXPECT_EQ(FindScriptKey(dir_.DosAsOnHost("EMPTY.SCT"), "DIR   = "), -1);
+  EXPECT_EQ(FindScriptKey(dir_.DosAsOnHost("EMPTY.SCT"), ""), -1);
+  EXPECT_EQ(FindScriptKey(dir_.DosAsOnHost("NONE.SCT"), "DIR   = "), -1);
 }
 
 TEST_F(ScriptParserTest, SizeOfFile) {
@@ -199,7 +199,7 @@ TEST_F(ScriptParserTest, SizeOfFile) {
                         {"GONE.TXT", kSizeUnknown}, {"SUB", kSizeUnknown}, {"NODIR\\A.TXT", kSizeUnknown}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SizeOfFile(dir_.Dos(c.name)), c.size);
+    EXPECT_EQ(SizeOfFile(dir_.DosAsOnHost(c.name)), c.size);
   }
 }
 

@@ -17,7 +17,7 @@ namespace zelmo {
 namespace {
 
 using script_test::ReadBytes;
-using script_test::Scratch;
+using test_support::ScratchFolder;
 using script_test::WriteBytes;
 using Names = std::vector<std::string>;
 
@@ -96,18 +96,18 @@ class ScriptRobustness : public ::testing::Test {
   void CheckParsedEntries(const Parsed& p) {
     for (const auto& [name, size] : p.entries) {
       EXPECT_TRUE(PlausibleName(name));
-      if (p.desc.Dir.str() == dir_.Dos()) {
+      if (p.desc.Dir.str() == dir_.DosDirAsOnHost()) {
         EXPECT_EQ(size, ExpectedSize(name)) << name;
       }
     }
   }
 
-  Scratch dir_;
+  ScratchFolder dir_;
   std::map<std::string, std::int32_t, std::less<>> sizes_;
 };
 
 TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
-  const std::string path = dir_.Dos("CUT.SCT");
+  const std::string path = dir_.DosAsOnHost("CUT.SCT");
   for (int round = 0; round < 13; ++round) {
     Names names;
     // The long ones pass 4096 bytes, a common size of read blocks.
@@ -116,7 +116,7 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
     CreateFiles(names);
     const bool encrypt = Below(2) == 1;
     std::vector<std::string_view> views(names.begin(), names.end());
-    ASSERT_TRUE(WriteScript(dir_.Dos("FULL.SCT"), views, encrypt ? 1 : 0).ok());
+    ASSERT_TRUE(WriteScript(dir_.DosAsOnHost("FULL.SCT"), views, encrypt ? 1 : 0).ok());
     const std::string full = ReadBytes(dir_.Host("FULL.SCT"));
 
     std::vector<std::size_t> cuts;
@@ -145,7 +145,7 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
       const std::string proj = p.desc.Proj.str();
       EXPECT_TRUE(proj == kOldProj || IsPrefix(proj, "FULL.DAT")) << proj;
       const std::string d = p.desc.Dir.str();
-      EXPECT_TRUE(d == kOldDir || (IsPrefix(d, dir_.Dos()) && (d.empty() || d.back() == '\\' || d.back() == ':'))) << d;
+      EXPECT_TRUE(d == kOldDir || (IsPrefix(d, dir_.DosDirAsOnHost()) && (d.empty() || d.back() == '\\' || d.back() == ':'))) << d;
       // Encrypt started true: it stays so only when the KEY line is cut off, or says 1.
       if (p.desc.Encrypt) {
         EXPECT_TRUE(encrypt || full.substr(0, cut).find("KEY   = ") == std::string::npos);
@@ -155,7 +155,7 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
         EXPECT_EQ(parsedNames, names);
         EXPECT_EQ(p.desc.Encrypt, encrypt);
         EXPECT_EQ(proj, "FULL.DAT");
-        EXPECT_EQ(d, dir_.Dos());
+        EXPECT_EQ(d, dir_.DosDirAsOnHost());
       }
     }
   }
@@ -163,14 +163,14 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
 
 TEST_F(ScriptRobustness, MutatedScriptsAreReadWithinTheirBytes) {
   const std::string special = "\r\n\x7F \\()$=FfIiLlEeSs\t";
-  const std::string path = dir_.Dos("MUT.SCT");
+  const std::string path = dir_.DosAsOnHost("MUT.SCT");
   const std::vector<std::string> keys = {"DIR   = ", "PROJ  = $(DIR)", "KEY   = ", "FILES = ", ")", "\r\n\x7F"};
   for (int round = 0; round < 1000; ++round) {
     Names names;
     for (std::size_t i = Below(9) + 1; i > 0; --i) names.push_back(RandomName());
     if (round % 100 == 0) CreateFiles(names);
     std::vector<std::string_view> views(names.begin(), names.end());
-    ASSERT_TRUE(WriteScript(dir_.Dos("BASE.SCT"), views, static_cast<std::int32_t>(Below(3))).ok());
+    ASSERT_TRUE(WriteScript(dir_.DosAsOnHost("BASE.SCT"), views, static_cast<std::int32_t>(Below(3))).ok());
     std::string bytes = ReadBytes(dir_.Host("BASE.SCT"));
 
     for (std::size_t edits = 1 + Below(8); edits > 0 && !bytes.empty(); --edits) {

@@ -16,7 +16,7 @@ namespace zelmo {
 namespace {
 
 using script_test::ReadBytes;
-using script_test::Scratch;
+using test_support::ScratchFolder;
 using script_test::WriteBytes;
 
 ScriptWriteResult Write(std::string_view path, const std::vector<std::string>& names, std::int32_t boxes = 0) {
@@ -84,65 +84,65 @@ TEST(ScriptWriter, FileListLayout) {
       {{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT", "F.TXT", "G.TXT"},
        " $(DIR)A.TXT $(DIR)B.TXT $(DIR)C.TXT\\\r\n\t $(DIR)D.TXT $(DIR)E.TXT $(DIR)F.TXT\\\r\n\t $(DIR)G.TXT"},
   };
-  Scratch dir;
+  ScratchFolder dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
-    ASSERT_EQ(Write(dir.Dos("TEST.SCT"), c.names).status, ScriptWriteStatus::kWritten);
-    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.Dos(), "TEST", '0', c.entries));
+    ASSERT_EQ(Write(dir.DosAsOnHost("TEST.SCT"), c.names).status, ScriptWriteStatus::kWritten);
+    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDirAsOnHost(), "TEST", '0', c.entries));
   }
 }
 
 TEST(ScriptWriter, KeyIsOneOnlyForTheBoxValueOne) {
-  Scratch dir;
+  ScratchFolder dir;
   for (std::int32_t boxes : {1, 0, 2, 3, -1, 257}) {
     SCOPED_TRACE(boxes);
-    ASSERT_TRUE(Write(dir.Dos("TEST.SCT"), {"A.TXT"}, boxes).ok());
-    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.Dos(), "TEST", boxes == 1 ? '1' : '0', " $(DIR)A.TXT"));
+    ASSERT_TRUE(Write(dir.DosAsOnHost("TEST.SCT"), {"A.TXT"}, boxes).ok());
+    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDirAsOnHost(), "TEST", boxes == 1 ? '1' : '0', " $(DIR)A.TXT"));
   }
 }
 
 TEST(ScriptWriter, ContainerNameIsTheScriptNameCutToEight) {
-  Scratch dir;
-  ASSERT_TRUE(Write(dir.Dos("LANGERNAME.SCT"), {"A.TXT"}).ok());
-  EXPECT_EQ(ReadBytes(dir.Host("LANGERNAME.SCT")), Expected(dir.Dos(), "LANGERNA", '0', " $(DIR)A.TXT"));
+  ScratchFolder dir;
+  ASSERT_TRUE(Write(dir.DosAsOnHost("LANGERNAME.SCT"), {"A.TXT"}).ok());
+  EXPECT_EQ(ReadBytes(dir.Host("LANGERNAME.SCT")), Expected(dir.DosDirAsOnHost(), "LANGERNA", '0', " $(DIR)A.TXT"));
 }
 
 TEST(ScriptWriter, PathIsCutTo79Characters) {
-  Scratch dir;
-  const std::string name = std::string(79 - dir.Dos().size(), 'N');
-  ASSERT_TRUE(Write(dir.Dos(name + ".SCT"), {"A.TXT"}).ok());
+  ScratchFolder dir;
+  const std::string name = std::string(79 - dir.DosDirAsOnHost().size(), 'N');
+  ASSERT_TRUE(Write(dir.DosAsOnHost(name + ".SCT"), {"A.TXT"}).ok());
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{name});
-  EXPECT_EQ(ReadBytes(dir.Host(name)), Expected(dir.Dos(), "NNNNNNNN", '0', " $(DIR)A.TXT"));
+  EXPECT_EQ(ReadBytes(dir.Host(name)), Expected(dir.DosDirAsOnHost(), "NNNNNNNN", '0', " $(DIR)A.TXT"));
 }
 
 TEST(ScriptWriter, PathWithoutDirectoryGivesALoneBackslash) {
-  Scratch dir;
-  const std::string folder = dir.Dos();
-  const int status = script_test::RunInChild([&] {
-    if (dos::ChangeDirectory(folder.substr(0, folder.size() - 1)) != dos::kOk) return 2;
-    return Write("TEST.SCT", {"A.TXT"}).ok() ? 0 : 1;
-  });
+  ScratchFolder dir;
+  const std::string folder = dir.DosDirAsOnHost();
+  const int status = test_support::RunInChild([&] {
+                       if (dos::ChangeDirectory(folder.substr(0, folder.size() - 1)) != dos::kOk) return 2;
+                       return Write("TEST.SCT", {"A.TXT"}).ok() ? 0 : 1;
+                     }).exitStatus;
   ASSERT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected("\\", "TEST", '0', " $(DIR)A.TXT"));
 }
 
 TEST(ScriptWriter, EmptyListDeletesTheScript) {
-  Scratch dir;
+  ScratchFolder dir;
   WriteBytes(dir.Host("TEST.SCT"), "old script");
-  ScriptWriteResult result = Write(dir.Dos("TEST.SCT"), {});
+  ScriptWriteResult result = Write(dir.DosAsOnHost("TEST.SCT"), {});
   EXPECT_EQ(result.status, ScriptWriteStatus::kRemoved);
   EXPECT_TRUE(dir.Entries().empty());
 
-  result = Write(dir.Dos("TEST.SCT"), {});  // nothing there: nothing to do, nothing created
+  result = Write(dir.DosAsOnHost("TEST.SCT"), {});  // nothing there: nothing to do, nothing created
   EXPECT_EQ(result.status, ScriptWriteStatus::kRemoved);
   EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST(ScriptWriter, EmptyListOnAWriteProtectedScriptTellsTheCaller) {
-  Scratch dir;
+  ScratchFolder dir;
   WriteBytes(dir.Host("TEST.SCT"), "old script");
   script_test::MakeReadOnly(dir.Host("TEST.SCT"));
-  const ScriptWriteResult result = Write(dir.Dos("TEST.SCT"), {});
+  const ScriptWriteResult result = Write(dir.DosAsOnHost("TEST.SCT"), {});
   EXPECT_EQ(result.status, ScriptWriteStatus::kRemoveFailed);
   EXPECT_EQ(result.ioCode, dos::kAccessDenied);
   EXPECT_FALSE(result.ok());
@@ -199,15 +199,15 @@ std::vector<std::string> NamesForSize(const std::string& dirValue, std::size_t s
 }
 
 TEST(ScriptWriter, ScriptThatFillsTheBufferExactlyIsWritten) {
-  Scratch dir;
-  const std::vector<std::string> names = NamesForSize(dir.Dos(), kScriptBufferSize);
-  ASSERT_EQ(ScriptSize(dir.Dos(), "TEST", names), kScriptBufferSize);
+  ScratchFolder dir;
+  const std::vector<std::string> names = NamesForSize(dir.DosDirAsOnHost(), kScriptBufferSize);
+  ASSERT_EQ(ScriptSize(dir.DosDirAsOnHost(), "TEST", names), kScriptBufferSize);
 
-  ASSERT_EQ(Write(dir.Dos("TEST.SCT"), names).status, ScriptWriteStatus::kWritten);
+  ASSERT_EQ(Write(dir.DosAsOnHost("TEST.SCT"), names).status, ScriptWriteStatus::kWritten);
   const std::string bytes = ReadBytes(dir.Host("TEST.SCT"));
   EXPECT_EQ(bytes.size(), kScriptBufferSize);
   EXPECT_EQ(bytes.substr(bytes.size() - 3), "\r\n\x7F");
-  EXPECT_EQ(script_test::LoadNames(dir.Dos("TEST.SCT")), names);
+  EXPECT_EQ(script_test::LoadNames(dir.DosAsOnHost("TEST.SCT")), names);
 }
 
 TEST(ScriptWriter, ScriptThatWouldBeCutIsNotWritten) {
@@ -215,9 +215,9 @@ TEST(ScriptWriter, ScriptThatWouldBeCutIsNotWritten) {
     const char* name;
     std::vector<std::string> names;
   };
-  Scratch dir;
-  const std::vector<std::string> oneByteTooMany = NamesForSize(dir.Dos(), kScriptBufferSize + 1);
-  ASSERT_EQ(ScriptSize(dir.Dos(), "TEST", oneByteTooMany), kScriptBufferSize + 1);
+  ScratchFolder dir;
+  const std::vector<std::string> oneByteTooMany = NamesForSize(dir.DosDirAsOnHost(), kScriptBufferSize + 1);
+  ASSERT_EQ(ScriptSize(dir.DosDirAsOnHost(), "TEST", oneByteTooMany), kScriptBufferSize + 1);
   const Case cases[] = {
       {"one byte longer than the buffer", oneByteTooMany},
       {"far longer than the buffer", Names(1500)},
@@ -227,7 +227,7 @@ TEST(ScriptWriter, ScriptThatWouldBeCutIsNotWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(dir.Host("TEST.SCT"), old);
-    const ScriptWriteResult result = Write(dir.Dos("TEST.SCT"), c.names);
+    const ScriptWriteResult result = Write(dir.DosAsOnHost("TEST.SCT"), c.names);
     EXPECT_EQ(result.status, ScriptWriteStatus::kTooLong);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), old);
@@ -236,40 +236,40 @@ TEST(ScriptWriter, ScriptThatWouldBeCutIsNotWritten) {
 }
 
 TEST(ScriptWriter, FailedWritesLeaveTheOldScriptAndTellTheCaller) {
-  Scratch dir;
+  ScratchFolder dir;
   const std::string old = "# the previous script\r\n\x7F";
   WriteBytes(dir.Host("LOCKED.SCT"), old);
   script_test::MakeReadOnly(dir.Host("LOCKED.SCT"));
-  ScriptWriteResult result = Write(dir.Dos("LOCKED.SCT"), {"A.TXT"});
+  ScriptWriteResult result = Write(dir.DosAsOnHost("LOCKED.SCT"), {"A.TXT"});
   EXPECT_EQ(result.status, ScriptWriteStatus::kWriteFailed);
   EXPECT_EQ(result.ioCode, dos::kAccessDenied);
   EXPECT_EQ(ReadBytes(dir.Host("LOCKED.SCT")), old);
 
-  result = Write(dir.Dos("NOWHERE\\TEST.SCT"), {"A.TXT"});
+  result = Write(dir.DosAsOnHost("NOWHERE\\TEST.SCT"), {"A.TXT"});
   EXPECT_EQ(result.status, ScriptWriteStatus::kWriteFailed);
   EXPECT_EQ(result.ioCode, dos::kPathNotFound);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"LOCKED.SCT"});
 }
 
 TEST(ScriptWriter, FullDiskLeavesTheOldScriptWhole) {
-  Scratch dir;
+  ScratchFolder dir;
   const std::string old = "# the previous script\r\n\x7F";
   WriteBytes(dir.Host("TEST.SCT"), old);
-  const std::string path = dir.Dos("TEST.SCT");
+  const std::string path = dir.DosAsOnHost("TEST.SCT");
   const std::vector<std::string> names = Names(900);
-  const int status = script_test::RunWithFileSizeLimit(2000, [&] {
-    return Write(path, names).status == ScriptWriteStatus::kWriteFailed ? 0 : 1;
-  });
+  const int status = test_support::RunInChild(
+      [&] { return Write(path, names).status == ScriptWriteStatus::kWriteFailed ? 0 : 1; },
+      {.fileSize = 2000}).exitStatus;
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), old);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"TEST.SCT"});
 }
 
 TEST(ScriptWriter, RewritingTakesTheNewListWhole) {
-  Scratch dir;
-  ASSERT_TRUE(Write(dir.Dos("TEST.SCT"), Names(200), 1).ok());
-  ASSERT_TRUE(Write(dir.Dos("TEST.SCT"), {"ONLY.TXT"}).ok());
-  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.Dos(), "TEST", '0', " $(DIR)ONLY.TXT"));
+  ScratchFolder dir;
+  ASSERT_TRUE(Write(dir.DosAsOnHost("TEST.SCT"), Names(200), 1).ok());
+  ASSERT_TRUE(Write(dir.DosAsOnHost("TEST.SCT"), {"ONLY.TXT"}).ok());
+  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDirAsOnHost(), "TEST", '0', " $(DIR)ONLY.TXT"));
 }
 
 }  // namespace

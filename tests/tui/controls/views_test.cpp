@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "tui/controls/button.h"
 #include "tui/controls/cluster.h"
 #include "tui/controls/check_boxes.h"
@@ -139,7 +139,7 @@ TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {
 }
 
 TEST_F(TuiControlsViews, FileListOfAnOverfullDirectoryWarnsAndKeepsTheLimit) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   for (int i = 0; i < MaxCollectionSize + 1; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "G%05d.TXT", i);
@@ -157,7 +157,7 @@ TEST_F(TuiControlsViews, FileListOfAnOverfullDirectoryWarnsAndKeepsTheLimit) {
 }
 
 TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.MakeDir("SUB");
   dir.WriteFile("SUB/NOTE.TXT", "1234");
   App app;
@@ -176,7 +176,7 @@ TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
 }
 
 TEST_F(TuiControlsViews, FileListSearchesTheDirectoriesWhileShiftIsHeld) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.MakeDir("SUBA");
   dir.WriteFile("SUB01.TXT", "1");
   dir.WriteFile("ANFANG.TXT", "1");

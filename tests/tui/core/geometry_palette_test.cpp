@@ -5,6 +5,7 @@
 #include "tui/app/frame.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
+#include "app_palettes.h"
 #include "tui_test_app.h"
 
 namespace tui::testing {
@@ -58,6 +59,54 @@ TEST(TuiPalette, StandardPalettesHave127EntriesInEachMode) {
   EXPECT_EQ(StandardAppPalette(apColor)[2], 0x70) << "menu text black on light grey";
   EXPECT_EQ(StandardAppPalette(apColor)[4], 0x74) << "menu hot key red";
   EXPECT_EQ(StandardAppPalette(apColor)[5], 0x20) << "selected menu item green";
+}
+
+struct PinnedMode {
+  int mode;
+  const zelmo::test_support::AppPaletteTable* table;
+  const char* name;
+};
+const PinnedMode kPinnedModes[] = {
+    {apColor, &zelmo::test_support::kColorAppPalette, "colour"},
+    {apBlackWhite, &zelmo::test_support::kBlackWhiteAppPalette, "black-and-white"},
+    {apMonochrome, &zelmo::test_support::kMonochromeAppPalette, "monochrome"},
+};
+
+TEST(TuiPalette, EveryModeHoldsThePinnedEntries) {
+  for (const PinnedMode& m : kPinnedModes) {
+    const TPalette& p = StandardAppPalette(m.mode);
+    ASSERT_EQ(p.Size(), m.table->size()) << m.name;
+    for (std::size_t i = 1; i <= m.table->size(); ++i)
+      EXPECT_EQ(p[i], (*m.table)[i - 1]) << m.name << " entry " << i;
+  }
+}
+
+TEST(TuiPalette, DialogControlsAreDrawnInThePinnedColoursOfEachMode) {
+  ScriptedTerminal term(80, 25);
+  Started<TestApp> app;
+  // A centred 40 x 10 dialog lands at (20, 7); "Go" has the focus, so OK is drawn as a normal
+  // button, not as the default one.
+  const TPoint origin(20, 7);
+  for (const PinnedMode& m : kPinnedModes) {
+    TProgram::AppPalette = m.mode;
+    auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 10), "P");
+    d->Options |= ofCentered;
+    d->Insert(std::make_unique<TStaticText>(TRect(2, 2, 30, 3), "Text"));
+    d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "~G~o", cmOK, bfNormal));
+    d->Insert(std::make_unique<TButton>(TRect(14, 6, 24, 8), "O~K~", cmCancel, bfDefault));
+    d->SelectNext(false);
+    const auto& pinned = *m.table;
+    term.input.Call([&] {
+      EXPECT_EQ(term.display.Attr(origin.x + 2, origin.y + 2), pinned[37 - 1]) << m.name << " static text";
+      EXPECT_EQ(term.display.Attr(origin.x + 3, origin.y + 6), pinned[43 - 1]) << m.name << " focused button";
+      EXPECT_EQ(term.display.Attr(origin.x + 15, origin.y + 6), pinned[41 - 1]) << m.name << " normal button";
+      const auto hotKey = static_cast<int>(term.display.Text(origin.y + 6).find('K', origin.x + 14));
+      EXPECT_EQ(term.display.Attr(hotKey, origin.y + 6), pinned[45 - 1]) << m.name << " button hot key";
+    });
+    term.input.Key(kbEsc);
+    app.ExecuteDialog(std::move(d), nullptr);
+  }
+  TProgram::AppPalette = apColor;
 }
 
 TEST(TuiPalette, ControlsInAGreyDialogMapThroughTheOwnerChain) {

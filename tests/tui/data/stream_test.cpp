@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "child_process.h"
+#include "scratch_folder.h"
 #include "tui/data/stream.h"
 #include "tui/data/dos_stream.h"
 #include "tui/data/buf_stream.h"
@@ -34,7 +33,7 @@ class TuiControlsStream : public ::testing::Test {
     SetStreamErrorProc(&ErrorLog::Proc);
   }
   void TearDown() override { SetStreamErrorProc(nullptr); }
-  dos_test::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
 };
 
 TEST_F(TuiControlsStream, AFailedOpenOnlySetsTheStatus) {
@@ -170,27 +169,23 @@ namespace {
 
 // A full disk, for root too: a child process whose file size limit is lower than what it writes.
 int WriteInChildWithFileSizeLimit(bool buffered) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{16, 16};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    ErrorLog::Calls().clear();
-    SetStreamErrorProc(&ErrorLog::Proc);
-    std::string bytes(40, 'x');
-    if (buffered) {
-      TBufStream s("FULL.BIN", stCreate, 8);
-      s.Write(bytes.data(), bytes.size());
-      s.Flush();
-    } else {
-      TDosStream s("FULL.BIN", stCreate);
-      s.Write(bytes.data(), bytes.size());
-    }
-    _exit(ErrorLog::Calls() == std::vector<int>{stWriteError} ? 0 : 10 + static_cast<int>(ErrorLog::Calls().size()));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const auto child = zelmo::test_support::RunInChild(
+      [buffered] {
+        ErrorLog::Calls().clear();
+        SetStreamErrorProc(&ErrorLog::Proc);
+        std::string bytes(40, 'x');
+        if (buffered) {
+          TBufStream s("FULL.BIN", stCreate, 8);
+          s.Write(bytes.data(), bytes.size());
+          s.Flush();
+        } else {
+          TDosStream s("FULL.BIN", stCreate);
+          s.Write(bytes.data(), bytes.size());
+        }
+        return ErrorLog::Calls() == std::vector<int>{stWriteError} ? 0 : 10 + static_cast<int>(ErrorLog::Calls().size());
+      },
+      {.fileSize = 16});
+  return child.exitStatus;
 }
 
 TEST_F(TuiControlsStream, AWriteThatDoesNotFitIsAWriteError) {

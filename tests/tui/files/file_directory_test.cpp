@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "tui/files/file_collection.h"
 #include "tui/core/heap.h"
 
@@ -21,7 +21,7 @@ std::vector<std::string> Names(const TFileCollection& c) {
 }
 
 TEST(TuiControlsFileDirectory, FilesThenDirectoriesThenTheParent) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("b.txt", "bb");
   dir.WriteFile("A.TXT", "a");
   dir.WriteFile("NOTE.DOC", "x");
@@ -48,7 +48,7 @@ TEST(TuiControlsFileDirectory, ARootHasNoParentEntry) {
 }
 
 TEST(TuiControlsFileDirectory, AMissingDirectoryGivesNothing) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   TFileCollection c(5, 5);
   EXPECT_EQ(ReadFileDirectory(dir.Dos() + "\\NOWHERE\\*.*", c), DirReadResult::Complete);
   std::vector<std::string> names = Names(c);
@@ -56,7 +56,7 @@ TEST(TuiControlsFileDirectory, AMissingDirectoryGivesNothing) {
 }
 
 TEST(TuiControlsFileDirectory, MoreEntriesThanTheLimitStopAtTheLimit) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   for (int i = 0; i < MaxCollectionSize + 1; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.TXT", i);
@@ -75,7 +75,7 @@ TEST(TuiControlsFileDirectory, MoreEntriesThanTheLimitStopAtTheLimit) {
 }
 
 TEST(TuiControlsFileDirectory, RunningOutOfMemoryStopsTheReading) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   for (int i = 0; i < 50; ++i) dir.WriteFile("F" + std::to_string(i) + ".TXT", "");
   std::size_t budget = HeapBudget();
   // Leave room for only a few records above the safety pool.

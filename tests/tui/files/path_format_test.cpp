@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "tui/files/dos_path.h"
 #include "tui/data/format_str.h"
 
@@ -17,7 +17,7 @@ struct ExpandCase {
 class FExpandTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(FExpandTest, GivesTheFullDosForm) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   std::string cwd = dir.Dos();
   auto fill = [&](std::string s) {
     std::size_t p = s.find('$');

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "temp_dir.h"
+#include "scratch_folder.h"
 #include "tui/help/help_file.h"
 #include "tui/help/help_source.h"
 #include "tui/data/stream.h"
@@ -150,7 +150,7 @@ class TuiControlsHelpFile : public ::testing::Test {
   }
   void TearDown() override { SetStreamErrorProc(nullptr); }
   std::string bytes_;
-  dos_test::TempDir dir_;
+  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
 };
 
 TEST_F(TuiControlsHelpFile, FindsTopicsByContext) {

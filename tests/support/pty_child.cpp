@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace zelmo::test_support {
 namespace {
 
 std::string ErrnoText(const char* what, int err) {
@@ -274,4 +274,4 @@ ExitResult PtyChild::Kill() {
   return result;
 }
 
-}  // namespace e2e
+}  // namespace zelmo::test_support

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-namespace e2e {
+namespace zelmo::test_support {
 
 struct LaunchOptions {
   std::string program;             // path of the executable, not searched in PATH
@@ -84,4 +84,4 @@ class PtyChild {
   std::optional<ExitResult> reaped_;
 };
 
-}  // namespace e2e
+}  // namespace zelmo::test_support
