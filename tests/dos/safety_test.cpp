@@ -16,7 +16,7 @@
 #include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
 #include "dos/process_guard.h"
-#include "temp_dir.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool IsRegular(const std::string& host) {
 
 // Every kind of entry that can stand under the name, and what CreateNew makes of it.
 TEST(DosCreateNew, RemovesWhatStandsUnderTheNameAndNeverFollowsALink) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.MakeDir("outside");
   struct Case {
     const char* what;
@@ -79,7 +79,7 @@ TEST(DosCreateNew, RemovesWhatStandsUnderTheNameAndNeverFollowsALink) {
 }
 
 TEST(DosCreateNew, ANewFileGetsTheUpperCaseNameAndAReplacedOneKeepsItsName) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dos::File file;
   file.Assign("fresh.tmp");
   ASSERT_EQ(file.CreateNew(true), 0);
@@ -107,7 +107,7 @@ TEST(DosProcessGuard, TheFileSizeSignalIsIgnoredBeforeMain) {
 // A started program: its own process group, the file-size signal at its default, nothing
 // blocked. /proc tells it as the kernel sees it.
 TEST(DosProcessGuard, AStartedProgramRunsInAGroupOfItsOwnWithDefaultSignals) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("probe.sh",
                 "#!/bin/sh\n"
                 "set -- $(cut -d' ' -f1,5 /proc/$$/stat)\n"
@@ -145,7 +145,7 @@ bool Gone(pid_t pid) {
 
 // What a fatal signal handler calls: the running program and what it started end with it.
 TEST(DosProcessGuard, EndRunningProgramEndsTheProgramAndItsChildren) {
-  dos_test::TempDir dir;
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
   dir.WriteFile("slow.sh",
                 "#!/bin/sh\n"
                 "sleep 300 &\n"

@@ -51,7 +51,7 @@ class E2eSafety : public EditorTest {
     e2e::LaunchOptions options;
     options.program = std::move(program);
     options.args = std::move(args);
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     options.extraEnv = std::move(env);
     term_ = std::make_unique<e2e::Terminal>(options);
     ASSERT_TRUE(term_->Started());

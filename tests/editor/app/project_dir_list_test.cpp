@@ -194,7 +194,7 @@ namespace {
 // Typed letters search the files whatever their case and whatever Shift state comes with
 // them; only a prefix that no file has goes on among the directories.
 using ProjectDirListSearch = testing::EditDialogTest;
-using testing::CommandEvent;
+using test_support::CommandEvent;
 
 TEST_F(ProjectDirListSearch, TypedLettersFindFilesFirstThenDirectories) {
   for (const char* name : {"A.TXT", "F00001.TXT", "F00002.TXT", "G.TXT"}) Write(name, name);

@@ -152,8 +152,8 @@ TEST(ScriptWriter, EmptyListOnAWriteProtectedScriptTellsTheCaller) {
 // A link planted under the name of the temporary file, dangling or not, is somebody else's
 // name: the writer takes the next free one and nothing outside the folder is created.
 TEST(ScriptWriter, LinksUnderTheTemporaryNameAreNeverFollowed) {
-  Scratch dir;
-  Scratch outside;
+  ScratchFolder dir;
+  ScratchFolder outside;
   WriteBytes(outside.Host("target.txt"), "precious");
   std::filesystem::create_symlink(outside.Host("made.sct"), dir.Host("ZSCT0000.TMP"));
   std::filesystem::create_symlink(outside.Host("target.txt"), dir.Host("ZSCT0001.TMP"));
@@ -161,7 +161,7 @@ TEST(ScriptWriter, LinksUnderTheTemporaryNameAreNeverFollowed) {
   const ScriptWriteResult result = Write(dir.Dos("TEST.SCT"), {"A.TXT"}, 1);
   EXPECT_EQ(result.status, ScriptWriteStatus::kWritten);
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Host("TEST.SCT"))));
-  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.Dos(), "TEST", '1', " $(DIR)A.TXT"));
+  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDir(), "TEST", '1', " $(DIR)A.TXT"));
   EXPECT_FALSE(std::filesystem::exists(outside.Host("made.sct")));
   EXPECT_EQ(ReadBytes(outside.Host("target.txt")), "precious");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"TEST.SCT", "ZSCT0000.TMP", "ZSCT0001.TMP"}));
