@@ -248,6 +248,28 @@ TEST(TuiStatusLine, ItemsTakeTheirLengthWithoutTildesPlusTwoColumns) {
   EXPECT_EQ(term.display.Attr(4, 24), 0x70);
 }
 
+// An item that does not fit whole is not drawn: on narrow screens no stray letters are left
+// at the edge (nor after the free-memory display that lies over the line there).
+TEST(TuiStatusLine, OnlyItemsThatFitWholeAreDrawn) {
+  struct Case {
+    int width;
+    std::string text;  // UTF-8
+  };
+  const Case cases[] = {{40, " F1 Hilfe  F3 Projekt öffnen "},
+                        {29, " F1 Hilfe  F3 Projekt öffnen "},
+                        {28, " F1 Hilfe  "},
+                        {51, " F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen "}};
+  for (const auto& c : cases) {
+    ScriptedTerminal term(c.width, 25);
+    Started<EditorLikeApp> app;
+    app.DrawView();
+    TScreen::Flush();
+    const std::string expected = Cp(c.text);
+    EXPECT_EQ(term.display.Text(24), expected + std::string(static_cast<std::size_t>(c.width) - expected.size(), ' '))
+        << c.width << " columns";
+  }
+}
+
 TEST(TuiStatusLine, ClicksGiveTheItemCommand) {
   {
     ScriptedTerminal term(80, 25);
