@@ -190,6 +190,26 @@ TEST_F(E2eClassicLook, NoColorGivesBlackAndWhite) {
   QuitCleanly();
 }
 
+// The help says which palette a terminal gets; the topic is the index's last entry, before
+// the way back to the contents.
+TEST_F(E2eClassicLook, TheHelpExplainsTheTerminalModes) {
+  CopyHelpFile();
+  Start();
+  T().Press("Shift+F1");
+  ASSERT_TRUE(T().WaitForText("Stichwortverzeichnis"));
+  T().Press("Shift+Tab");
+  T().Press("Shift+Tab");
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitForText("Terminal und Farben")) << T().Dump();
+  EXPECT_TRUE(T().Contains("8 Farben und mehr   farbig")) << T().Dump();
+  T().Press("PgDn");
+  EXPECT_TRUE(T().WaitForText("NO_COLOR gesetzt    schwarz-weiß, ganz"));
+  EXPECT_TRUE(T().Contains("ohne Farben         monochrom: normal,"));
+  Esc();
+  ASSERT_TRUE(T().WaitForTextGone("Terminal und Farben"));
+  QuitCleanly();
+}
+
 // An empty NO_COLOR does not count.
 TEST_F(E2eClassicLook, AnEmptyNoColorKeepsTheColours) {
   StartWith({{"NO_COLOR", ""}});
