@@ -1,6 +1,6 @@
-// What a user of the classic text-mode platform checks at a glance, in a real terminal: the
-// desktop pattern, where button labels and list dividers sit, the size of the file dialog,
-// the palette a terminal gets, and the terminals that are refused.
+// The editor's screen in a real terminal, checked cell by cell: the desktop pattern, where
+// button labels and list dividers sit, the size of the file dialog, the palette a terminal
+// gets, and the terminals that are refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace {
 // The column where a label starts on a button of width w whose left edge is at x.
 int LabelColumn(int x, int w, int length) { return x + 1 + std::max(1, (w - 2 - length) / 2); }
 
-class E2eClassicLook : public EditorTest {
+class E2eScreenLook : public EditorTest {
  protected:
   void StartWith(std::vector<std::pair<std::string, std::string>> env) {
     e2e::LaunchOptions options;
@@ -49,7 +49,7 @@ class E2eClassicLook : public EditorTest {
   }
 };
 
-TEST_F(E2eClassicLook, TheDesktopIsFilledWithTheLightShade) {
+TEST_F(E2eScreenLook, TheDesktopIsFilledWithTheLightShade) {
   Start();
   for (auto [column, row] : std::vector<std::pair<int, int>>{{0, 1}, {40, 12}, {79, 23}}) {
     EXPECT_EQ(T().CellAt(column, row).text, "░") << column << "," << row;
@@ -60,7 +60,7 @@ TEST_F(E2eClassicLook, TheDesktopIsFilledWithTheLightShade) {
 
 // Buttons 11 wide: column 0 blank, the face on 1 to 9, the label from 1 + max(1, (11 - 2 -
 // length) div 2), the shadow in column 10.
-TEST_F(E2eClassicLook, ButtonLabelsOfTheProjectDialogs) {
+TEST_F(E2eScreenLook, ButtonLabelsOfTheProjectDialogs) {
   Start();
   OpenProjectMenu();
   T().Press("N");
@@ -102,7 +102,7 @@ TEST_F(E2eClassicLook, ButtonLabelsOfTheProjectDialogs) {
 
 // A list of two columns in 31 has columns of 31 div 2 + 1 = 16: the dividers at the lists'
 // column 15, which is dialog column 18 and 51.
-TEST_F(E2eClassicLook, ListDividersOfTheEditDialog) {
+TEST_F(E2eScreenLook, ListDividersOfTheEditDialog) {
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) std::ofstream(Dir() / name) << name;
   Start();
   NewProject("test");
@@ -123,7 +123,7 @@ TEST_F(E2eClassicLook, ListDividersOfTheEditDialog) {
 
 // "Projekt öffnen" is 49 x 19, centred on the desktop: screen columns 15 to 63, rows 3 to 21,
 // its info pane right on top of the bottom frame.
-TEST_F(E2eClassicLook, TheOpenProjectFileDialogIs49By19) {
+TEST_F(E2eScreenLook, TheOpenProjectFileDialogIs49By19) {
   std::ofstream(Dir() / "DEMO.SCT") << "x";
   Start();
   T().Press("F3");
@@ -144,7 +144,7 @@ TEST_F(E2eClassicLook, TheOpenProjectFileDialogIs49By19) {
 }
 
 // Eight colours are enough for the colour palette: the terminal shows the bright half as bold.
-TEST_F(E2eClassicLook, EightColourTerminalsKeepTheirColours) {
+TEST_F(E2eScreenLook, EightColourTerminalsKeepTheirColours) {
   for (const char* term : {"xterm", "linux"}) {
     SCOPED_TRACE(term);
     // For "linux" curses tries the console's mouse server through libgpm, which leaks a block
@@ -171,7 +171,7 @@ TEST_F(E2eClassicLook, EightColourTerminalsKeepTheirColours) {
 
 // NO_COLOR: the black-and-white palette, drawn without a single colour, and the markers that
 // show the highlighted item without colours.
-TEST_F(E2eClassicLook, NoColorGivesBlackAndWhite) {
+TEST_F(E2eScreenLook, NoColorGivesBlackAndWhite) {
   StartWith({{"NO_COLOR", "1"}});
   T().Press("Alt+P");
   ASSERT_TRUE(T().WaitForText("Neues Projekt..."));
@@ -192,7 +192,7 @@ TEST_F(E2eClassicLook, NoColorGivesBlackAndWhite) {
 
 // The help says which palette a terminal gets; the topic is the index's last entry, before
 // the way back to the contents.
-TEST_F(E2eClassicLook, TheHelpExplainsTheTerminalModes) {
+TEST_F(E2eScreenLook, TheHelpExplainsTheTerminalModes) {
   CopyHelpFile();
   Start();
   T().Press("Shift+F1");
@@ -211,7 +211,7 @@ TEST_F(E2eClassicLook, TheHelpExplainsTheTerminalModes) {
 }
 
 // An empty NO_COLOR does not count.
-TEST_F(E2eClassicLook, AnEmptyNoColorKeepsTheColours) {
+TEST_F(E2eScreenLook, AnEmptyNoColorKeepsTheColours) {
   StartWith({{"NO_COLOR", ""}});
   EXPECT_EQ(Attr(40, 12), AppColor(1));
   QuitCleanly();
@@ -219,7 +219,7 @@ TEST_F(E2eClassicLook, AnEmptyNoColorKeepsTheColours) {
 
 // A terminal that cannot place the cursor, or that the terminal database does not know, is
 // refused as a missing one is: exit status 1 and the reason.
-TEST_F(E2eClassicLook, TerminalsWithoutCursorAddressingAreRefused) {
+TEST_F(E2eScreenLook, TerminalsWithoutCursorAddressingAreRefused) {
   struct Case {
     const char* term;
     const char* message;
