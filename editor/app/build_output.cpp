@@ -132,13 +132,14 @@ TOutputView::~TOutputView() {
   if (shownIn == this) shownIn = nullptr;
 }
 
+// The view's top-left cell shows the region's top-left cell: when a resize re-centres the
+// window after the build, the region's text moves with it.
 void TOutputView::Draw() {
-  const tui::TPoint origin = MakeGlobal({0, 0});
   std::vector<tui::TScreenCell> row(static_cast<std::size_t>(std::max(Size.x, 0)));
   for (int y = 0; y < Size.y; ++y) {
     for (int x = 0; x < Size.x; ++x) {
-      const int sx = origin.x + x, sy = origin.y + y;
-      const bool inside = sx >= region.Left() && sx <= region.Right() && sy >= region.Top() && sy <= region.Bottom();
+      const int sx = region.Left() + x, sy = region.Top() + y;
+      const bool inside = sx <= region.Right() && sy <= region.Bottom();
       row[static_cast<std::size_t>(x)] = inside ? region.Cell(sx, sy) : tui::TScreenCell{' ', 0x70};
     }
     WriteBuf(0, y, Size.x, 1, row.data());

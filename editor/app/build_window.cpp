@@ -2,6 +2,7 @@
 // build runs without the event loop until the closing key wait is over.
 #include "editor/app/build_window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,14 +35,19 @@ constexpr int kResultRow = 18;
 
 // Reads the keyboard and mouse directly: keys typed and clicks made while the commands ran
 // must not end the wait, and only one key is taken. A click can come and go between two
-// looks at the button state, so a press seen as an event counts as well.
-void WaitForKeyOrButton() {
+// looks at the button state, so a press seen as an event counts as well. A resize of the
+// terminal is laid out at once (onResize), so the window does not sit garbled until the key.
+void WaitForKeyOrButton(const std::function<void()>& onResize) {
   tui::TEventDriver::FlushKeys();
   tui::TEvent event;
   do tui::TEventDriver::Get(event, 0);
   while (event.what != tui::evNothing);
   tui::TEventDriver::SetMouseButtons(0);
   for (;;) {
+    if (tui::TEventDriver::ResizePending()) {
+      tui::TEventDriver::TakeResize();
+      onResize();
+    }
     if (tui::TEventDriver::KeyWaiting()) {
       tui::TEventDriver::GetKeyEvent(event);
       break;
@@ -49,11 +55,15 @@ void WaitForKeyOrButton() {
     if (tui::TEventDriver::MouseButtons() != 0) break;
     tui::TEventDriver::Get(event, -1);
     if (event.what == tui::evKeyDown || event.what == tui::evMouseDown) break;
-    // A terminal resized during the wait stays pending for the event loop; until then Get
-    // answers at once, so wait for the next input instead of spinning.
-    if (event.what == tui::evNothing && tui::TEventDriver::ResizePending()) tui::TEventDriver::WaitForInput(-1);
   }
   tui::TEventDriver::SetMouseButtons(0);
+}
+
+// The window's place on the desktop: centred, in 16-bit arithmetic (a desktop narrower than
+// the window puts it partly off the left edge, as the division truncates toward zero).
+tui::TPoint CentreOn(const tui::TDeskTop* desktop) {
+  return {static_cast<std::int16_t>((desktop->Size.x - kWidth) / 2),
+          static_cast<std::int16_t>((desktop->Size.y - kHeight) / 2)};
 }
 
 }  // namespace
@@ -95,8 +105,8 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   auto dialog = std::make_unique<TBuildDialog>(tui::TRect(0, 0, kWidth, kHeight), "Projekt erstellen"_cp437);
   dialog->Flags = 0;
   tui::TDeskTop* desktop = tui::TProgram::DeskTop;
-  const auto x = static_cast<std::int16_t>((desktop->Size.x - kWidth) / 2);
-  const auto y = static_cast<std::int16_t>((desktop->Size.y - kHeight) / 2);
+  const tui::TPoint centre = CentreOn(desktop);
+  const int x = centre.x, y = centre.y;
   dialog->MoveTo(x, y);
 
   // One row: a longer line shows its first 54 characters. Given whole, the static text would
@@ -136,7 +146,13 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   shown->Insert(ColoredText(tui::TRect(x0 + len1, kResultRow, x0 + len1 + len2, kResultRow + 1), m2, 3));
   tui::TScreen::Flush();
 
-  WaitForKeyOrButton();
+  WaitForKeyOrButton([&] {
+    tui::TProgram::Application->ScreenResized();
+    const tui::TPoint moved = CentreOn(desktop);
+    shown->MoveTo(moved.x, moved.y);
+    tui::TScreen::SetCursor({0, 0}, tui::CursorShape::kHidden);
+    tui::TScreen::Flush();
+  });
 
   // Deleting hands the dialog back; it is disposed with everything inserted into it here.
   desktop->Delete(shown);

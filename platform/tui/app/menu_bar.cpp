@@ -151,8 +151,8 @@ void TMenuBar::MoveCurrent(TMenuView* view, bool forwards) {
   for (std::size_t k = 1; k <= n; ++k) {
     std::size_t i = at >= n ? (forwards ? k - 1 : n - k) : (forwards ? (at + k) % n : (at + n - k) % n);
     TMenuItem* p = items[i];
-    // The bar's titles are always reachable; in a box lines and disabled items are skipped.
-    if (p->IsLine() || (view != this && p->Disabled)) continue;
+    // Disabled items are reachable too (they show their hint); only lines are skipped.
+    if (p->IsLine()) continue;
     view->Current = p;
     view->DrawView();
     return;

@@ -15,23 +15,22 @@ struct BoxSize {
   int height;
 };
 
-// A box: frame, then per item a blank, the name, at least two blanks, the key text or the
-// sub-menu mark, a blank, frame.
+// A box is as wide as its longest entry needs: a blank and the frame on each side, a blank
+// before and after the name; a key text adds two blanks and the text, a sub-menu three columns
+// for its mark. The outer blank columns keep the frame off the desktop.
 BoxSize MeasureBox(const TMenu* menu) {
-  int names = 0, params = 0, rows = 0;
-  bool sub = false;
+  int width = 10, rows = 0;
   if (menu != nullptr) {
     for (const TMenuItem* p = menu->Items.get(); p != nullptr; p = p->Next.get()) {
       ++rows;
       if (p->IsLine()) continue;
-      names = std::max(names, CStrLen(p->Name));
-      if (p->IsSubMenu()) sub = true;
-      else if (!p->Param.empty()) params = std::max(params, CStrLen(p->Param));
+      int w = CStrLen(p->Name) + 6;
+      if (p->IsSubMenu()) w += 3;
+      else if (!p->Param.empty()) w += CStrLen(p->Param) + 2;
+      width = std::max(width, w);
     }
   }
-  int right = std::max(params, sub ? 1 : 0);
-  int content = names + (right > 0 ? right + 2 : 0);
-  return {std::max(content + 4, 8), rows + 2};
+  return {width, rows + 2};
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ TRect TMenuBox::BoundsFor(const TRect& anchor, const TMenu* menu, TPoint screen,
   BoxSize s = MeasureBox(menu);
   int x, y;
   if (below) {
-    // Below a title of the bar.
-    x = anchor.a.x;
+    // Below a title of the bar, one column to its left, so the frame lines up with the title.
+    x = anchor.a.x - 1;
     y = anchor.b.y;
   } else {
     // Beside the item that opens it, first item on the item's row.
@@ -59,21 +58,22 @@ TMenuBox::TMenuBox(const TRect& anchor, TMenu* menu, TMenuView* parent)
   TPoint screen = parent != nullptr && parent->Owner != nullptr ? parent->Owner->Size : TPoint(80, 25);
   SetBounds(BoundsFor(anchor, menu, screen, dynamic_cast<TMenuBar*>(parent) != nullptr));
   State = static_cast<std::uint16_t>(State | sfShadow);
-  // The first item that can be chosen is highlighted.
+  // A box opens on its first item (or the menu's default), enabled or not: the user sees
+  // its hint even before it can be chosen.
   if (menu != nullptr) {
     TMenuItem* start = menu->Default != nullptr ? menu->Default : menu->Items.get();
     for (TMenuItem* p = start; p != nullptr; p = p->Next.get())
-      if (!p->IsLine() && !p->Disabled) { Current = p; break; }
+      if (!p->IsLine()) { Current = p; break; }
     if (Current == nullptr)
       for (TMenuItem* p = menu->Items.get(); p != nullptr && p != start; p = p->Next.get())
-        if (!p->IsLine() && !p->Disabled) { Current = p; break; }
+        if (!p->IsLine()) { Current = p; break; }
   }
 }
 
 TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
   int row = 1;
   for (const TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr; p = p->Next.get(), ++row)
-    if (p == item) return TRect(1, row, Size.x - 1, row + 1);
+    if (p == item) return TRect(2, row, Size.x - 2, row + 1);
   return TRect(0, 0, 0, 0);
 }
 
@@ -85,10 +85,12 @@ void TMenuBox::Draw() {
   auto frame = static_cast<std::uint8_t>(normal & 0xFF);
   int w = Size.x;
   TDrawBuffer b;
+  // Columns 0 and w - 1 stay blank; the frame is drawn in columns 1 and w - 2.
   auto border = [&](char l, char m, char r) {
-    b.MoveChar(0, m, frame, w);
-    b.PutChar(0, l);
-    b.PutChar(w - 1, r);
+    b.MoveChar(0, ' ', frame, w);
+    b.MoveChar(1, m, frame, w - 2);
+    b.PutChar(1, l);
+    b.PutChar(w - 2, r);
   };
   border(static_cast<char>(0xDA), static_cast<char>(0xC4), static_cast<char>(0xBF));
   WriteLine(0, 0, w, 1, b);
@@ -99,19 +101,20 @@ void TMenuBox::Draw() {
     } else {
       bool sel = p == Current;
       TAttrPair c = p->Disabled ? (sel ? selectedDisabled : disabled) : (sel ? selected : normal);
+      auto color = static_cast<std::uint8_t>(c & 0xFF);
       b.MoveChar(0, ' ', frame, w);
-      b.PutChar(0, static_cast<char>(0xB3));
-      b.PutChar(w - 1, static_cast<char>(0xB3));
-      b.MoveChar(1, ' ', static_cast<std::uint8_t>(c & 0xFF), w - 2);
-      b.MoveCStr(2, p->Name, c);
+      b.PutChar(1, static_cast<char>(0xB3));
+      b.PutChar(w - 2, static_cast<char>(0xB3));
+      b.MoveChar(2, ' ', color, w - 4);
+      b.MoveCStr(3, p->Name, c);
       if (p->IsSubMenu()) {
-        b.MoveChar(w - 3, static_cast<char>(0x10), static_cast<std::uint8_t>(c & 0xFF), 1);
+        b.MoveChar(w - 4, static_cast<char>(0x10), color, 1);
       } else if (!p->Param.empty()) {
-        b.MoveCStr(w - 2 - CStrLen(p->Param), p->Param, static_cast<TAttrPair>((c & 0xFF) | ((c & 0xFF) << 8)));
+        b.MoveCStr(w - 3 - CStrLen(p->Param), p->Param, static_cast<TAttrPair>(color | (color << 8)));
       }
       if (ShowMarkers && sel) {
-        b.PutChar(1, static_cast<char>(0x10));
-        b.PutChar(w - 2, static_cast<char>(0x11));
+        b.PutChar(2, static_cast<char>(0x10));
+        b.PutChar(w - 3, static_cast<char>(0x11));
       }
     }
     WriteLine(0, y, w, 1, b);

@@ -1,5 +1,7 @@
 #include "tui/app/status_line.h"
 
+#include <algorithm>
+
 #include "tui/core/draw_buffer.h"
 #include "tui/backend/keys.h"
 
@@ -99,7 +101,8 @@ void TStatusLine::DrawSelect(TStatusItem* selected) {
   for (TStatusItem* p = Items; p != nullptr; p = p->Next.get()) {
     int w = ItemWidth(*p);
     if (w == 0) continue;
-    if (x < TDrawBuffer::kMaxWidth) {
+    // Only an item that fits whole is drawn: a cut one would leave stray letters at the edge.
+    if (x + w <= std::min(Size.x, TDrawBuffer::kMaxWidth)) {
       bool enabled = CommandEnabled(p->Command);
       TAttrPair c = p == selected ? (enabled ? select : selectDisabled) : (enabled ? normal : disabled);
       b.MoveChar(x, ' ', static_cast<std::uint8_t>(c & 0xFF), w);

@@ -1,5 +1,7 @@
 #include "tui/controls/button.h"
 
+#include <algorithm>
+
 #include "tui/core/group.h"
 #include "tui/backend/keys.h"
 
@@ -38,41 +40,38 @@ void TButton::DrawState(bool down) {
   else c = GetColor(cNormal);
   auto face = static_cast<std::uint8_t>(c & 0xFF);
   auto shadow = static_cast<std::uint8_t>(GetColor(cShadow));
-  bool hasShadow = Size.y > 1;
-  int faceWidth = hasShadow ? Size.x - 1 : Size.x;
-  int faceRows = hasShadow ? Size.y - 1 : Size.y;
-  int titleRow = (faceRows - 1) / 2;
+  // Column 0 belongs to the dialog behind (blank in the shadow colour); the face runs from
+  // column 1 to w - 2 with the shadow in column w - 1 and along the row below from column 2.
+  // Pressed, the face moves one column right onto its shadow and the shadow goes.
+  const int w = Size.x;
+  const bool hasShadow = Size.y > 1;
+  const int faceRows = hasShadow ? Size.y - 1 : Size.y;
+  const int titleRow = (faceRows - 1) / 2;
+  const int faceLeft = down ? 2 : 1;
+  const int faceRight = down ? w - 1 : w - 2;  // inclusive
   TDrawBuffer b;
   for (int y = 0; y < faceRows; ++y) {
-    b.MoveChar(0, ' ', face, Size.x);
-    int left = 0;
-    if (hasShadow) {
-      if (down) {
-        b.MoveChar(0, ' ', shadow, 1);
-        left = 1;
-      } else {
-        b.MoveChar(faceWidth, y == 0 ? kShadowLower : static_cast<char>(0xDB), shadow, 1);
-      }
-    }
+    b.MoveChar(0, ' ', shadow, w);
+    if (faceRight >= faceLeft) b.MoveChar(faceLeft, ' ', face, faceRight - faceLeft + 1);
+    if (!down && w >= 2) b.MoveChar(w - 1, y == 0 ? kShadowLower : static_cast<char>(0xDB), shadow, 1);
     if (y == titleRow) {
       int len = CStrLen(Title);
-      int x = (Flags & bfLeftJust) ? 1 : (faceWidth - len) / 2;
-      if (x < 0) x = 0;
-      b.MoveCStr(left + x, Title, c);
-      if (ShowMarkers && !down && (State & (sfFocused)) ) {
-        b.PutChar(left, static_cast<char>(0x10));
-        b.PutChar(left + faceWidth - 1, static_cast<char>(0x11));
+      int offset = (Flags & bfLeftJust) ? 1 : std::max(1, (w - 2 - len) / 2);
+      b.MoveCStr(faceLeft + offset, Title, c);
+      if (ShowMarkers && !down && (State & sfFocused)) {
+        b.PutChar(faceLeft, static_cast<char>(0x10));
+        b.PutChar(faceRight, static_cast<char>(0x11));
       } else if (ShowMarkers && !down && AmDefault) {
-        b.PutChar(left, '[');
-        b.PutChar(left + faceWidth - 1, ']');
+        b.PutChar(faceLeft, '[');
+        b.PutChar(faceRight, ']');
       }
     }
-    WriteLine(0, y, Size.x, 1, b);
+    WriteLine(0, y, w, 1, b);
   }
   if (hasShadow) {
-    b.MoveChar(0, ' ', shadow, Size.x);
-    if (!down) b.MoveChar(1, kShadowUpper, shadow, Size.x - 1);
-    WriteLine(0, Size.y - 1, Size.x, 1, b);
+    b.MoveChar(0, ' ', shadow, w);
+    if (!down && w > 2) b.MoveChar(2, kShadowUpper, shadow, w - 2);
+    WriteLine(0, Size.y - 1, w, Size.y - faceRows, b);
   }
 }
 
@@ -113,11 +112,11 @@ void TButton::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
   switch (event.what) {
     case evMouseDown: {
+      // Only the face counts: not the blank column before it, nor the shadow.
       TRect area = GetExtent();
-      if (Size.y > 1) {
-        area.b.x -= 1;
-        area.b.y -= 1;
-      }
+      area.a.x += 1;
+      area.b.x -= 1;
+      if (Size.y > 1) area.b.y -= 1;
       bool down = false;
       bool first = true;
       do {

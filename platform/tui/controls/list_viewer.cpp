@@ -107,6 +107,7 @@ void TListViewer::Draw() {
     for (int col = 0; col < NumCols; ++col) {
       int item = TopItem + col * Size.y + row;
       int x = col * colWidth;
+      if (x >= Size.x) break;  // a list too narrow for all its columns
       int width = col == NumCols - 1 ? Size.x - x : colWidth;
       std::uint8_t color = normal;
       if (item < Range) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "tui/core/palette.h"
 
@@ -56,9 +57,10 @@ void TScreen::Init() {
     s.display = s.installedDisplay;
     s.input = s.installedInput;
   } else if (s.display == nullptr) {
-    if (s.factory != nullptr) s.terminal = s.factory();
+    std::string whyNot = "das Programm braucht ein Terminal mit gesetztem TERM.";
+    if (s.factory != nullptr) s.terminal = s.factory(whyNot);
     if (!s.terminal) {
-      std::fputs("Kein nutzbares Terminal: das Programm braucht ein Terminal mit gesetztem TERM.\n", stderr);
+      std::fprintf(stderr, "Kein nutzbares Terminal: %s\n", whyNot.c_str());
       std::exit(1);
     }
     s.display = s.terminal.get();
@@ -81,10 +83,9 @@ TPoint TScreen::Size() { return S().size; }
 
 int TScreen::PaletteMode() {
   auto& s = S();
-  int colors = s.display ? s.display->Colors() : 16;
-  if (colors >= 16) return apColor;
-  if (colors >= 8) return apBlackWhite;
-  return apMonochrome;
+  if (s.display == nullptr) return apColor;
+  if (s.display->ColorsRefused()) return apBlackWhite;
+  return s.display->Colors() >= 8 ? apColor : apMonochrome;
 }
 
 TScreenCell TScreen::CellAt(int x, int y) {

@@ -101,13 +101,22 @@ constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 class CursesTerminal;
 CursesTerminal* g_active = nullptr;
 
+// TERM as it may be quoted in a message: printable ASCII only, cut short.
+std::string QuotedTerm(const char* term) {
+  std::string out;
+  for (const char* p = term; *p != 0 && out.size() < 40; ++p)
+    out += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+  return out;
+}
+
 class CursesTerminal final : public Terminal {
  public:
-  bool Start();
+  bool Start(std::string& whyNot);
   ~CursesTerminal() override;
 
   TPoint Size() const override;
   int Colors() const override { return colors_; }
+  bool ColorsRefused() const override { return colorsRefused_; }
   void PutCell(int x, int y, TScreenCell cell) override;
   void SetCursor(TPoint where, CursorShape shape) override;
   void Flush() override;
@@ -128,6 +137,7 @@ class CursesTerminal final : public Terminal {
 
   SCREEN* screen_ = nullptr;
   int colors_ = 2;
+  bool colorsRefused_ = false;
   bool extendedMouse_ = false;
   TPoint cursor_;
   CursorShape shape_ = CursorShape::kHidden;
@@ -136,21 +146,39 @@ class CursesTerminal final : public Terminal {
   std::string cursorNormal_;
 };
 
-bool CursesTerminal::Start() {
+bool CursesTerminal::Start(std::string& whyNot) {
   // Curses writes UTF-8 only under a UTF-8 character type; a plain "C" locale would garble
   // every box and umlaut on the terminals this runs in.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  if (std::getenv("TERM") == nullptr) return false;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == 0) return false;
   // Without a terminal to read from every key read fails at once: the event loop would spin
   // for ever instead of waiting for the user, as it would under a pipe or in a batch job.
-  if (!::isatty(STDIN_FILENO)) return false;
+  if (!::isatty(STDIN_FILENO)) {
+    whyNot = "die Standardeingabe ist kein Terminal.";
+    return false;
+  }
   g_haveSavedModes = ::tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
   use_env(TRUE);
   use_tioctl(TRUE);
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) return false;
+  if (screen_ == nullptr) {
+    whyNot = "TERM=" + QuotedTerm(term) + " ist in der Terminal-Datenbank nicht bekannt.";
+    return false;
+  }
   set_term(screen_);
+  // A terminal that cannot place the cursor (dumb, a printing terminal) would show the screen
+  // as a stream of text; better to say so than to draw garbage.
+  char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    if (g_haveSavedModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+    whyNot = "TERM=" + QuotedTerm(term) + " kann den Cursor nicht setzen.";
+    return false;
+  }
   raw();
   noecho();
   nonl();
@@ -230,15 +258,24 @@ void CursesTerminal::Leave() {
 
 void CursesTerminal::SetupColors() {
   colors_ = 2;
-  if (!has_colors()) return;
+  // The convention of NO_COLOR: any value but an empty one turns colours off.
+  const char* noColor = std::getenv("NO_COLOR");
+  colorsRefused_ = noColor != nullptr && *noColor != 0;
+  if (colorsRefused_ || !has_colors()) return;
   start_color();
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(TerminalColorOf(fg)), static_cast<short>(TerminalColorOf(bg)));
     colors_ = 16;
-  } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    // Such terminals (xterm, the Linux console) have exactly 64 pairs, pair 0 included, which
+    // cannot be set: it is declared black on black, so that curses writes those colours for
+    // it instead of the terminal's defaults (the shadows need black on black).
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg) init_pair(static_cast<short>(1 + bg * 8 + fg), static_cast<short>(kDosToAnsi[fg]), static_cast<short>(kDosToAnsi[bg]));
+      for (int fg = 0; fg < 8; ++fg)
+        if (bg != 0 || fg != 0)
+          init_pair(static_cast<short>(bg * 8 + fg), static_cast<short>(kDosToAnsi[fg]), static_cast<short>(kDosToAnsi[bg]));
     colors_ = 8;
   }
 }
@@ -272,7 +309,8 @@ void CursesTerminal::PutCell(int x, int y, TScreenCell cell) {
   if (colors_ >= 16) {
     pair = static_cast<short>(1 + bg * 16 + fg);
   } else if (colors_ >= 8) {
-    pair = static_cast<short>(1 + bg * 8 + (fg & 7));
+    // Bright foregrounds become bold, as such terminals show bright text.
+    pair = static_cast<short>(bg * 8 + (fg & 7));
     if (fg & 8) a |= A_BOLD;
   } else {
     // Monochrome: a light background is reverse video, bright is bold, blue underlines.
@@ -412,9 +450,9 @@ int TerminalColorOf(int dosColor) {
   return kDosToAnsi[dosColor & 7] + ((dosColor & 8) ? 8 : 0);
 }
 
-std::unique_ptr<Terminal> StartCursesTerminal() {
+std::unique_ptr<Terminal> StartCursesTerminal(std::string& whyNot) {
   auto t = std::make_unique<CursesTerminal>();
-  if (!t->Start()) return nullptr;
+  if (!t->Start(whyNot)) return nullptr;
   return t;
 }
 

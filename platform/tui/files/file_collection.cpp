@@ -28,6 +28,9 @@ int TFileCollection::Compare(const void* key1, const void* key2) const {
   std::string_view nameA = a->NameView();
   std::string_view nameB = b->NameView();
   if (nameA == nameB) return 0;
+  // The way up comes last, after the other directories.
+  if (nameA == "..") return 1;
+  if (nameB == "..") return -1;
   bool dirA = (a->Attr & dos::kDirectory) != 0;
   bool dirB = (b->Attr & dos::kDirectory) != 0;
   if (dirA != dirB) return dirA ? 1 : -1;

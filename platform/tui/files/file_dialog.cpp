@@ -63,7 +63,7 @@ void TFileInputLine::HandleEvent(TEvent& event) {
 
 TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
                          std::uint16_t aOptions, std::uint8_t histId)
-    : TDialog(TRect(0, 0, 49, 20), aTitle) {
+    : TDialog(TRect(0, 0, 49, 19), aTitle) {
   Options |= ofCentered;
   WildCard = aWildCard;
 

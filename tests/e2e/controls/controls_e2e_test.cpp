@@ -264,9 +264,11 @@ TEST_F(E2eControls, FileDialogByKeyboard) {
   term->Press("Enter");
   ASSERT_TRUE(term->WaitForText("TARGET.TXT"));
   EXPECT_TRUE(term->Contains(DosPath("ONE\\*.TXT"))) << "the info pane names the directory";
-  // Down another through the list: the line follows the focused entry.
+  // The way up is listed after the other directories.
+  ASSERT_TRUE(term->WaitForText("..\\"));
+  EXPECT_GT(At(*term, "..\\").row, At(*term, "TWO\\").row) << term->Dump();
+  // Down another through the list (the file, then TWO\): the line follows the focused entry.
   term->Press("Alt+F");
-  term->Press("Down");
   term->Press("Down");
   ASSERT_TRUE(term->WaitForText("TWO\\*.TXT"));
   term->Press("Enter");

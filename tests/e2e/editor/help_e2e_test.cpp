@@ -67,7 +67,9 @@ TEST_F(E2eEditorHelp, ShiftF1ShowsTheIndex) {
 TEST_F(E2eEditorHelp, F1OnAMenuItemShowsItsTopicAndTheMenuStaysOpen) {
   CopyHelpFile();
   Start();
-  OpenProjectMenu();  // with no project, "Neues Projekt..." is highlighted
+  OpenProjectMenu();  // on "Projekt erstellen", disabled with no project open
+  T().Press("Down");  // "Neues Projekt..."
+  ASSERT_TRUE(T().WaitForText("Erstelle neues Zelmo-Skript"));
   T().Press("F1");
   ASSERT_TRUE(T().WaitForText("Legt fest, welches Zelmo-Skript"));
   Esc();

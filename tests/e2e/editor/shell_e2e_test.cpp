@@ -30,19 +30,25 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
   EXPECT_EQ(Attr(78, 24), AppColor(2)) << "the display draws in the palette's entry 2";
 
   OpenProjectMenu();
+  // The box is as wide as its longest entry needs and starts one column left of its title:
+  // screen columns 0 to 30, blank at both edges, the frame on columns 1 to 29.
   const std::vector<std::string> projectBox = {
-      "┌───────────────────────────────┐",
-      "│ Projekt erstellen          F9 │",
-      "├───────────────────────────────┤",
-      "│ Neues Projekt...              │",
-      "│ Projekt öffnen...          F3 │",
-      "│ Projekt bearbeiten...         │",
-      "│ Projekt schließen      Alt+F3 │",
-      "├───────────────────────────────┤",
-      "│ Beenden                 Alt+X │",
-      "└───────────────────────────────┘"};
+      " ┌───────────────────────────┐ ",
+      " │ Projekt erstellen      F9 │ ",
+      " ├───────────────────────────┤ ",
+      " │ Neues Projekt...          │ ",
+      " │ Projekt öffnen...      F3 │ ",
+      " │ Projekt bearbeiten...     │ ",
+      " │ Projekt schließen  Alt+F3 │ ",
+      " ├───────────────────────────┤ ",
+      " │ Beenden             Alt+X │ ",
+      " └───────────────────────────┘ "};
   for (std::size_t i = 0; i < projectBox.size(); ++i)
-    EXPECT_EQ(RowFrom(static_cast<int>(i) + 1, 1, 33), projectBox[i]) << "row " << i + 1;
+    EXPECT_EQ(RowFrom(static_cast<int>(i) + 1, 0, 31), projectBox[i]) << "row " << i + 1;
+  EXPECT_EQ(T().CellAt(1, 1).text, "┌");
+  EXPECT_EQ(T().CellAt(29, 1).text, "┐");
+  for (int column : {0, 30}) EXPECT_EQ(Attr(column, 5), AppColor(2)) << "blank column " << column << " in the menu colour";
+  EXPECT_EQ(T().CellAt(31, 5).text, "░") << "the shadow keeps the desktop's character";
   struct ItemState {
     const char* text;
     bool disabled;
@@ -56,17 +62,19 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
     EXPECT_EQ(ItemDisabled(s.text), s.disabled) << s.text;
   T().Press("Right");
   ASSERT_TRUE(T().WaitForText("Umschalt+F1"));
-  e2e::CellPos contents = Where("Inhalt");
+  // " Hilfe " starts at column 10: the box on columns 9 to 32, its frame on 10 to 31.
   std::vector<std::string> helpBox;
-  for (int r = contents.row - 1; r <= contents.row + 4; ++r)
-    helpBox.push_back(RowFrom(r, contents.column - 2, 25));
-  EXPECT_EQ(helpBox, (std::vector<std::string>{"┌───────────────────────┐",
-                                               "│ Inhalt                │",
-                                               "│ Index     Umschalt+F1 │",
-                                               "├───────────────────────┤",
-                                               "│ Info ...              │",
-                                               "└───────────────────────┘"}))
+  for (int r = 1; r <= 6; ++r) helpBox.push_back(RowFrom(r, 9, 24));
+  EXPECT_EQ(helpBox, (std::vector<std::string>{" ┌────────────────────┐ ",
+                                               " │ Inhalt             │ ",
+                                               " │ Index  Umschalt+F1 │ ",
+                                               " ├────────────────────┤ ",
+                                               " │ Info ...           │ ",
+                                               " └────────────────────┘ "}))
       << T().Dump();
+  EXPECT_EQ(T().CellAt(10, 1).text, "┌");
+  EXPECT_EQ(T().CellAt(31, 6).text, "┘");
+  EXPECT_EQ(Where("Inhalt"), (e2e::CellPos{12, 2})) << "names start at the box's column 3";
   Esc();  // the box
   Esc();  // the bar
   ASSERT_TRUE(T().WaitForTextGone("Umschalt+F1"));
@@ -77,6 +85,52 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
     ASSERT_TRUE(T().WaitSettled());
     EXPECT_EQ(T().ScreenText(), before) << key;
   }
+  QuitCleanly();
+}
+
+// Before a project is open its three commands are disabled, yet the keyboard reaches them:
+// the box opens on "Projekt erstellen" in the selected-disabled colour with its hint, and
+// Enter on it runs nothing and keeps the menu open.
+TEST_F(E2eEditorShell, DisabledItemsAreReachableByKeyboardBeforeAProjectIsOpen) {
+  Start();
+  auto status = [&] { return RowFrom(24, 0, 70); };
+  auto highlighted = [&](const char* text, int selectedEntry) {
+    e2e::CellPos at = Where(text);
+    return Attr(at.column + 1, at.row) == AppColor(selectedEntry);
+  };
+  T().Press("Alt+P");
+  ASSERT_TRUE(T().WaitForText("Neues Projekt..."));
+  EXPECT_TRUE(highlighted("Projekt erstellen", 6)) << "selected disabled\n" << T().Dump();
+  EXPECT_EQ(Attr(2, 2), AppColor(6)) << "the bar from column 2";
+  EXPECT_EQ(status(), Pad(" F1 Hilfe │ Erzeugt mit einem Zelmo-Skript eine Zelmo-Datei", 70));
+  T().Press("Down");
+  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Neues Projekt...", 5); }, "Neues Projekt... highlighted"));
+  EXPECT_TRUE(ItemDisabled("Projekt erstellen"));
+  EXPECT_EQ(Attr(Where("Projekt erstellen").column + 1, 2), AppColor(3)) << "greyed again";
+  T().Press("Up");
+  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Projekt erstellen", 6); }, "back on Projekt erstellen"));
+  T().Press("Down");
+  T().Press("Down");
+  T().Press("Home");
+  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Projekt erstellen", 6); }, "Home back on it"));
+  std::string before = T().ScreenText();
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitSettled());
+  EXPECT_EQ(T().ScreenText(), before) << "Enter on a disabled item runs nothing";
+  // The other two disabled items show their hints too.
+  const std::vector<std::pair<int, std::string>> hints = {
+      {2, "Öffne bestehendes Zelmo-Skript"},
+      {1, "Editiere aktuelles Zelmo-Skript"},
+      {1, "Schließe aktuelles Zelmo-Skript"}};
+  for (const auto& [downs, hint] : hints) {
+    for (int i = 0; i < downs; ++i) T().Press("Down");
+    EXPECT_TRUE(T().WaitUntil([&] { return status() == Pad(" F1 Hilfe │ " + hint, 70); }, hint));
+  }
+  EXPECT_TRUE(highlighted("Projekt schließen", 6));
+  T().Press("End");
+  EXPECT_TRUE(T().WaitUntil([&] { return highlighted("Beenden", 5); }, "End on Beenden"));
+  Esc();
+  Esc();
   QuitCleanly();
 }
 

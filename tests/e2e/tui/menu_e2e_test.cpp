@@ -1,5 +1,5 @@
 // Menus in a real terminal: opened by F10, by Alt + hot key and by the mouse; disabled
-// items greyed, skipped and deaf to their keys; the status line explaining the highlighted
+// items greyed, reachable but not chosen, and deaf to their keys; the status line explaining the highlighted
 // item; sub-menus; item keys while no menu is open.
 
 #include <string>
@@ -16,6 +16,7 @@ constexpr int kMenuNormal = 2;
 constexpr int kMenuDisabled = 3;
 constexpr int kMenuHotKey = 4;
 constexpr int kMenuSelected = 5;
+constexpr int kMenuSelectedDisabled = 6;
 
 class E2eMenu : public TestApp {
  protected:
@@ -90,7 +91,7 @@ TEST_F(E2eMenu, TheMouseOpensAMenuChoosesAnItemAndClosesByClickingOutside) {
   EXPECT_TRUE(T().WaitForTextGone("Testdialog"));
 }
 
-TEST_F(E2eMenu, ADisabledItemIsGreyedSkippedAndItsKeyDoesNothing) {
+TEST_F(E2eMenu, ADisabledItemIsGreyedReachableNotChosenAndItsKeyDoesNothing) {
   Start();
   T().Press("F4");
   ASSERT_TRUE(T().WaitSettled());
@@ -100,16 +101,28 @@ TEST_F(E2eMenu, ADisabledItemIsGreyedSkippedAndItsKeyDoesNothing) {
   e2e::CellPos locked = Where("Gesperrt");
   EXPECT_EQ(Attr(locked.column + 1, locked.row), AppColor(kMenuDisabled))
       << Hex(Attr(locked.column + 1, locked.row));
-  // Down from "Neu" jumps over the line and the disabled item to the sub-menu.
+  // Down from "Neu" jumps over the line and stops on the disabled item: it shows in the
+  // selected-disabled colour with its hint, and Enter on it chooses nothing.
   T().Press("Down");
+  T().Press("Down");
+  ASSERT_TRUE(T().WaitForText("Ein gesperrter Befehl"));
+  EXPECT_EQ(Attr(locked.column + 1, locked.row), AppColor(kMenuSelectedDisabled))
+      << Hex(Attr(locked.column + 1, locked.row));
+  T().Press("Enter");
+  ASSERT_TRUE(T().WaitSettled());
+  EXPECT_TRUE(T().Contains("Gesperrt")) << "the menu stays open";
+  EXPECT_EQ(Attr(locked.column + 1, locked.row), AppColor(kMenuSelectedDisabled));
   T().Press("Down");
   ASSERT_TRUE(T().WaitForText("Weitere Befehle"));
   EXPECT_EQ(TextAttr("Weitere"), AppColor(kMenuSelected));
-  EXPECT_NE(Attr(locked.column + 1, locked.row), AppColor(kMenuSelected));
-  // Its hot letter and a click choose nothing either (the box covers the log meanwhile).
+  EXPECT_EQ(Attr(locked.column + 1, locked.row), AppColor(kMenuDisabled));
+  // Its hot letter chooses nothing; a click highlights it and chooses nothing either (the box
+  // covers the log meanwhile).
   T().Press("g");
-  T().Click(locked.column + 1, locked.row);
   ASSERT_TRUE(T().WaitSettled());
+  EXPECT_TRUE(T().Contains("Weitere Befehle")) << "the letter did not even move the highlight";
+  T().Click(locked.column + 1, locked.row);
+  ASSERT_TRUE(T().WaitForText("Ein gesperrter Befehl"));
   EXPECT_TRUE(T().Contains("Gesperrt"));
   T().Press("Esc");
   T().Press("Esc");
@@ -142,6 +155,7 @@ TEST_F(E2eMenu, TheStatusLineHintFollowsTheHighlightedItem) {
   };
   const Step steps[] = {
       {nullptr, "Öffnet eine Datei"},  {"Down", "Legt eine neue Datei an"},
+      {"Down", "Ein gesperrter Befehl"},  // disabled, yet it explains itself
       {"Down", "Weitere Befehle"},     {"Down", "Beendet das Testprogramm"},
       {"Down", "Öffnet eine Datei"},   {"Up", "Beendet das Testprogramm"},
       {"Right", "Zeigt den Testdialog"}, {"Up", "Sperrt oder entsperrt F4"},

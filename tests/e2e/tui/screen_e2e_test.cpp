@@ -46,7 +46,7 @@ class E2eScreen : public TestApp {
           continue;
         }
         if (texts) continue;
-        if ((T().CellAt(x, y).text != "▒" || Attr(x, y) != AppColor(kDesktopEntry)) &&
+        if ((T().CellAt(x, y).text != "░" || Attr(x, y) != AppColor(kDesktopEntry)) &&
             bad++ < 5) {
           problems << "desktop cell " << x << "," << y << " is \"" << T().CellAt(x, y).text
                    << "\" " << Hex(Attr(x, y)) << "; ";
@@ -89,7 +89,7 @@ class E2eScreen : public TestApp {
 TEST_F(E2eScreen, ColoursReadBackAsThePaletteEntries) {
   Start();
   ASSERT_TRUE(T().WaitSettled());
-  EXPECT_EQ(T().CellAt(40, 12).text, "▒");
+  EXPECT_EQ(T().CellAt(40, 12).text, "░");
   EXPECT_EQ(Attr(40, 12), AppColor(kDesktopEntry));
   EXPECT_EQ(Attr(79, 0), AppColor(kMenuNormal));
 

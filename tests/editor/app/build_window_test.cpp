@@ -191,8 +191,8 @@ TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
        [](tui::HeadlessInput& in) { in.Click(5, 5).Char('k').Char('m'); }, 2, 'm'},
       {"a mouse button", [](tui::HeadlessInput& in) { in.Press(5, 5); }, 0, 0},
       {"a click", [](tui::HeadlessInput& in) { in.Click(5, 5); }, 0, 0, true},
-      // Last: the terminal keeps its new size. The resize stays pending for the event loop
-      // while the wait goes on for a key.
+      // Last: the terminal keeps its new size. The resize is laid out at once and the wait
+      // goes on for a key.
       {"a terminal resized during the wait",
        [this](tui::HeadlessInput& in) { in.Resize(term.display, 90, 26).Char('k').Char('m'); }, 0, 'm'},
   };
@@ -219,6 +219,37 @@ TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
     EXPECT_TRUE(term.input.Empty());
     tui::TEventDriver::Reset();
   }
+}
+
+// A terminal resized while the window waits for its key is redrawn at once: the window
+// centred on the new desktop, with the name line, the interpreter's output and the result.
+TEST_F(BuildWindow, AResizeDuringTheKeyWaitRecentresTheWindowWithItsText) {
+  TEditorApp app;
+  std::vector<std::string> rows;
+  bool stillWaiting = false;
+  term.input.Resize(term.display, 100, 30).Call([&] {
+    for (int y = 0; y < 30; ++y) rows.push_back(term.display.Text(y));
+    stillWaiting = tui::TProgram::DeskTop->Size == tui::TPoint(100, 28);
+  }).Key(tui::kbEnter);
+  RunBuildWindow(Project("C:\\WORK\\", "OUT.DAT"), [] {
+    ConfinedOutput("Zeile eins\r\nZeile zwei");
+    return 0;
+  });
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_TRUE(stillWaiting) << "the program was laid out for the new size during the wait";
+  // Desktop 100 x 28: the window at x = 20, y = 4, so on screen columns 20 to 79, rows 5 to 24.
+  EXPECT_EQ(rows[5].substr(20, 1), "\xC9");
+  EXPECT_EQ(rows[5].substr(79, 1), "\xBB");
+  EXPECT_EQ(rows[24].substr(20, 1), "\xC8");
+  EXPECT_NE(rows[5].find("Projekt erstellen"), std::string::npos) << rows[5];
+  EXPECT_EQ(rows[7].substr(23, 21), "Erstelle: C:\\WORK\\OUT");
+  // The region moved with the window: its text starts at the window's column 3, row 4.
+  EXPECT_EQ(rows[9].substr(23, 10), "Zeile eins");
+  EXPECT_EQ(rows[10].substr(23, 11), " Zeile zwei");
+  EXPECT_EQ(rows[23].substr(32, 22), "Erfolgreich erstellt: ");
+  // Nothing of the window is left where it stood before.
+  EXPECT_EQ(rows[2].substr(10, 10), std::string(10, '\xB0'));
+  EXPECT_EQ(rows[29].substr(0, 9), " F1 Hilfe");
 }
 
 TEST_F(BuildWindow, ASecondBuildStartsWithABlankRegion) {

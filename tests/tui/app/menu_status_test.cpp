@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tui/app/dialog.h"
+#include "tui/app/menu_box.h"
 #include "tui/core/screen.h"
 #include "tui_test_app.h"
 
@@ -51,19 +54,54 @@ TEST_F(TuiMenus, KeyboardPaths) {
   }
 }
 
-TEST_F(TuiMenus, DisabledItemsAreGreyedSkippedAndTheirKeysDoNothing) {
+// Disabled items can be highlighted (a box opens on its first item even when that one is
+// disabled), show their hint in the selected-disabled colour, and cannot be chosen: Enter, a
+// click, their key and their hot letter do nothing and leave the menu as it was.
+TEST_F(TuiMenus, DisabledItemsAreGreyedReachableAndCannotBeChosen) {
+  TView::DisableCommand(cmOpenFile);
   TView::DisableCommand(cmSaveFile);
+  auto statusText = [&] { return term.display.Text(24, 0, 30); };
+  auto current = [&] { return Box() != nullptr && Box()->Current != nullptr ? Box()->Current->Command : 0; };
+  auto nameAttr = [&](int item) {
+    TPoint p = Box()->MakeGlobal(TPoint(3, 1 + item));
+    return term.display.Attr(p.x, p.y);
+  };
   term.input.Key(kbAltF).Call([&] {
-    TMenuBox* b = Box();
-    ASSERT_NE(b, nullptr);
-    TPoint save = b->MakeGlobal(TPoint(2, 2));
-    EXPECT_EQ(term.display.Text(save.y, save.x, 4), "Save");
-    EXPECT_EQ(term.display.Attr(save.x, save.y), 0x78) << "greyed";
-    EXPECT_EQ(term.display.Attr(save.x + 10, save.y), 0x78) << "the key text too";
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(current(), cmOpenFile) << "opens on the first item, disabled as it is";
+    EXPECT_EQ(nameAttr(0), 0x28) << "selected disabled";
+    EXPECT_EQ(nameAttr(1), 0x78) << "greyed";
+    TPoint key = Box()->MakeGlobal(TPoint(12, 2));
+    EXPECT_EQ(term.display.Attr(key.x, key.y), 0x78) << "the key text too";
+    EXPECT_EQ(statusText(), Cp(" F1 Help │ Opens a file       ")) << "its hint";
   });
-  term.input.Key(kbDown).Key(kbEnter);  // Open -> (Save skipped) -> Build
-  term.input.Key(kbF2);                 // the disabled item's key
-  term.input.Key(kbAltF).Char('s').Key(kbEsc);  // its hot letter
+  term.input.Key(kbEnter).Call([&] {
+    EXPECT_NE(Box(), nullptr) << "Enter on a disabled item keeps the menu open";
+    EXPECT_EQ(current(), cmOpenFile);
+  });
+  term.input.Key(kbDown).Call([&] {
+    EXPECT_EQ(current(), cmSaveFile) << "Down stops on a disabled item";
+    EXPECT_EQ(nameAttr(1), 0x28);
+    EXPECT_EQ(nameAttr(0), 0x78);
+  });
+  term.input.Key(kbDown).Call([&] { EXPECT_EQ(current(), cmBuild) << "the line is skipped"; });
+  term.input.Key(kbHome).Call([&] { EXPECT_EQ(current(), cmOpenFile) << "Home goes to the disabled first item"; });
+  term.input.Key(kbEnd).Call([&] { EXPECT_EQ(current(), cmQuit); });
+  term.input.Key(kbUp).Call([&] { EXPECT_EQ(current(), cmBuild); });
+  term.input.Key(kbUp).Call([&] { EXPECT_EQ(current(), cmSaveFile) << "Up stops on it too"; });
+  term.input.Char('s').Call([&] {
+    EXPECT_NE(Box(), nullptr) << "the hot letter of a disabled item chooses nothing";
+    EXPECT_EQ(current(), cmSaveFile);
+  });
+  term.input.Key(kbF2).Call([&] { EXPECT_NE(Box(), nullptr) << "nor does its key"; });
+  // A click on the disabled "Save" (screen row 3) highlights it and keeps the box.
+  term.input.Click(4, 3).Call([&] {
+    EXPECT_NE(Box(), nullptr) << "a click on a disabled item keeps the menu open";
+    EXPECT_EQ(current(), cmSaveFile);
+  });
+  term.input.Key(kbEsc).Key(kbEsc);
+  term.input.Key(kbF2);  // with no menu open, a disabled item's key does nothing either
+  term.input.Key(kbAltF).Key(kbDown).Key(kbDown).Key(kbEnter);
   EXPECT_EQ(Run(), (std::vector<std::uint16_t>{cmBuild}));
 }
 
@@ -96,7 +134,8 @@ TEST_F(TuiMenus, HighlightedItemGivesTheHelpContextAndTheHint) {
 }
 
 TEST_F(TuiMenus, MousePaths) {
-  // Titles: " File " on columns 1-6, " Help " on 7-12. The File box lies below, from column 1.
+  // Titles: " File " on columns 1-6, " Help " on 7-12. The File box lies below, from column 0,
+  // its items on columns 2 to 14.
   struct Case {
     const char* what;
     std::function<void(HeadlessInput&)> script;
@@ -119,17 +158,53 @@ TEST_F(TuiMenus, MousePaths) {
   }
 }
 
+// A box is as wide as its longest entry needs (name + 6, plus key text + 2), at least 10, and
+// starts one column left of its title; its outer columns are blank, the frame inside them.
 TEST_F(TuiMenus, BoxLayoutShowsKeyTextsAndLines) {
   term.input.Key(kbAltF).Call([&] {
-    EXPECT_EQ(BoxRow(0), Cp("│ Open...     F3 │"));
-    EXPECT_EQ(BoxRow(2), Cp("├────────────────┤"));
-    EXPECT_EQ(BoxRow(5), Cp("│ Exit     Alt+X │"));
-    TPoint open = Box()->MakeGlobal(TPoint(1, 1));
-    EXPECT_EQ(term.display.Attr(open.x, open.y), 0x20) << "selected item green";
-    EXPECT_EQ(term.display.Attr(open.x + 1, open.y), 0x24) << "its hot key red on green";
+    // "Open..." 7 + 6 + "F3" 2 + 2 = 17 = "Exit" 4 + 6 + "Alt+X" 5 + 2.
+    EXPECT_EQ(Box()->GetBounds(), TRect(0, 1, 17, 9));
+    EXPECT_EQ(BoxRow(-1), Cp(" ┌─────────────┐ "));
+    EXPECT_EQ(BoxRow(0), Cp(" │ Open...  F3 │ "));
+    EXPECT_EQ(BoxRow(2), Cp(" ├─────────────┤ "));
+    EXPECT_EQ(BoxRow(5), Cp(" │ Exit  Alt+X │ "));
+    EXPECT_EQ(BoxRow(6), Cp(" └─────────────┘ "));
+    TPoint open = Box()->MakeGlobal(TPoint(0, 1));
+    EXPECT_EQ(term.display.Attr(open.x, open.y), 0x70) << "the outer column in the menu colour";
+    EXPECT_EQ(term.display.Attr(open.x + 1, open.y), 0x70) << "the frame";
+    EXPECT_EQ(term.display.Attr(open.x + 2, open.y), 0x20) << "selected item green";
+    EXPECT_EQ(term.display.Attr(open.x + 3, open.y), 0x24) << "its hot key red on green";
+    EXPECT_EQ(term.display.Attr(open.x + 13, open.y), 0x20) << "the key text ends at width - 4";
+    EXPECT_EQ(term.display.Attr(open.x + 14, open.y), 0x20);
+    EXPECT_EQ(term.display.Attr(open.x + 15, open.y), 0x70);
+  });
+  term.input.Key(kbRight).Call([&] {
+    // " Help " starts at column 7; "About" 5 + 6 = 11.
+    EXPECT_EQ(Box()->GetBounds(), TRect(6, 1, 17, 4));
+    EXPECT_EQ(BoxRow(0), Cp(" │ About │ "));
   });
   term.input.Key(kbEsc).Key(kbEsc);
   Run();
+}
+
+TEST(TuiMenuBox, WidthIsTheLongestEntryAndAtLeastTen) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<TMenu>()> menu;
+    int width;
+  };
+  const Case cases[] = {
+      {"a short name gets the minimum", [] { return std::make_unique<TMenu>(NewItem("~A~", "", 0, 100, 0)); }, 10},
+      {"name + 6", [] { return std::make_unique<TMenu>(NewItem("~L~ong name", "", 0, 100, 0)); }, 15},
+      {"key text + 2 more",
+       [] { return std::make_unique<TMenu>(NewItem("~L~ong name", "F2", 0, 100, 0, NewItem("~X~", "Ctrl+Alt+Del", 0, 101, 0))); }, 21},
+  };
+  for (const auto& c : cases) {
+    auto menu = c.menu();
+    TRect r = TMenuBox::BoundsFor(TRect(5, 0, 10, 1), menu.get(), TPoint(80, 25), true);
+    EXPECT_EQ(r.Width(), c.width) << c.what;
+    EXPECT_EQ(r.a.x, 4) << c.what << ": one column left of the title";
+  }
 }
 
 using namespace dos::literals;
@@ -171,6 +246,28 @@ TEST(TuiStatusLine, ItemsTakeTheirLengthWithoutTildesPlusTwoColumns) {
   EXPECT_EQ(term.display.Text(24), Cp(" F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen ") + std::string(29, ' '));
   EXPECT_EQ(term.display.Attr(1, 24), 0x74) << "hot key red";
   EXPECT_EQ(term.display.Attr(4, 24), 0x70);
+}
+
+// An item that does not fit whole is not drawn: on narrow screens no stray letters are left
+// at the edge (nor after the free-memory display that lies over the line there).
+TEST(TuiStatusLine, OnlyItemsThatFitWholeAreDrawn) {
+  struct Case {
+    int width;
+    std::string text;  // UTF-8
+  };
+  const Case cases[] = {{40, " F1 Hilfe  F3 Projekt öffnen "},
+                        {29, " F1 Hilfe  F3 Projekt öffnen "},
+                        {28, " F1 Hilfe  "},
+                        {51, " F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen "}};
+  for (const auto& c : cases) {
+    ScriptedTerminal term(c.width, 25);
+    Started<EditorLikeApp> app;
+    app.DrawView();
+    TScreen::Flush();
+    const std::string expected = Cp(c.text);
+    EXPECT_EQ(term.display.Text(24), expected + std::string(static_cast<std::size_t>(c.width) - expected.size(), ' '))
+        << c.width << " columns";
+  }
 }
 
 TEST(TuiStatusLine, ClicksGiveTheItemCommand) {

@@ -100,10 +100,17 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
   TPoint goAt = TPoint(20 + 2, 7 + 6);
   int seen = 0;
   term.input.Call([&] {
+    // Width 10: column 0 blank in the shadow colour, the face on 1 to 8, the label from column
+    // 1 + max(1, (10 - 2 - 2) div 2) = 4, the shadow in column 9 and below from column 2.
+    EXPECT_EQ(term.display.Cell(goAt.x, goAt.y), (TScreenCell{' ', 0x70})) << "column 0 is the dialog's";
     EXPECT_EQ(term.display.Attr(goAt.x + 1, goAt.y), 0x2F) << "focused";
+    EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 1, 8), "   Go   ");
+    EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 13, 8), "   OK   ");
     EXPECT_EQ(term.display.Attr(goAt.x + 20, goAt.y), 0x20) << "OK is not default while another button has the focus";
     EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y).ch, 0xDC) << "shadow beside";
-    EXPECT_EQ(term.display.Cell(goAt.x + 1, goAt.y + 1).ch, 0xDF) << "shadow below";
+    EXPECT_EQ(term.display.Cell(goAt.x + 1, goAt.y + 1).ch, ' ') << "no shadow below the first face column";
+    EXPECT_EQ(term.display.Cell(goAt.x + 2, goAt.y + 1).ch, 0xDF) << "shadow below";
+    EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y + 1).ch, 0xDF) << "shadow below to the corner";
     TView::DisableCommand(cmGo);
   });
   term.input.Key(kbF5).Call([&] {
@@ -119,7 +126,8 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
   });
   // Pressed look while the button is held.
   term.input.Key(kbF5).Press(goAt.x + 3, goAt.y).Wait(1).Call([&] {
-    EXPECT_EQ(term.display.Attr(goAt.x, goAt.y), 0x70) << "the face moved right";
+    EXPECT_EQ(term.display.Attr(goAt.x + 1, goAt.y), 0x70) << "the face moved right";
+    EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 5, 2), "Go") << "and its label with it";
     EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y).ch, ' ') << "no shadow while down";
     ++seen;
   });
@@ -136,6 +144,39 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
   d->Insert(std::make_unique<Stop>());
   EXPECT_EQ(app.ExecuteDialog(std::move(d), nullptr), cmGo);
   EXPECT_EQ(seen, 2);
+}
+
+// Only the face takes a click: not the blank column before it, nor the shadow beside and below.
+TEST_F(TuiWidgets, AButtonTakesClicksOnItsFaceOnly) {
+  constexpr std::uint16_t cmGo = 150;
+  struct Case {
+    const char* what;
+    int dx, dy;  // from the button's top-left corner
+    std::uint16_t result;
+  };
+  const Case cases[] = {{"column 0", 0, 0, cmCancel},       {"the first face column", 1, 0, cmGo},
+                        {"the last face column", 8, 0, cmGo}, {"the shadow beside", 9, 0, cmCancel},
+                        {"the shadow below", 5, 1, cmCancel}};
+  for (const auto& c : cases) {
+    auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 10), "B");
+    d->Options |= ofCentered;
+    d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "~G~o", cmGo, bfNormal));
+    struct Stop : TView {
+      Stop() : TView(TRect(0, 0, 0, 0)) { Options |= ofPostProcess; }
+      void HandleEvent(TEvent& e) override {
+        if (e.what == evCommand && e.message.command == 150) {
+          EndModal(150);
+          ClearEvent(e);
+        }
+      }
+    };
+    d->Insert(std::make_unique<Stop>());
+    const TPoint at(20 + 2 + c.dx, 7 + 6 + c.dy);
+    term.input.Wait(1000);  // a click on the cell of the last case must not count as a double click
+    term.input.Click(at.x, at.y);
+    if (c.result == cmCancel) term.input.Key(kbEsc);
+    EXPECT_EQ(app.ExecuteDialog(std::move(d), nullptr), c.result) << c.what;
+  }
 }
 
 TEST_F(TuiWidgets, MessageBoxTitlesButtonsAndResults) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scratch_folder.h"
 #include "tui/controls/button.h"
@@ -24,7 +25,9 @@
 #include "tui/app/program.h"
 #include "tui/app/application.h"
 #include "tui/controls/scroll_bar.h"
+#include "tui/core/screen.h"
 #include "tui/data/string_collection.h"
+#include "tui/app/desktop.h"
 
 namespace tui {
 namespace {
@@ -88,6 +91,33 @@ TEST_F(TuiControlsViews, ListViewerKeepsTheFocusedItemOnTheScreen) {
   list.FocusItemNum(99);
   EXPECT_EQ(list.Focused, 29);
   EXPECT_EQ(list.ItemAt(TPoint(12, 1)), list.TopItem + 5) << "second column, second row";
+}
+
+// A column is the list's width div the number of columns, plus one; each but the last ends in
+// its divider.
+TEST_F(TuiControlsViews, ListColumnsAreTheWidthDivTheColumnsPlusOne) {
+  struct Case {
+    int width, columns;
+    std::vector<int> dividers;
+  };
+  const Case cases[] = {{31, 2, {15}}, {20, 2, {10}}, {30, 3, {10, 21}}, {16, 1, {}}};
+  App app;
+  for (const Case& c : cases) {
+    auto* list = TProgram::DeskTop->Insert(std::make_unique<TListViewer>(TRect(2, 2, 2 + c.width, 6), c.columns, nullptr, nullptr));
+    list->SetRange(40);
+    list->DrawView();
+    TScreen::Flush();
+    std::vector<int> found;
+    for (int x = 0; x < c.width; ++x)
+      if (term_.display.Cell(2 + x, 4).ch == 0xB3) found.push_back(x);
+    EXPECT_EQ(found, c.dividers) << c.width << " wide, " << c.columns << " columns";
+    // A click on a divider belongs to the column it ends; the next column starts right after it.
+    for (std::size_t i = 0; i < c.dividers.size(); ++i) {
+      EXPECT_EQ(list->ItemAt(TPoint(c.dividers[i], 0)), static_cast<int>(i) * 4);
+      EXPECT_EQ(list->ItemAt(TPoint(c.dividers[i] + 1, 0)), static_cast<int>(i + 1) * 4);
+    }
+    TProgram::DeskTop->Delete(list);
+  }
 }
 
 TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {

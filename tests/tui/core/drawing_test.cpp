@@ -40,7 +40,7 @@ TEST_F(TuiDrawing, ShadowDarkensWhatLiesBelowAndKeepsItsCharacters) {
   for (int y = 6; y <= 12; ++y) {
     for (int x : {40, 41}) {
       EXPECT_EQ(D().Attr(x, y), 0x08) << x << "," << y;
-      EXPECT_EQ(D().Cell(x, y).ch, 0xB1) << x << "," << y;
+      EXPECT_EQ(D().Cell(x, y).ch, 0xB0) << x << "," << y;
     }
   }
   for (int x = 12; x <= 41; ++x) EXPECT_EQ(D().Attr(x, 13), 0x08) << x;
@@ -62,7 +62,7 @@ TEST_F(TuiDrawing, RemovingTheDialogRestoresTheBackground) {
   TProgram::DeskTop->Delete(dialog);
   TScreen::Flush();
   for (int y = 5; y <= 13; ++y)
-    for (int x = 10; x <= 41; ++x) ASSERT_EQ(D().Cell(x, y), (TScreenCell{0xB1, 0x71})) << x << "," << y;
+    for (int x = 10; x <= 41; ++x) ASSERT_EQ(D().Cell(x, y), (TScreenCell{0xB0, 0x71})) << x << "," << y;
 }
 
 TEST_F(TuiDrawing, AWindowOnTopHidesTheOneBelow) {

@@ -178,12 +178,19 @@ TEST(TuiPalette, AnApplicationCanExtendThePalette) {
 TEST(TuiPalette, TheModeFollowsTheColoursOfTheTerminal) {
   struct Case {
     int colors;
+    bool refused;  // NO_COLOR
     int mode;
     bool markers;
   };
-  const Case cases[] = {{256, apColor, false}, {16, apColor, false}, {8, apBlackWhite, true}, {2, apMonochrome, true}};
+  // Eight colours are enough for the colour palette (the terminal shows bright as bold);
+  // NO_COLOR asks for black and white whatever the terminal can do.
+  const Case cases[] = {{256, false, apColor, false},     {16, false, apColor, false},
+                        {8, false, apColor, false},       {2, false, apMonochrome, true},
+                        {0, false, apMonochrome, true},   {256, true, apBlackWhite, true},
+                        {8, true, apBlackWhite, true}};
   for (const auto& c : cases) {
     ScriptedTerminal term(80, 25, c.colors);
+    term.display.RefuseColors(c.refused);
     Started<TestApp> app;
     EXPECT_EQ(TProgram::AppPalette, c.mode) << c.colors << " colours";
     EXPECT_EQ(TView::ShowMarkers, c.markers) << c.colors << " colours";

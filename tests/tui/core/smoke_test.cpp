@@ -9,7 +9,7 @@ TEST(TuiSmoke, StartsDrawsAndQuits) {
   term.input.Call([&] {
     EXPECT_EQ(term.display.Text(0, 0, 14), "  File  Help  ");
     EXPECT_EQ(term.display.Text(24, 0, 10), " F1 Help  ");
-    EXPECT_EQ(term.display.Cell(5, 10).ch, 0xB1);
+    EXPECT_EQ(term.display.Cell(5, 10).ch, 0xB0);
   });
   term.input.Key(kbAltX);
   app.Run();

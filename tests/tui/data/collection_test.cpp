@@ -137,7 +137,7 @@ TSearchRec* Rec(const char* name, std::uint8_t attr) {
   return NewSearchRec(found);
 }
 
-TEST(TuiControlsFileCollection, FilesFirstThenDirectoriesEachByName) {
+TEST(TuiControlsFileCollection, FilesFirstThenDirectoriesEachByNameThenTheParent) {
   TFileCollection c(5, 5);
   for (auto [name, attr] : std::vector<std::pair<const char*, std::uint8_t>>{
            {"SUB", dos::kDirectory}, {"B.TXT", dos::kArchive}, {"..", dos::kDirectory},
@@ -145,7 +145,7 @@ TEST(TuiControlsFileCollection, FilesFirstThenDirectoriesEachByName) {
     ASSERT_TRUE(c.Insert(Rec(name, attr)));
   std::vector<std::string> names;
   for (int i = 0; i < c.GetCount(); ++i) names.emplace_back(c.RecAt(i)->NameView());
-  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT", "Z", "..", "AAA", "SUB"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT", "Z", "AAA", "SUB", ".."})) << "the way up last";
 
   // An equal name counts as present (other attributes than the entry's: a DOS directory
   // cannot hold a file and a directory of one name, so the search never needs to find one).

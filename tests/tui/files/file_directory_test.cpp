@@ -34,7 +34,7 @@ TEST(TuiControlsFileDirectory, FilesThenDirectoriesThenTheParent) {
 
   TFileCollection c(5, 5);
   EXPECT_EQ(ReadFileDirectory(dir.Dos() + "\\*.TXT", c), DirReadResult::Complete);
-  EXPECT_EQ(Names(c), (std::vector<std::string>{"A.TXT", "B.TXT", "READONLY.TXT", "..", "SUB"}));
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"A.TXT", "B.TXT", "READONLY.TXT", "SUB", ".."}));
   EXPECT_EQ(c.RecAt(1)->Size, 2);
   EXPECT_EQ(c.RecAt(2)->Attr & dos::kReadOnly, dos::kReadOnly);
   EXPECT_NE(c.RecAt(4)->Attr & dos::kDirectory, 0);

@@ -11,7 +11,7 @@ namespace tui {
 
 class TDeskTop : public TGroup {
  public:
-  static constexpr char kDefaultPattern = static_cast<char>(0xB1);  // medium shade
+  static constexpr char kDefaultPattern = static_cast<char>(0xB0);  // light shade
 
   explicit TDeskTop(const TRect& bounds);
   TBackground* Background = nullptr;      // owned by the desktop (inserted into it first)

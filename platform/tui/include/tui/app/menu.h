@@ -6,7 +6,7 @@
 //       NewItem("E~x~it", "Alt+X", kbAltX, cmQuit, hcExit))),
 //     NewSubMenu("~H~elp", ...)))
 // Texts are code page 437 with the hot key between tildes. An item with a key code answers that
-// key while no menu is open; a disabled item (its command disabled) is greyed and skipped.
+// key while no menu is open; a disabled item (its command disabled) is greyed and cannot be chosen.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,10 @@
 //
 // F10 (cmMenu from the status line) activates the bar with the first title highlighted; Alt+hot
 // key or a click on a title opens that title's box at once. Left/Right move between titles
-// (keeping a box open when one was), Down/Enter open a box, Up/Down move inside it skipping lines and disabled
-// items, a hot letter or Enter chooses, Esc closes one level. The mouse works by clicking or by
+// (keeping a box open when one was), Down/Enter open a box, Up/Down/Home/End move inside it skipping
+// lines only, a hot letter (of an enabled item) or Enter chooses, Esc closes one level. A disabled
+// item can be highlighted, shows its hint and is drawn in the selected-disabled colour; choosing
+// it does nothing and leaves the menu open. The mouse works by clicking or by
 // dragging with the button held; a click outside closes. While the bar runs, the highlighted
 // item's help context is the program's current one (GetHelpCtx), so the status line shows its
 // definition and hint. With no menu open, item keys (F9, Alt+X ...) are answered in the

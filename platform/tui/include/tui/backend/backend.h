@@ -17,9 +17,12 @@ class Display {
  public:
   virtual ~Display() = default;
   virtual TPoint Size() const = 0;
-  // Colours the terminal can show: 16 or more gives the colour palette, 8 black-and-white,
-  // fewer monochrome.
+  // Colours the terminal can show: 8 or more gives the colour palette (where only 8 exist the
+  // display shows bright foregrounds as bold), fewer the monochrome one.
   virtual int Colors() const = 0;
+  // The user asked for no colours (NO_COLOR set and not empty): the black-and-white palette,
+  // drawn with the terminal's plain, bold and reverse video only.
+  virtual bool ColorsRefused() const { return false; }
   virtual void PutCell(int x, int y, TScreenCell cell) = 0;
   virtual void SetCursor(TPoint where, CursorShape shape) = 0;
   // Makes everything put since the last flush visible.

@@ -32,6 +32,9 @@ class HeadlessDisplay : public Display {
 
   TPoint Size() const override { return size_; }
   int Colors() const override { return colors_; }
+  bool ColorsRefused() const override { return colorsRefused_; }
+  // As if NO_COLOR were set (before the program starts).
+  void RefuseColors(bool refuse) { colorsRefused_ = refuse; }
   void PutCell(int x, int y, TScreenCell cell) override;
   void SetCursor(TPoint where, CursorShape shape) override;
   void Flush() override;
@@ -59,6 +62,7 @@ class HeadlessDisplay : public Display {
  private:
   TPoint size_;
   int colors_;
+  bool colorsRefused_ = false;
   std::vector<TScreenCell> pending_;
   std::vector<TScreenCell> shown_;
   TPoint cursor_;

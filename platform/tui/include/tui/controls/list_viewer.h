@@ -53,7 +53,8 @@ class TListViewer : public TView {
   int ItemAt(TPoint local) const;
 
  protected:
-  int ColumnWidth() const { return std::max(1, Size.x / std::max(1, NumCols)); }
+  // Each column but the last ends in its divider; the last one takes what is left.
+  int ColumnWidth() const { return NumCols > 1 ? Size.x / NumCols + 1 : std::max(1, Size.x); }
   void UpdateScrollBars();
 };
 

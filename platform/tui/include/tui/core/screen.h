@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tui/backend/backend.h"
@@ -19,8 +20,9 @@ class TScreen {
   // Installs the backend the next TProgram uses (the screen does not own it; the caller keeps
   // it alive until the program is gone). Passing nullptr for both removes it.
   static void Install(Display* display, Input* input);
-  // What Init starts when no backend is installed; nullptr when the terminal is unusable.
-  using TerminalFactory = std::unique_ptr<Terminal> (*)();
+  // What Init starts when no backend is installed; nullptr when the terminal is unusable, with
+  // the reason (ASCII, one sentence) in whyNot. Init then ends the program with status 1.
+  using TerminalFactory = std::unique_ptr<Terminal> (*)(std::string& whyNot);
   static void SetTerminalFactory(TerminalFactory factory);
   // Starts the factory's terminal when no backend is installed (TProgram does this), or
   // re-reads the size of the installed one.

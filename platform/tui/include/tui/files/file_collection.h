@@ -34,8 +34,8 @@ static_assert(sizeof(TSearchRec) == 22, "the search record is 22 bytes");
 TSearchRec* NewSearchRec(const dos::SearchRec& found);
 void FreeSearchRec(TSearchRec* rec);
 
-// Directories after every file, otherwise byte-wise by name; an equal name counts as the same
-// entry. It owns its records.
+// Directories after every file and ".." after every other directory, otherwise byte-wise by
+// name; an equal name counts as the same entry. It owns its records.
 class TFileCollection : public TSortedCollection {
  public:
   TFileCollection(int aLimit, int aDelta) : TSortedCollection(aLimit, aDelta) {}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "tui/backend/backend.h"
 
@@ -18,9 +19,15 @@ namespace tui {
 // The terminal colour index of a DOS colour (0-15).
 int TerminalColorOf(int dosColor);
 
-// Starts the terminal in full-screen mode; nullptr, with a message on standard error, when
-// there is no usable terminal. Destroying it restores the terminal.
-std::unique_ptr<Terminal> StartCursesTerminal();
+// Starts the terminal in full-screen mode; nullptr, with the reason in whyNot, when there is
+// no usable terminal: TERM unset, unknown to the terminal database or unable to address the
+// cursor (dumb), or standard input not a terminal. Destroying it restores the terminal.
+//
+// Palette modes: 8 or more colours give the colour palette (with only 8, bright foregrounds
+// are drawn bold); fewer the monochrome palette; NO_COLOR set and not empty the black-and-white
+// palette, drawn without colours. Attribute bit 7 is always blink; backgrounds are the eight
+// dark colours of the text mode.
+std::unique_ptr<Terminal> StartCursesTerminal(std::string& whyNot);
 
 // Makes the curses terminal the one TProgram starts when no backend is installed.
 void UseCursesTerminal();
