@@ -24,7 +24,7 @@ class E2eScreenLook : public EditorTest {
   void StartWith(std::vector<std::pair<std::string, std::string>> env) {
     e2e::LaunchOptions options;
     options.program = ZELMOEDIT;
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     options.extraEnv = std::move(env);
     term_ = std::make_unique<e2e::Terminal>(options);
     ASSERT_TRUE(term_->Started());
@@ -229,7 +229,7 @@ TEST_F(E2eScreenLook, TerminalsWithoutCursorAddressingAreRefused) {
     SCOPED_TRACE(c.term);
     e2e::LaunchOptions options;
     options.program = ZELMOEDIT;
-    options.workingDir = dir_.String();
+    options.workingDir = dir_.Host();
     options.extraEnv = {{"TERM", c.term}};
     term_ = std::make_unique<e2e::Terminal>(options);
     ASSERT_TRUE(term_->Started());
