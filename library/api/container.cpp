@@ -60,6 +60,13 @@ bool HasShape(const std::uint8_t* record, const char (&kind)[4]) {
 Status Fail(Error code, const std::filesystem::path& path) { return Status{code, path.string()}; }
 Status Fail(int code, const std::filesystem::path& path) { return Status{static_cast<Error>(code), path.string()}; }
 
+// A name as the writer stores it: at least one character, then only zero bytes. Anything
+// else could not be found under the name the directory lists.
+bool IsStoredName(const NameField& field) {
+  const auto end = std::find(field.begin(), field.end(), 0);
+  return end != field.begin() && std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
+}
+
 // The header and directory checks of Open, on a file that is open and measured.
 Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   HeaderRecord first{};
@@ -97,7 +104,7 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
     const auto record = std::span<const std::uint8_t, kRecord>(directory.data() + kRecord * (i - 1), kRecord);
     const MainFoll entry = MainFoll::Parse(record);
     const bool last = i == count;
-    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected)
+    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected || !IsStoredName(entry.Name))
       return Fail(Error::DamagedDirectory, c.path);
     if (expected + kRecord > total) return Fail(Error::DamagedDirectory, c.path);
     if (int rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);

@@ -110,7 +110,8 @@ class Container {
  public:
   // The KEY form and the plain form are told apart by the first header. Checked: signature,
   // version and kind of every header, the count against the file's size, each entry's
-  // number, the Last flag on exactly the final entry, every offset as the layout places it,
+  // number, its name (not empty, zero bytes after it), the Last flag on exactly the final
+  // entry, every offset as the layout places it,
   // each entry's header matching its entry, the sizes adding up to the file's size.
   static Result<Container> Open(const std::filesystem::path& path);
 

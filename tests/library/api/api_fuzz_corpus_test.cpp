@@ -1,4 +1,5 @@
-// The fuzz target's entry function over the golden containers and many mutations of them, in
+// The fuzz target's entry function over the golden containers, the kept inputs of earlier
+// fuzz runs (tests/library/fuzz/seeds) and many mutations of them, in
 // every test run, whether or not clang's libFuzzer is at hand. The target aborts on any
 // broken rule, which fails this test.
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ TEST(LibraryApiFuzzCorpus, GoldenFilesAndTheirMutationsKeepEveryRule) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
   };
   for (const Bytes& s : seeds) run(s);
+  for (const auto& kept : std::filesystem::directory_iterator(std::filesystem::path(ZELMO_FUZZ_SEEDS_DIR)))
+    run(ReadBytes(kept.path()));
   std::mt19937 random(2024);
   int opened = 0;
   for (int i = 0; i < 3000; ++i) {

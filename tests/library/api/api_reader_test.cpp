@@ -102,6 +102,19 @@ TEST_F(LibraryApiLookup, ExactNameFirstThenIgnoringCase) {
   for (const auto& k : cases) EXPECT_EQ(ReadAll(c, k.wanted), k.content) << k.wanted;
 }
 
+TEST(LibraryApiLookupDuplicates, TheEarlierOfTwoEntriesOfOneNameWins) {
+  ScratchFolder folder;
+  WriteBytes(folder / "D.DAT", PlainContainer("D.DAT", {{"A.TXT", "erste"}, {"B.TXT", "mitte"}, {"A.TXT", "zweite"}}));
+  auto c = Container::Open(folder / "D.DAT");
+  ASSERT_TRUE(c) << c.status().Message();
+  ASSERT_NE(c->Find("A.TXT"), nullptr);
+  EXPECT_EQ(c->Find("A.TXT")->number, 1u);
+  EXPECT_EQ(c->Find("a.txt")->number, 1u);
+  auto third = c->OpenEntryAt(3);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->Size(), 6u);
+}
+
 TEST_F(LibraryApiLookup, MissingNameIsAnErrorNamingIt) {
   const Container c = Open();
   EXPECT_EQ(c.Find("README.TX"), nullptr);
@@ -174,6 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
                    Error::DamagedDirectory},
         DamageCase{"OffsetsOverlapping", [](Bytes& b) { PutU32(b, 100 + 14, 200); }, Error::DamagedDirectory},
         DamageCase{"OffsetIntoTheDirectory", [](Bytes& b) { PutU32(b, 50 + 14, 60); }, Error::DamagedDirectory},
+        DamageCase{"NameWithBytesAfterItsEnd",
+                   [](Bytes& b) {
+                     b[50 + 2 + 11] = 'Q';  // in the entry and its header alike
+                     b[200 + 10 + 11] = 'Q';
+                   },
+                   Error::DamagedDirectory},
+        DamageCase{"EmptyName",
+                   [](Bytes& b) {
+                     std::fill_n(b.begin() + 100 + 2, 12, '\0');
+                     std::fill_n(b.begin() + 297 + 10, 12, '\0');
+                   },
+                   Error::DamagedDirectory},
         DamageCase{"SubHeadOfAnotherName", [](Bytes& b) { b[297 + 10 + 4] = 'X'; }, Error::DamagedSubHead},
         DamageCase{"SubHeadKindWrong", [](Bytes& b) { b[347 + 3] = 'D'; }, Error::DamagedSubHead},
         DamageCase{"SubHeadSizeRunsOutside", [](Bytes& b) { PutU32(b, 347 + 6, 15); }, Error::DamagedSubHead},

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a container, opened and read through the application API.
 // Opening must either refuse with a known code that names the file, or give a directory that
-// lies inside the file; every entry must then read exactly its size, the same bytes whether
-// read at once, byte by byte or after seeks.
+// lies inside the file; every entry must then be found under its listed name and read exactly
+// its size, the same bytes whether read at once, byte by byte or after seeks.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t base = c.Form() == zelmo::Form::Key ? 50 : 0;
   for (const zelmo::Entry& e : c.Entries()) {
     Check(base + e.offset + 50 + e.size <= size);
-    Check(c.Find(e.name) != nullptr);
+    // Found under its listed name: itself, or an earlier entry of the same name.
+    const zelmo::Entry* found = c.Find(e.name);
+    Check(found != nullptr && found->name == e.name && found->number <= e.number);
     auto whole = c.OpenEntryAt(e.number);
     Check(whole.ok());
     std::vector<std::uint8_t> all(e.size + 1);
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t i = 0; i < e.size; ++i)
       Check(all[i] == static_cast<std::uint8_t>(data[base + e.offset + 50 + i] ^ c.Key()));
 
-    auto bytewise = c.OpenEntry(e.name);
+    auto bytewise = c.OpenEntryAt(e.number);
     Check(bytewise.ok());
     const std::uint64_t middle = e.size / 2;
     Check(bytewise->Seek(middle).ok());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the API fuzzer with clang's libFuzzer and AddressSanitizer, apart from the normal
-# build, and runs it for a while over a corpus seeded with the golden containers.
+# build, and runs it for a while over a corpus seeded with the golden containers and with the
+# inputs in seeds/ (each one broke a rule once). A failing input is kept in the output folder.
 #   tests/library/fuzz/build.sh [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
@@ -13,6 +14,7 @@ clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -o "$out/api_fuzz"
 cp "$root"/tests/data/plain/GOLD.DAT "$out/corpus/plain-gold"
 cp "$root"/tests/data/key/GOLD.DAT "$out/corpus/key-gold"
+cp "$root"/tests/library/fuzz/seeds/* "$out/corpus/"
 work="$(mktemp -d /tmp/ZAFUZZ.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-ZELMO_FUZZ_DIR="$work" "$out/api_fuzz" -max_total_time="${1:-60}" -max_len=4096 "$out/corpus"
+ZELMO_FUZZ_DIR="$work" "$out/api_fuzz" -max_total_time="${1:-60}" -max_len=4096 -artifact_prefix="$out/" "$out/corpus"
