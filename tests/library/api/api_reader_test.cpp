@@ -144,6 +144,8 @@ struct DamageCase {
   Error expected;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class LibraryApiDamaged : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(LibraryApiDamaged, IsRefusedWithItsCodeInBothForms) {

@@ -148,6 +148,8 @@ struct RefusalCase {
   std::string file;  // what the status names, relative to the folder when it starts with "/"
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class LibraryApiWriterRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(LibraryApiWriterRefuses, BeforeWritingAnything) {
