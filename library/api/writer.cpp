@@ -91,6 +91,12 @@ class TempOutput {
   int Commit() {
     const int f = fd_;
     fd_ = -1;
+    // On the disk before it replaces the old container: after a crash there is the old one
+    // or the new one, never a new name on lost data.
+    if (::fsync(f) != 0) {
+      ::close(f);
+      return Code(Error::DiskWriteError);
+    }
     if (::close(f) != 0) return Code(Error::DiskWriteError);
     if (::rename(path_.c_str(), target_.c_str()) != 0) return dos::IoCodeFromErrno(errno);
     path_.clear();
