@@ -1,5 +1,6 @@
 // The C++ reader: the golden containers, crafted damaged ones, lookup, and the entry readers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +225,8 @@ TEST(LibraryApiOpen, KindNeitherKeyNorDatIsNotAContainer) {
 TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
   ScratchFolder folder;
   std::filesystem::create_directory(folder / "ordner.dat");
+  // A FIFO without a writer must neither block the open nor pass for a container.
+  ASSERT_EQ(::mkfifo((folder / "rohr.dat").c_str(), 0600), 0);
   struct {
     std::filesystem::path path;
     Error code;
@@ -232,6 +235,7 @@ TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
       {folder / "nope.dat", Error::FileNotFound, "Fehler Nr. 2 : Datei NOPE.DAT nicht gefunden."},
       {folder / "fehlt" / "x.dat", Error::FileNotFound, "Fehler Nr. 2 : Datei X.DAT nicht gefunden."},
       {folder / "ordner.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
+      {folder / "rohr.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
   };
   for (const auto& c : cases) {
     auto opened = Container::Open(c.path);

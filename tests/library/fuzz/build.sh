@@ -3,6 +3,8 @@
 # build, and runs it for a while over a corpus seeded with the golden containers and with the
 # inputs in seeds/ (each one broke a rule once). A failing input is kept in the output folder.
 #   tests/library/fuzz/build.sh [seconds]
+# FUZZ_SEED fixes libFuzzer's seed, so that a short run in the test command takes the same
+# road each time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 out="${FUZZ_OUT:-$root/build-fuzz-api}"
@@ -17,4 +19,5 @@ cp "$root"/tests/data/key/GOLD.DAT "$out/corpus/key-gold"
 cp "$root"/tests/library/fuzz/seeds/* "$out/corpus/"
 work="$(mktemp -d /tmp/ZAFUZZ.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-ZELMO_FUZZ_DIR="$work" "$out/api_fuzz" -max_total_time="${1:-60}" -max_len=4096 -artifact_prefix="$out/" "$out/corpus"
+ZELMO_FUZZ_DIR="$work" "$out/api_fuzz" -max_total_time="${1:-60}" -max_len=4096 -artifact_prefix="$out/" \
+  ${FUZZ_SEED:+-seed="$FUZZ_SEED"} "$out/corpus"
