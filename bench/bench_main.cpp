@@ -435,6 +435,16 @@ int main(int argc, char** argv) {
   char writeWhat[48];
   std::snprintf(writeWhat, sizeof writeWhat, "API write of %d files of 4 KiB", options.writeFiles);
   rows.push_back({writeWhat, write, cat999, "cat >file", 1.5});
+  // The writer flushes the new container to the disk before it replaces the old one; cat
+  // does not, so the same join followed by a flush of its output shows that share.
+  const double cat999Synced = Best(
+      options.runs,
+      [&] {
+        RunTool(cat999Args, "CAT999.OUT");
+        RunTool({"sync", "CAT999.OUT"}, nullptr);
+      },
+      [] { sync(); });
+  rows.push_back({writeWhat, write, cat999Synced, "cat >f; sync f", 1.5});
 
   bool right = sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
                sumApiBlocks == sumBlocks && sumApiPlain == sumBlocks && WrittenContainerMatches(writeItems.size()) &&
