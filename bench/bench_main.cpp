@@ -1,7 +1,8 @@
 // zelmo_bench: the container library against the plain tools that bound it, on the same
 // files in one run. Prints a table of times and ratios; exits 1 when a result is wrong.
 //
-//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--build-files N] [--runs N] [--dir FOLDER]
+//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--build-files N] [--write-files N] [--runs N]
+//               [--dir FOLDER]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include "library/error_report.h"
 #include "library/key_file.h"
 #include "library/startup.h"
+#include "zelmo/zelmo.hpp"
 
 #include "build_measure.h"
 
@@ -39,6 +41,7 @@ struct Options {
   std::uint32_t subMiB = 64;
   std::uint32_t encryptMiB = 256;
   int buildFiles = 400;  // of 64 KiB each
+  int writeFiles = 999;  // of 4 KiB each, through the API's writer
   int runs = 5;
   fs::path dir;
 };
@@ -70,6 +73,7 @@ Options ParseOptions(int argc, char** argv) {
     if (arg == "--sub-mib") o.subMiB = static_cast<std::uint32_t>(std::stoul(value));
     else if (arg == "--encrypt-mib") o.encryptMiB = static_cast<std::uint32_t>(std::stoul(value));
     else if (arg == "--build-files") o.buildFiles = std::stoi(value);
+    else if (arg == "--write-files") o.writeFiles = std::stoi(value);
     else if (arg == "--runs") o.runs = std::max(1, std::stoi(value));
     else if (arg == "--dir") o.dir = value;
     else Fail("unknown option " + arg);
@@ -77,6 +81,7 @@ Options ParseOptions(int argc, char** argv) {
   if (o.subMiB == 0 || o.subMiB > 1024 || o.encryptMiB == 0 || o.encryptMiB > 1900)
     Fail("sizes must be 1..1024 MiB (sub-file) and 1..1900 MiB (encryption)");
   if (o.buildFiles < 1 || o.buildFiles > 999) Fail("a build takes 1..999 files");
+  if (o.writeFiles < 1 || o.writeFiles > 999) Fail("a container takes 1..999 files");
   return o;
 }
 
@@ -221,6 +226,56 @@ std::uint64_t ReadBlocks(std::uint16_t recSize, std::uint16_t count, bool check)
   return sum;
 }
 
+// The sub-file through the application API, one Get per byte.
+std::uint64_t ApiBytewise() {
+  auto container = zelmo::Container::Open("BENCH.DAT");
+  if (!container) Fail(container.status().Message());
+  auto reader = container->OpenEntry("DATEN.BIN");
+  if (!reader) Fail(reader.status().Message());
+  std::uint64_t sum = 0;
+  for (int c; (c = reader->Get()) >= 0;) sum += static_cast<std::uint8_t>(c);
+  if (!reader->LastError().ok()) Fail(reader->LastError().Message());
+  return sum;
+}
+
+// The same in reads of 64 KiB; check as for ReadBlocks.
+std::uint64_t ApiBlocks(bool check, const char* path = "BENCH.DAT") {
+  auto container = zelmo::Container::Open(path);
+  if (!container) Fail(container.status().Message());
+  auto reader = container->OpenEntry("DATEN.BIN");
+  if (!reader) Fail(reader.status().Message());
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::uint64_t sum = 0;
+  for (std::size_t n; (n = reader->Read(buffer.data(), buffer.size())) > 0;) {
+    if (check) {
+      for (std::size_t i = 0; i < n; ++i) sum = sum * 31 + buffer[i];
+    } else {
+      sum += buffer[0];
+    }
+  }
+  if (!reader->LastError().ok()) Fail(reader->LastError().Message());
+  return sum;
+}
+
+// The packed files of WRITE.DAT, read back through the API and joined, equal what cat joined.
+bool WrittenContainerMatches(std::size_t files) {
+  auto container = zelmo::Container::Open("WRITE.DAT");
+  if (!container || container->Entries().size() != files) return false;
+  std::string joined;
+  std::vector<char> block(1 << 16);
+  for (const zelmo::Entry& e : container->Entries()) {
+    auto reader = container->OpenEntryAt(e.number);
+    if (!reader) return false;
+    for (std::size_t n; (n = reader->Read(block.data(), block.size())) > 0;) joined.append(block.data(), n);
+  }
+  std::FILE* f = std::fopen("CAT999.OUT", "rb");
+  if (!f) return false;
+  std::string cat;
+  for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) cat.append(block.data(), n);
+  std::fclose(f);
+  return joined == cat;
+}
+
 // The checked sum of the sub-file's plain bytes, from the source file itself.
 std::uint64_t ReadBlocksChecked(std::uint32_t size) {
   std::FILE* f = std::fopen("DATEN.BIN", "rb");
@@ -296,6 +351,26 @@ int main(int argc, char** argv) {
   const double cat = Best(options.runs, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
   rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks, cat, "cat >/dev/null", 1.5});
 
+  // The same sub-file through the application API.
+  std::uint64_t sumApiBytes = 0;
+  const double apiBytewise = Best(options.runs, [&] { sumApiBytes = ApiBytewise(); });
+  rows.push_back({"sub-file, API Get per byte", apiBytewise, getcLoop, "getc loop", 1.0});
+  const std::uint64_t sumApiBlocks = ApiBlocks(true);
+  const double apiBlocks = Best(options.runs, [&] { ApiBlocks(false); });
+  rows.push_back({"sub-file, API Read of 64 KiB", apiBlocks, cat, "cat >/dev/null", 1.2});
+  // The plain form has no XOR to pay for: the same reads against cat of that file.
+  {
+    zelmo::WriteOptions plain;
+    plain.form = zelmo::Form::Plain;
+    if (zelmo::Status s = zelmo::WriteContainer(dir / "PLAIN.DAT", std::vector<zelmo::PackItem>{{"DATEN.BIN", dir / "DATEN.BIN"}}, plain); !s.ok())
+      Fail(s.Message());
+  }
+  RunTool({"cat", "PLAIN.DAT"}, "/dev/null");
+  const std::uint64_t sumApiPlain = ApiBlocks(true, "PLAIN.DAT");
+  const double apiPlain = Best(options.runs, [&] { ApiBlocks(false, "PLAIN.DAT"); });
+  const double catPlain = Best(options.runs, [&] { RunTool({"cat", "PLAIN.DAT"}, "/dev/null"); });
+  rows.push_back({"plain sub-file, API Read of 64 KiB", apiPlain, catPlain, "cat >/dev/null", 1.2});
+
   // Both write a new file: removing the old one, and writing back what earlier runs left in
   // the page cache, is not part of the time.
   const double encrypt = Best(
@@ -337,7 +412,42 @@ int main(int argc, char** argv) {
   std::snprintf(buildWhat, sizeof buildWhat, "build of %d files of 64 KiB", options.buildFiles);
   rows.push_back({buildWhat, build, join, "cat >file", 3.0});
 
-  bool right = sumBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
+  // A container of many small files written by the API, against cat joining the same files.
+  std::vector<zelmo::PackItem> writeItems;
+  std::vector<std::string> cat999Args = {"cat"};
+  for (int i = 1; i <= options.writeFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "W%04d.BIN", i);
+    writeItems.push_back({name, dir / name});
+    cat999Args.push_back(name);
+    WriteRandomFile(name, 4096, 5000 + static_cast<std::uint32_t>(i));
+  }
+  RunTool(cat999Args, "/dev/null");
+  std::string writeError;
+  const double write = Best(
+      options.runs,
+      [&] {
+        if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok()) writeError = s.Message();
+      },
+      [] { sync(); });
+  const double cat999 = Best(options.runs, [&] { RunTool(cat999Args, "CAT999.OUT"); }, [] { sync(); });
+  if (!writeError.empty()) Fail("write: " + writeError);
+  char writeWhat[48];
+  std::snprintf(writeWhat, sizeof writeWhat, "API write of %d files of 4 KiB", options.writeFiles);
+  rows.push_back({writeWhat, write, cat999, "cat >file", 1.5});
+  // The writer flushes the new container to the disk before it replaces the old one; cat
+  // does not, so the same join followed by a flush of its output shows that share.
+  const double cat999Synced = Best(
+      options.runs,
+      [&] {
+        RunTool(cat999Args, "CAT999.OUT");
+        RunTool({"sync", "CAT999.OUT"}, nullptr);
+      },
+      [] { sync(); });
+  rows.push_back({writeWhat, write, cat999Synced, "cat >f; sync f", 1.5});
+
+  bool right = sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
+               sumApiBlocks == sumBlocks && sumApiPlain == sumBlocks && WrittenContainerMatches(writeItems.size()) &&
                EncryptedMatches("ENC.SRC", "ENC.KEY") && BuiltContainerMatches(buildNames, kBuildFileSize);
   std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, best of %d runs, in %s\n", options.subMiB,
               options.encryptMiB, options.runs, dir.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "library/error_report.h"
+#include "library/error_table.h"
 
 namespace zelmo {
 
@@ -10,7 +11,7 @@ DatFile DefaultDatFile;
 
 namespace {
 
-constexpr int kNotDatFormat = 200;
+constexpr int kNotDatFormat = Code(Error::NotDatFormat);
 
 void Report(int code, const DatFile& d) {
   ErrorNumber = static_cast<std::int16_t>(code);
@@ -178,10 +179,7 @@ void DatReadSubHead(DatFile& d, const MainFoll& entry, SubHead& sub) {
   Report(core::DatReadSubHead(d, entry, sub), d);
 }
 
-dos::String255 DatErrorText(std::string_view name) {
-  if (ErrorNumber != kNotDatFormat) return {};
-  return DetailMessage("Datei ", name, "hat nicht das DAT-Format.");
-}
+dos::String255 DatErrorText(std::string_view name) { return OwnedErrorLine(ErrorOwner::DatFile, name); }
 
 void DatCleanup() {}
 

@@ -6,6 +6,7 @@
 
 #include "dos/console.h"
 #include "dos/cp437.h"
+#include "library/error_table.h"
 #include "library/utility.h"
 
 namespace zelmo {
@@ -98,54 +99,9 @@ void ReportError(std::string_view detail) {
   std::exit(static_cast<std::uint8_t>(number));
 }
 
-dos::String255 StdErrorText(std::string_view detail) {
-  const std::string_view sep = DetailSeparator(detail);
-  auto plain = [](std::string_view text) {
-    dos::String255 line = ErrorPrefix();
-    line += text;
-    return line;
-  };
-  switch (ErrorNumber) {
-    case 0: return plain("Es liegt kein Fehler vor, alles OK.");
-    case 2: {
-      dos::String255 file(NamePart(detail));
-      file += ExtPart(detail);
-      file += sep;
-      dos::String255 line = ErrorPrefix();
-      line += "Datei ";
-      line += UpperCase(file);
-      line += "nicht gefunden.";
-      return line;
-    }
-    case 3: {
-      dos::String255 dir(DirPart(detail));
-      dir += sep;
-      dos::String255 line = ErrorPrefix();
-      line += "Pfad ";
-      line += UpperCase(dir);
-      line += "nicht gefunden.";
-      return line;
-    }
-    case 4: return plain("Zu viele offene Dateien.");
-    case 5: return plain("Dateizugriff verweigert.");
-    case 12: return plain("Ungültiger Zugriffscode."_cp437);
-    case 15: return plain("Ungültiges Laufwerk."_cp437);
-    case 16: return plain("Aktuelles Verzeichnis kann nicht gelöscht werden."_cp437);
-    case 17: return plain("Umbenennen über Laufwerke hinweg nicht erlaubt."_cp437);
-    case 18: return plain("Keine weiteren Dateien.");
-    case 100: return plain("Fehler beim Lesen von Diskette/Festplatte.");
-    case 101: return plain("Fehler beim Schreiben auf Diskette/Festplatte.");
-    case 102: return plain("Datei-Variable ist keiner Datei zugeordnet.");
-    case 103: return DetailMessage("Datei ", detail, "nicht geöffnet."_cp437);
-    case 104:
-      return DetailMessage("Datei ", detail, "wurde nicht für Leseoperationen geöffnet."_cp437);
-    case 105:
-      return DetailMessage("Datei ", detail,
-                           "wurde nicht für Schreibeoperationen geöffnet."_cp437);
-    case 106: return plain("Ungültiges numerisches Format."_cp437);
-    default: return {};
-  }
-}
+// The texts are the table's (error_table.cpp); this function answers the numbers of the
+// operating system's file services and of the run time's I/O checks.
+dos::String255 StdErrorText(std::string_view detail) { return OwnedErrorLine(ErrorOwner::Standard, detail); }
 
 void ResetTextMode() { dos::ResetTextScreen(); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "library/error_report.h"
+#include "library/error_table.h"
 #include "library/utility.h"
 
 #ifndef ZELMO_KEY_BYTE
@@ -104,7 +105,7 @@ EncryptStatus KeyEncryptFile(std::string_view source, std::string_view dest, std
   if (int rc = in.Close()) return {rc, false};
   if (int rc = out.Close()) return {rc, true};
   // A destination that lost its tail would look like a complete container.
-  if (shortWrite) return {dos::kDiskWriteError, true};
+  if (shortWrite) return {Code(Error::DiskWriteError), true};
   return {};
 }
 
@@ -121,7 +122,7 @@ int KeyReset(KeyFile& k, std::uint16_t recSize) {
 int KeyCheckHead(const KeyHead& head, KeyFile& k) {
   if (head.Sig == kSig && head.Kind == kKindKey) return 0;
   if (int rc = core::KeyClose(k)) return rc;
-  return 150;
+  return Code(Error::NotKeyFormat);
 }
 
 int KeySeek(KeyFile& k, std::int32_t pos) {
@@ -184,10 +185,7 @@ void KeyClose(KeyFile& k) {
   Report(core::KeyClose(k), k.Name);
 }
 
-dos::String255 KeyErrorText(std::string_view name) {
-  if (ErrorNumber != 150) return {};
-  return DetailMessage("Datei ", name, "hat nicht das KEY-Format.");
-}
+dos::String255 KeyErrorText(std::string_view name) { return OwnedErrorLine(ErrorOwner::KeyFile, name); }
 
 void KeyCleanup() {}
 

@@ -5,6 +5,7 @@
 #include "dos/dos_file.h"
 #include "dos/dos_path.h"
 #include "library/error_report.h"
+#include "library/error_table.h"
 
 namespace zelmo {
 
@@ -49,7 +50,7 @@ bool FileExists(std::string_view path) {
   if (cut.empty()) return false;
   dos::File file;
   file.Assign(cut.view());
-  if (file.Reset(dos::OpenMode::ReadWrite) != dos::kOk) return false;
+  if (file.Reset(dos::OpenMode::ReadWrite) != Code(Error::Ok)) return false;
   file.Close();
   return true;
 }
@@ -72,13 +73,7 @@ void SetTypematic(std::uint8_t delay, std::uint8_t rate) {
 
 void ApplyTypematic() { SetTypematic(TypematicDelay, TypematicRate); }
 
-dos::String255 KbdErrorText(std::string_view detail) {
-  (void)detail;
-  if (ErrorNumber != 500) return {};
-  dos::String255 line = ErrorPrefix();
-  line += "Fehler beim Zugriff auf Tastaturkontroller.";
-  return line;
-}
+dos::String255 KbdErrorText(std::string_view detail) { return OwnedErrorLine(ErrorOwner::Keyboard, detail); }
 
 // The PC speaker that both variants switch off has no counterpart on a terminal.
 void StartUtilityForDemo() {

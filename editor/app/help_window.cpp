@@ -4,6 +4,7 @@
 
 #include "dos/cp437.h"
 #include "editor/app/editor_app.h"
+#include "installed_help.h"
 #include "tui/controls/button.h"
 #include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
@@ -26,6 +27,13 @@ bool TEditorApp::ShowHelp(std::uint16_t helpCtx) {
   auto helpFile = std::make_unique<tui::THelpFile>(
       std::make_unique<tui::TDosStream>(kHelpFileName, tui::stOpenRead));
   bool opened = helpFile->Stream().Status == tui::stOk;
+  // An installed editor runs in any folder: without a help file there, it shows its own.
+  if (!opened) {
+    if (const std::string installed = InstalledHelpFile(); !installed.empty()) {
+      helpFile = std::make_unique<tui::THelpFile>(std::make_unique<tui::TDosStream>(installed, tui::stOpenRead));
+      opened = helpFile->Stream().Status == tui::stOk;
+    }
+  }
   if (!opened) {
     helpFile.reset();
     tui::MessageBox("Kann Hilfedatei nicht öffnen."_cp437, tui::mfError | tui::mfOKButton);

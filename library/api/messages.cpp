@@ -1,0 +1,43 @@
+// The API's messages: the library's one table, rendered in UTF-8 for applications, with the
+// file named as the application named it (a host path).
+#include <string>
+
+#include "dos/cp437.h"
+#include "library/error_table.h"
+#include "zelmo/error.hpp"
+
+namespace zelmo {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string_view Shown(DetailShape shape, std::string_view file) {
+  const std::size_t slash = file.rfind('/');
+  switch (shape) {
+    case DetailShape::NameExt: return slash == std::string_view::npos ? file : file.substr(slash + 1);
+    case DetailShape::Folder: return slash == std::string_view::npos ? std::string_view() : file.substr(0, slash + 1);
+    default: return file;
+  }
+}
+
+}  // namespace
+
+std::string Message(int code, std::string_view file) {
+  std::string line = "Fehler Nr. " + std::to_string(code) + " : ";
+  const ErrorTableEntry* entry = FindErrorEntry(code);
+  if (entry == nullptr) return line + "Unbekannter Fehler.";
+  line += dos::Cp437ToUtf8(entry->before);
+  if (entry->shape == DetailShape::None) return line;
+  line += Upper(Shown(entry->shape, file));
+  if (!file.empty()) line += ' ';
+  line += dos::Cp437ToUtf8(entry->after);
+  return line;
+}
+
+}  // namespace zelmo
