@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "dos/dir_cache.h"
 #include "dos/host_path.h"
 #include "dos/io_direction.h"
 
@@ -138,6 +139,7 @@ int File::Rewrite() {
   }
   int fd = -1;
   if (int rc = OpenHost(resolved.host, O_RDWR | O_CREAT | O_TRUNC, 0666, &fd)) return rc;
+  if (!resolved.exists) detail::NoteEntryAdded(resolved.host);
   Forget();
   state_->fd = fd;
   state_->mode = OpenMode::ReadWrite;
