@@ -153,12 +153,15 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 
 // Appends the whole of from (in text mode: up to its end-of-text mark) at to's offset.
 // Returns 0 or the errno of the failure; *writing tells on which side it failed.
-int AppendFile(int from, int to, bool ascii, bool* writing) {
+int AppendFile(int from, int to, bool ascii, bool* writing, off_t* appended) {
   *writing = false;
   if (!ascii) {
     for (;;) {
       ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock * 16, 0);
-      if (n > 0) continue;
+      if (n > 0) {
+        *appended += n;
+        continue;
+      }
       if (n == 0) return 0;
       if (errno == EINTR) continue;
       if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
@@ -186,6 +189,7 @@ int AppendFile(int from, int to, bool ascii, bool* writing) {
       *writing = true;
       return err;
     }
+    *appended += static_cast<off_t>(size);
     if (end) return 0;
   }
 }
@@ -232,9 +236,11 @@ struct HeldTarget {
   std::string host;
   dev_t dev = 0;
   ino_t ino = 0;
+  off_t end = 0;  // where the last append left the descriptor's offset
 
-  // The held descriptor when it is that of host, which is the file st describes.
-  int Take(const std::string& wanted, const struct stat& st) {
+  // The held descriptor when it is that of host, which is the file st describes; *offset
+  // receives where it stands.
+  int Take(const std::string& wanted, const struct stat& st, off_t* offset) {
     if (fd < 0) return -1;
     if (wanted != host || st.st_dev != dev || st.st_ino != ino) {
       Release();
@@ -242,14 +248,16 @@ struct HeldTarget {
     }
     const int taken = fd;
     fd = -1;
+    *offset = end;
     return taken;
   }
-  void Keep(int kept, const std::string& path, const struct stat& st) {
+  void Keep(int kept, const std::string& path, const struct stat& st, off_t offset) {
     Release();
     fd = kept;
     host = path;
     dev = st.st_dev;
     ino = st.st_ino;
+    end = offset;
   }
   int Release() {
     const int rc = fd >= 0 ? ::close(fd) : 0;
@@ -281,20 +289,11 @@ std::vector<std::string> Expand(const std::string& typed, const OutputSink& sink
 class Resolver {
  public:
   int Resolve(std::string_view dosPath, bool forCreate, Resolved* out) {
-    if (!cwdKnown_ && NeedsCurrentDirectory(dosPath)) {
-      if (!CurrentHostDirectory(&cwd_)) return kPathNotFound;
-      cwdKnown_ = true;
-    }
-    return detail::Resolve(dosPath, forCreate, out, nullptr, cwdKnown_ ? &cwd_ : nullptr);
+    return detail::Resolve(dosPath, forCreate, out, nullptr, &context_);
   }
 
  private:
-  static bool NeedsCurrentDirectory(std::string_view dosPath) {
-    if (dosPath.size() >= 2 && dosPath[1] == ':') dosPath.remove_prefix(2);
-    return dosPath.empty() || dosPath.front() != '\\';
-  }
-  std::string cwd_;
-  bool cwdKnown_ = false;
+  ResolveContext context_;
 };
 
 // Step 3: the existing sources, in order, and the target.
@@ -390,7 +389,8 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
   // A binary append in place is what a build's chain repeats for every file: inside a chain
   // the target stays open from one append to the next.
   const bool keepOpen = inPlace && !request.ascii && chainDepth > 0;
-  int reused = keepOpen ? held.Take(host, plan.targetStat) : (held.Release(), -1);
+  off_t offset = -1;
+  int reused = keepOpen ? held.Take(host, plan.targetStat, &offset) : (held.Release(), -1);
   Fd out(reused >= 0 ? reused
          : inPlace   ? ::open(host.c_str(), O_RDWR | O_CLOEXEC)
                      : OpenNewTarget(host));
@@ -402,7 +402,14 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
   if (inPlace) {
     // The target is its own first part: what it holds stays, the rest is appended (one pass
     // over the appended files only, so a build that appends file by file stays linear).
-    int err = request.ascii ? SeekToTextEnd(out.get()) : (::lseek(out.get(), 0, SEEK_END) < 0 ? errno : 0);
+    // A held target whose size is where its last append ended needs no seek: the end is there.
+    int err = 0;
+    if (request.ascii) {
+      err = SeekToTextEnd(out.get());
+    } else if (reused < 0 || offset != plan.targetStat.st_size) {
+      offset = ::lseek(out.get(), 0, SEEK_END);
+      if (offset < 0) err = errno;
+    }
     if (err != 0) {
       Say(sink, FailureText(IoCodeFromErrno(err), target));
       return false;
@@ -421,7 +428,10 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
       continue;
     }
     bool writing = false;
-    if (int err = AppendFile(in.get(), out.get(), request.ascii, &writing)) {
+    off_t appended = 0;
+    const int err = AppendFile(in.get(), out.get(), request.ascii, &writing, &appended);
+    offset += appended;
+    if (err != 0) {
       Say(sink, FailureText(IoCodeFromErrno(err), writing ? target : s.shown));
       return false;
     }
@@ -434,7 +444,7 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
     }
   }
   if (keepOpen) {
-    held.Keep(out.Release(), host, plan.targetStat);
+    held.Keep(out.Release(), host, plan.targetStat, offset);
     return true;
   }
   if (out.Close() != 0) {

@@ -135,34 +135,39 @@ void Note(const std::string& hostPath, bool added) {
 }  // namespace
 
 FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted, const std::string& exact,
-                            const std::string& upperForm, std::string* hostName, struct stat* folderStat) {
-  struct stat st {};
-  if (::stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    std::lock_guard<std::mutex> guard(lock);
-    folders.erase(hostDir);
-    return FolderLookup::kNoFolder;
-  }
-  if (folderStat != nullptr) *folderStat = st;
-  const Stamp stamp = Stamp::Of(st);
-
-  std::lock_guard<std::mutex> guard(lock);
+                            const std::string& upperForm, std::string* hostName, std::string* checked) {
+  std::unique_lock<std::mutex> guard(lock);
   auto it = folders.find(hostDir);
-  if (it == folders.end() || !(it->second.stamp == stamp)) {
-    if (it == folders.end() && folders.size() >= kMaxFolders) folders.clear();
-    Folder listed;
-    if (!List(hostDir, stamp, &listed)) {
-      // A folder that may be passed but not listed: only the two spellings that need no
-      // listing can be found in it.
+  const bool trusted = checked != nullptr && *checked == hostDir && it != folders.end();
+  if (!trusted) {
+    guard.unlock();
+    struct stat st {};
+    const bool isFolder = ::stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    guard.lock();
+    it = folders.find(hostDir);
+    if (!isFolder) {
       if (it != folders.end()) folders.erase(it);
-      for (const std::string* name : {&exact, &upperForm}) {
-        if (EntryExists(JoinHost(hostDir, *name))) {
-          *hostName = *name;
-          return FolderLookup::kFound;
-        }
-      }
-      return FolderLookup::kMissing;
+      return FolderLookup::kNoFolder;
     }
-    it = folders.insert_or_assign(hostDir, std::move(listed)).first;
+    const Stamp stamp = Stamp::Of(st);
+    if (it == folders.end() || !(it->second.stamp == stamp)) {
+      if (it == folders.end() && folders.size() >= kMaxFolders) folders.clear();
+      Folder listed;
+      if (!List(hostDir, stamp, &listed)) {
+        // A folder that may be passed but not listed: only the two spellings that need no
+        // listing can be found in it.
+        if (it != folders.end()) folders.erase(it);
+        for (const std::string* name : {&exact, &upperForm}) {
+          if (EntryExists(JoinHost(hostDir, *name))) {
+            *hostName = *name;
+            return FolderLookup::kFound;
+          }
+        }
+        return FolderLookup::kMissing;
+      }
+      it = folders.insert_or_assign(hostDir, std::move(listed)).first;
+    }
+    if (checked != nullptr) *checked = hostDir;
   }
   const Folder& folder = it->second;
   if (folder.names.count(exact) != 0) {

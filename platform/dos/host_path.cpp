@@ -87,7 +87,8 @@ bool LookupComponent(const std::string& hostDir, std::string_view cp437Component
   return FindComponent(hostDir, cp437Component, hostName) == FolderLookup::kFound;
 }
 
-FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component, std::string* hostName) {
+FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component, std::string* hostName,
+                           std::string* checked) {
   // No host name holds "/" or NUL; such a component names nothing (and must never reach the
   // host as a path of several components).
   if (cp437Component.empty() || cp437Component.find('/') != std::string_view::npos ||
@@ -95,11 +96,11 @@ FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Com
     return FolderLookup::kMissing;
   const std::string exact = Cp437ToUtf8(cp437Component);
   const std::string wanted = DosUpper(cp437Component);
-  return LookupInFolder(hostDir, wanted, exact, Cp437ToUtf8(wanted), hostName);
+  return LookupInFolder(hostDir, wanted, exact, Cp437ToUtf8(wanted), hostName, checked);
 }
 
 int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive,
-            const std::string* currentHost) {
+            ResolveContext* context) {
   if (invalidDrive) *invalidDrive = false;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -114,10 +115,13 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
   if (!rest.empty() && rest.front() == '\\') {
     host = "/";
     rest.remove_prefix(1);
-  } else if (currentHost != nullptr) {
-    host = *currentHost;
+  } else if (context != nullptr && context->currentKnown) {
+    host = context->currentHost;
   } else if (!CurrentHostDirectory(&host)) {
     return kPathNotFound;
+  } else if (context != nullptr) {
+    context->currentHost = host;
+    context->currentKnown = true;
   }
 
   // Components, walked in order; the last one may be missing (creation) or empty (a closing
@@ -139,7 +143,7 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
     } else {
       std::string name;
       // The lookup's own stat of the folder tells whether it is one.
-      const FolderLookup found = FindComponent(host, component, &name);
+      const FolderLookup found = FindComponent(host, component, &name, context ? &context->checkedFolder : nullptr);
       if (found == FolderLookup::kFound) {
         host = JoinHost(host, name);
       } else if (found == FolderLookup::kNoFolder || !last) {
