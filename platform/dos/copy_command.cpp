@@ -152,14 +152,17 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 // Appends the whole of from (in text mode: up to its end-of-text mark) at to's offset.
-// Returns 0 or the errno of the failure; *writing tells on which side it failed.
-int AppendFile(int from, int to, bool ascii, bool* writing, off_t* appended) {
+// Returns 0 or the errno of the failure; *writing tells on which side it failed. size is the
+// size of a regular file as the command saw it, else -1: once that much is copied, the end is
+// there without one more call to find it.
+int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* appended) {
   *writing = false;
   if (!ascii) {
     for (;;) {
       ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock * 16, 0);
       if (n > 0) {
         *appended += n;
+        if (*appended == size) return 0;
         continue;
       }
       if (n == 0) return 0;
@@ -429,7 +432,8 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
     }
     bool writing = false;
     off_t appended = 0;
-    const int err = AppendFile(in.get(), out.get(), request.ascii, &writing, &appended);
+    const off_t size = S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
+    const int err = AppendFile(in.get(), out.get(), request.ascii, size, &writing, &appended);
     offset += appended;
     if (err != 0) {
       Say(sink, FailureText(IoCodeFromErrno(err), writing ? target : s.shown));
