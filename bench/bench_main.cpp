@@ -195,6 +195,21 @@ void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(args[0] + " failed");
 }
 
+// What no build of n files can go below: creating the 2n + 1 header files of 50 bytes and
+// removing them again, with plain system calls in the same folder.
+void CreateAndRemoveHeaders(int n) {
+  char bytes[50] = {};
+  std::vector<std::string> names;
+  for (int i = 0; i <= 2 * n; ++i) names.push_back("FLOOR." + std::to_string(i));
+  for (const std::string& name : names) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) || ::close(fd) != 0)
+      Fail("cannot write " + name);
+  }
+  for (const std::string& name : names)
+    if (::unlink(name.c_str()) != 0) Fail("cannot remove " + name);
+}
+
 // BUILD.DAT holds the headers and, behind each sub-file's header, that file's bytes: the
 // bytes of CAT.OUT, which cat joined from the same files.
 bool BuiltContainerMatches(const std::vector<std::string>& names, std::uint32_t fileSize) {
@@ -384,6 +399,7 @@ int main(int argc, char** argv) {
   sets.push_back({'M', options.buildFiles, 64 * 1024, 3.0});
   sets.push_back({'L', 4, options.bigMiB << 20, 1.3});
   std::vector<std::pair<int, double>> perFile;  // file count, our seconds per file (4 KiB files)
+  std::vector<std::pair<int, double>> floors;   // file count, the headers' floor against cat
   for (const BuildSet& set : sets) {
     std::vector<std::string> buildNames;
     std::vector<std::string> catArgs = {"cat"};
@@ -415,7 +431,11 @@ int main(int argc, char** argv) {
     else
       std::snprintf(what, sizeof what, "build of %d files of %u KiB", set.count, set.size >> 10);
     rows.push_back({what, build.ours, build.tool, "cat >file", set.aim});
-    if (set.prefix == 'S') perFile.push_back({set.count, build.ours / set.count});
+    if (set.prefix == 'S') {
+      perFile.push_back({set.count, build.ours / set.count});
+      const Paired floor = InTurn(options.runs, [&] { CreateAndRemoveHeaders(set.count); }, [&] { RunTool(catArgs, "CAT.OUT"); });
+      floors.push_back({set.count, floor.ours / floor.tool});
+    }
     fs::remove("BUILD.DAT");
     fs::remove("CAT.OUT");
     if (set.prefix != 'S' || set.count == smallMax)
@@ -485,6 +505,9 @@ int main(int argc, char** argv) {
   }
   for (const auto& [count, seconds] : perFile)
     std::printf("build cost per file of 4 KiB at %4d files: %.1f us\n", count, seconds * 1e6);
+  for (const auto& [count, ratio] : floors)
+    std::printf("floor at %4d files: creating and removing %d files of 50 bytes alone takes %.2fx cat\n", count,
+                2 * count + 1, ratio);
   if (perFile.size() >= 2) {
     double low = 1e30, high = 0;
     for (const auto& entry : perFile) {
