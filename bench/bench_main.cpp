@@ -162,22 +162,24 @@ double Median(std::vector<double> values) {
 }
 
 struct Paired {
-  double ours;
-  double tool;
+  double ours;   // median
+  double tool;   // median
+  double ratio;  // median of the ratios of the runs taken in turn
 };
 
 // Runs ours and the tool in turn, runs times each, and answers both medians; the prepare
 // steps run untimed before each timing.
 Paired InTurn(int runs, const std::function<void()>& ours, const std::function<void()>& tool,
               const std::function<void()>& prepareOurs = [] {}, const std::function<void()>& prepareTool = [] {}) {
-  std::vector<double> a, b;
+  std::vector<double> a, b, ratios;
   for (int i = 0; i < runs; ++i) {
     prepareOurs();
     a.push_back(Seconds(ours));
     prepareTool();
     b.push_back(Seconds(tool));
+    ratios.push_back(a.back() / b.back());
   }
-  return {Median(a), Median(b)};
+  return {Median(a), Median(b), Median(ratios)};
 }
 
 void RunTool(std::vector<std::string> args, const char* stdoutPath) {
@@ -320,6 +322,7 @@ struct Row {
   std::string what;
   double ours;
   double reference;
+  double ratio;
   const char* referenceName;
   double aim;
 };
@@ -354,12 +357,12 @@ int main(int argc, char** argv) {
   std::uint64_t sumBytes = 0, sumGetc = 0, sumBlocks = 0;
   std::vector<Row> rows;
   const Paired bytewise = InTurn(options.runs, [&] { sumBytes = ReadBytewise(); }, [&] { sumGetc = ReadGetc(subSize); });
-  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise.ours, bytewise.tool, "getc loop", 1.0});
+  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise.ours, bytewise.tool, bytewise.ratio, "getc loop", 1.0});
 
   sumBlocks = ReadBlocks(32768, 1, true);
   const Paired blocks = InTurn(
       options.runs, [&] { ReadBlocks(32768, 1, false); }, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
-  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks.ours, blocks.tool, "cat >/dev/null", 1.5});
+  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks.ours, blocks.tool, blocks.ratio, "cat >/dev/null", 1.5});
 
   // Both write a new file: removing the old one, and writing back what earlier runs left in
   // the page cache, is not part of the time.
@@ -378,7 +381,7 @@ int main(int argc, char** argv) {
         fs::remove("ENC.CP");
         sync();
       });
-  rows.push_back({"KeyEncryptFile", encrypt.ours, encrypt.tool, "cp", 1.5});
+  rows.push_back({"KeyEncryptFile", encrypt.ours, encrypt.tool, encrypt.ratio, "cp", 1.5});
   bool right = sumBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) && EncryptedMatches("ENC.SRC", "ENC.KEY");
   fs::remove("ENC.SRC");
   fs::remove("ENC.KEY");
@@ -430,11 +433,11 @@ int main(int argc, char** argv) {
       std::snprintf(what, sizeof what, "build of %d files of %u MiB", set.count, set.size >> 20);
     else
       std::snprintf(what, sizeof what, "build of %d files of %u KiB", set.count, set.size >> 10);
-    rows.push_back({what, build.ours, build.tool, "cat >file", set.aim});
+    rows.push_back({what, build.ours, build.tool, build.ratio, "cat >file", set.aim});
     if (set.prefix == 'S') {
       perFile.push_back({set.count, build.ours / set.count});
       const Paired floor = InTurn(options.runs, [&] { CreateAndRemoveHeaders(set.count); }, [&] { RunTool(catArgs, "CAT.OUT"); });
-      floors.push_back({set.count, floor.ours / floor.tool});
+      floors.push_back({set.count, floor.ratio});
     }
     fs::remove("BUILD.DAT");
     fs::remove("CAT.OUT");
@@ -470,7 +473,7 @@ int main(int argc, char** argv) {
     right = right && shown && listed == options.dialogFiles;
     char what[48];
     std::snprintf(what, sizeof what, "edit dialog, folder of %d files", options.dialogFiles);
-    rows.push_back({what, dialog.ours, dialog.tool, "ls -f", 5.0});
+    rows.push_back({what, dialog.ours, dialog.tool, dialog.ratio, "ls -f", 5.0});
     fs::remove_all(big);
   }
 
@@ -487,12 +490,12 @@ int main(int argc, char** argv) {
     startup = Median(starts);
   }
 
-  std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, median of %d runs in turn with the tool, in %s\n",
+  std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, median of %d runs in turn with the tool (ratio: median of the runs' ratios), in %s\n",
               options.subMiB, options.encryptMiB, options.runs, dir.c_str());
   std::printf("%-36s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio", "aim");
   bool allWithinAim = true;
   for (const Row& r : rows) {
-    const double ratio = r.ours / r.reference;
+    const double ratio = r.ratio;
     allWithinAim = allWithinAim && ratio <= r.aim;
     std::printf("%-36s %10.4f %10.4f  %-15s %7.2f %5.1fx%s\n", r.what.c_str(), r.ours, r.reference, r.referenceName, ratio,
                 r.aim, ratio <= r.aim ? "" : "  (over)");
