@@ -213,8 +213,8 @@ std::vector<ListedCandidate> ReadCandidates(int folderFd, bool isRoot) {
   }
   // One entry per DOS name; the listing is in name order, which makes it the same run by run.
   std::sort(candidates.begin(), candidates.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
-    if (a.names.dosName != b.names.dosName) return a.names.dosName < b.names.dosName;
-    return Preferred(a.names, b.names);
+    const int order = a.names.dosName.compare(b.names.dosName);
+    return order != 0 ? order < 0 : Preferred(a.names, b.names);
   });
   auto twin = std::unique(candidates.begin(), candidates.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
     return a.names.dosName == b.names.dosName;
