@@ -54,7 +54,7 @@ class Fd {
   int fd_;
 };
 
-// Splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that the
+// Step 1: splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that the
 // sources are the first group and the target the second. False (with the message said) when
 // the command is malformed.
 bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* request) {

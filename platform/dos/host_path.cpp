@@ -1,12 +1,10 @@
 #include "dos/host_path.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <vector>
 
 #include "dos/cp437.h"
@@ -31,7 +29,6 @@ std::string ParentOf(const std::string& host) {
   if (cut == 0 || cut == std::string::npos) return "/";
   return host.substr(0, cut);
 }
-
 
 }  // namespace
 
