@@ -112,6 +112,10 @@ void SplitHost(const std::string& hostPath, std::string* dir, std::string* name)
   *name = hostPath.substr(cut + 1);
 }
 
+// The lookup that led to the change checked the folder a moment before it; the times read here
+// take the layer's change for the only one since. A change another program makes within that
+// moment is taken for known as well: it is the moment in which a lookup and the create that
+// follows it could always miss a twin.
 void Note(const std::string& hostPath, bool added) {
   std::string dir, name;
   SplitHost(hostPath, &dir, &name);
