@@ -33,7 +33,14 @@ std::string ParentOf(const std::string& host) {
 }  // namespace
 
 bool CurrentHostDirectory(std::string* out) {
-  std::vector<char> buffer(4096);
+  // Every relative path asks: the usual length needs no buffer from the heap.
+  char first[4096];
+  if (::getcwd(first, sizeof first) != nullptr) {
+    *out = first;
+    return true;
+  }
+  if (errno != ERANGE) return false;
+  std::vector<char> buffer(2 * sizeof first);
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
       *out = buffer.data();
