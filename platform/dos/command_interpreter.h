@@ -25,7 +25,8 @@ int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink);
 // While one lives, the built-in interpreter keeps the target of "COPY /B T+ X T" open from
 // one such append to the next, as long as T's path still leads to the same file; every other
 // command, and the end of the last chain, closes it. A build's chain of appends then opens
-// the growing container once instead of once per file.
+// the growing container once instead of once per file. The current directory is read once for
+// the chain: while one lives, it is changed through ChangeDirectory only, never beside it.
 class CommandChain {
  public:
   CommandChain();

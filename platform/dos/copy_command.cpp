@@ -479,9 +479,13 @@ void ReleaseHeldTarget() { held.Release(); }
 
 namespace dos {
 
-CommandChain::CommandChain() { ++detail::chainDepth; }
+CommandChain::CommandChain() {
+  ++detail::chainDepth;
+  detail::PinCurrentDirectory();
+}
 
 CommandChain::~CommandChain() {
+  detail::UnpinCurrentDirectory();
   if (--detail::chainDepth == 0) detail::held.Release();
 }
 

@@ -120,6 +120,7 @@ int ChangeDirectory(std::string_view dosPath) {
   struct stat st {};
   if (::stat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (::chdir(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno) == kFileNotFound ? kPathNotFound : IoCodeFromErrno(errno);
+  detail::ForgetPinnedDirectory();
   return kOk;
 }
 

@@ -30,13 +30,34 @@ std::string ParentOf(const std::string& host) {
   return host.substr(0, cut);
 }
 
+// While a chain of commands runs (PinCurrentDirectory), the current directory is read once.
+int pinDepth = 0;
+bool pinnedKnown = false;
+std::string pinned;
+
 }  // namespace
 
+void PinCurrentDirectory() { ++pinDepth; }
+
+void UnpinCurrentDirectory() {
+  if (--pinDepth == 0) pinnedKnown = false;
+}
+
+void ForgetPinnedDirectory() { pinnedKnown = false; }
+
 bool CurrentHostDirectory(std::string* out) {
+  if (pinDepth > 0 && pinnedKnown) {
+    *out = pinned;
+    return true;
+  }
   // Every relative path asks: the usual length needs no buffer from the heap.
   char first[4096];
   if (::getcwd(first, sizeof first) != nullptr) {
     *out = first;
+    if (pinDepth > 0) {
+      pinned = *out;
+      pinnedKnown = true;
+    }
     return true;
   }
   if (errno != ERANGE) return false;

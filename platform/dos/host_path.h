@@ -56,6 +56,12 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
 
 // The current directory's host path; false when it cannot be had.
 bool CurrentHostDirectory(std::string* out);
+// Between these two (they nest), CurrentHostDirectory reads the directory once and answers
+// that; ChangeDirectory makes it read again. A chain of commands (CommandChain) pins it, so
+// that its commands do not ask the host for the directory each time.
+void PinCurrentDirectory();
+void UnpinCurrentDirectory();
+void ForgetPinnedDirectory();
 
 // Splits a DOS path at its last "\" (or after the drive's colon): the directory part, as a
 // DOS path that names the directory (empty for the current one), and the last component.

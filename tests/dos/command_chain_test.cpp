@@ -146,4 +146,24 @@ TEST(CommandChainLifetime, ClosesTheTargetWhenTheChainEnds) {
   EXPECT_EQ(dir.ReadFile("T.DAT"), std::string("heada\x1A" "abbbba\x1A" "a", 14));
 }
 
+// The chain reads the current directory once; a change of it through the layer is seen.
+TEST(CommandChainDirectory, FollowsAChangeOfTheCurrentDirectory) {
+  dos_test::TempDir dir;
+  Prepare(dir);
+  dir.MakeDir("sub");
+  dir.WriteFile("sub/T.DAT", "sub");
+  dir.WriteFile("sub/b.bin", "B");
+  const auto discard = [](std::string_view) {};
+  {
+    dos::CommandChain chain;
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+    ASSERT_EQ(dos::ChangeDirectory("SUB"), 0);
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+    ASSERT_EQ(dos::ChangeDirectory(".."), 0);
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+  }
+  EXPECT_EQ(dir.ReadFile("T.DAT"), "headbbbbbbbb");
+  EXPECT_EQ(dir.ReadFile("sub/T.DAT"), "subB");
+}
+
 }  // namespace
