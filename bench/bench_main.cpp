@@ -1,7 +1,11 @@
-// zelmo_bench: the container library against the plain tools that bound it, on the same
-// files in one run. Prints a table of times and ratios; exits 1 when a result is wrong.
+// zelmo_bench: the container library and the editor against the plain tools that bound the
+// same work, on the same files in one run. Every row is the median of several runs, taken in
+// turn with its tool's (one of ours, one of the tool's, ...), so that a machine that changes
+// speed meanwhile slows both alike. Prints the table with each ratio beside its aim; exits 1
+// when a result is wrong.
 //
-//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--build-files N] [--write-files N] [--runs N]
+//   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--small-counts N,N,...] [--build-files N]
+//               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM] [--runs N]
 //               [--dir FOLDER]
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +34,8 @@
 #include "zelmo/zelmo.hpp"
 
 #include "build_measure.h"
+#include "dialog_measure.h"
+#include "startup_measure.h"
 
 extern char** environ;
 
@@ -37,14 +44,34 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+#ifndef ZELMO_EDITOR_PROGRAM
+#define ZELMO_EDITOR_PROGRAM ""
+#endif
+
 struct Options {
   std::uint32_t subMiB = 64;
   std::uint32_t encryptMiB = 256;
-  int buildFiles = 400;  // of 64 KiB each
-  int writeFiles = 999;  // of 4 KiB each, through the API's writer
+  std::vector<int> smallCounts = {100, 400, 999};  // builds of files of 4 KiB each
+  int buildFiles = 400;                           // of 64 KiB each
+  std::uint32_t bigMiB = 256;                     // four files of this size
+  int writeFiles = 999;                           // of 4 KiB each, through the API's writer
+  int dialogFiles = 16380;
+  std::string editor = ZELMO_EDITOR_PROGRAM;
   int runs = 5;
   fs::path dir;
 };
+
+std::vector<int> ParseCounts(const std::string& text) {
+  std::vector<int> counts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    counts.push_back(std::stoi(text.substr(start, comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return counts;
+}
 
 // The scratch folder this run made, if it made one: a few hundred MiB that must not stay
 // behind when the run ends early, through Fail or through a report of the library.
@@ -73,7 +100,11 @@ Options ParseOptions(int argc, char** argv) {
     if (arg == "--sub-mib") o.subMiB = static_cast<std::uint32_t>(std::stoul(value));
     else if (arg == "--encrypt-mib") o.encryptMiB = static_cast<std::uint32_t>(std::stoul(value));
     else if (arg == "--build-files") o.buildFiles = std::stoi(value);
+    else if (arg == "--small-counts") o.smallCounts = ParseCounts(value);
+    else if (arg == "--big-mib") o.bigMiB = static_cast<std::uint32_t>(std::stoul(value));
     else if (arg == "--write-files") o.writeFiles = std::stoi(value);
+    else if (arg == "--dialog-files") o.dialogFiles = std::stoi(value);
+    else if (arg == "--editor") o.editor = value;
     else if (arg == "--runs") o.runs = std::max(1, std::stoi(value));
     else if (arg == "--dir") o.dir = value;
     else Fail("unknown option " + arg);
@@ -81,7 +112,12 @@ Options ParseOptions(int argc, char** argv) {
   if (o.subMiB == 0 || o.subMiB > 1024 || o.encryptMiB == 0 || o.encryptMiB > 1900)
     Fail("sizes must be 1..1024 MiB (sub-file) and 1..1900 MiB (encryption)");
   if (o.buildFiles < 1 || o.buildFiles > 999) Fail("a build takes 1..999 files");
+  for (int n : o.smallCounts)
+    if (n < 1 || n > 999) Fail("a build takes 1..999 files");
+  std::sort(o.smallCounts.begin(), o.smallCounts.end());
+  if (o.bigMiB == 0 || o.bigMiB > 1000) Fail("the big files are 1..1000 MiB (four of them in one container)");
   if (o.writeFiles < 1 || o.writeFiles > 999) Fail("a container takes 1..999 files");
+  if (o.dialogFiles < 1 || o.dialogFiles > 16380) Fail("the dialog's folder holds 1..16380 files");
   return o;
 }
 
@@ -124,14 +160,31 @@ double Seconds(const std::function<void()>& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The best of runs timings of work; prepare runs untimed before each.
-double Best(int runs, const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
-  double best = 1e30;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Paired {
+  double ours;   // median
+  double tool;   // median
+  double ratio;  // median of the ratios of the runs taken in turn
+};
+
+// Runs ours and the tool in turn, runs times each, and answers both medians; the prepare
+// steps run untimed before each timing.
+Paired InTurn(int runs, const std::function<void()>& ours, const std::function<void()>& tool,
+              const std::function<void()>& prepareOurs = [] {}, const std::function<void()>& prepareTool = [] {}) {
+  std::vector<double> a, b, ratios;
   for (int i = 0; i < runs; ++i) {
-    prepare();
-    best = std::min(best, Seconds(work));
+    prepareOurs();
+    a.push_back(Seconds(ours));
+    prepareTool();
+    b.push_back(Seconds(tool));
+    ratios.push_back(a.back() / b.back());
   }
-  return best;
+  return {Median(a), Median(b), Median(ratios)};
 }
 
 void RunTool(std::vector<std::string> args, const char* stdoutPath) {
@@ -147,6 +200,21 @@ void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(args[0] + " failed");
+}
+
+// What no build of n files can go below: creating the 2n + 1 header files of 50 bytes and
+// removing them again, with plain system calls in the same folder.
+void CreateAndRemoveHeaders(int n) {
+  char bytes[50] = {};
+  std::vector<std::string> names;
+  for (int i = 0; i <= 2 * n; ++i) names.push_back("FLOOR." + std::to_string(i));
+  for (const std::string& name : names) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) || ::close(fd) != 0)
+      Fail("cannot write " + name);
+  }
+  for (const std::string& name : names)
+    if (::unlink(name.c_str()) != 0) Fail("cannot remove " + name);
 }
 
 // BUILD.DAT holds the headers and, behind each sub-file's header, that file's bytes: the
@@ -226,6 +294,7 @@ std::uint64_t ReadBlocks(std::uint16_t recSize, std::uint16_t count, bool check)
   return sum;
 }
 
+// The checked sum of the sub-file's plain bytes, from the source file itself.
 // The sub-file through the application API, one Get per byte.
 std::uint64_t ApiBytewise() {
   auto container = zelmo::Container::Open("BENCH.DAT");
@@ -276,7 +345,6 @@ bool WrittenContainerMatches(std::size_t files) {
   return joined == cat;
 }
 
-// The checked sum of the sub-file's plain bytes, from the source file itself.
 std::uint64_t ReadBlocksChecked(std::uint32_t size) {
   std::FILE* f = std::fopen("DATEN.BIN", "rb");
   if (!f) Fail("cannot open DATEN.BIN");
@@ -306,9 +374,10 @@ bool EncryptedMatches(const char* source, const char* encrypted) {
 }
 
 struct Row {
-  const char* what;
+  std::string what;
   double ours;
   double reference;
+  double ratio;
   const char* referenceName;
   double aim;
 };
@@ -342,22 +411,22 @@ int main(int argc, char** argv) {
 
   std::uint64_t sumBytes = 0, sumGetc = 0, sumBlocks = 0;
   std::vector<Row> rows;
-  const double bytewise = Best(options.runs, [&] { sumBytes = ReadBytewise(); });
-  const double getcLoop = Best(options.runs, [&] { sumGetc = ReadGetc(subSize); });
-  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise, getcLoop, "getc loop", 2.0});
+  const Paired bytewise = InTurn(options.runs, [&] { sumBytes = ReadBytewise(); }, [&] { sumGetc = ReadGetc(subSize); });
+  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise.ours, bytewise.tool, bytewise.ratio, "getc loop", 1.0});
 
   sumBlocks = ReadBlocks(32768, 1, true);
-  const double blocks = Best(options.runs, [&] { ReadBlocks(32768, 1, false); });
-  const double cat = Best(options.runs, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
-  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks, cat, "cat >/dev/null", 1.5});
+  const Paired blocks = InTurn(
+      options.runs, [&] { ReadBlocks(32768, 1, false); }, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
+  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks.ours, blocks.tool, blocks.ratio, "cat >/dev/null", 1.5});
 
   // The same sub-file through the application API.
   std::uint64_t sumApiBytes = 0;
-  const double apiBytewise = Best(options.runs, [&] { sumApiBytes = ApiBytewise(); });
-  rows.push_back({"sub-file, API Get per byte", apiBytewise, getcLoop, "getc loop", 1.0});
+  const Paired apiBytewise = InTurn(options.runs, [&] { sumApiBytes = ApiBytewise(); }, [&] { ReadGetc(subSize); });
+  rows.push_back({"sub-file, API Get per byte", apiBytewise.ours, apiBytewise.tool, apiBytewise.ratio, "getc loop", 1.0});
   const std::uint64_t sumApiBlocks = ApiBlocks(true);
-  const double apiBlocks = Best(options.runs, [&] { ApiBlocks(false); });
-  rows.push_back({"sub-file, API Read of 64 KiB", apiBlocks, cat, "cat >/dev/null", 1.2});
+  const Paired apiBlocks = InTurn(
+      options.runs, [&] { ApiBlocks(false); }, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
+  rows.push_back({"sub-file, API Read of 64 KiB", apiBlocks.ours, apiBlocks.tool, apiBlocks.ratio, "cat >/dev/null", 1.2});
   // The plain form has no XOR to pay for: the same reads against cat of that file.
   {
     zelmo::WriteOptions plain;
@@ -367,97 +436,209 @@ int main(int argc, char** argv) {
   }
   RunTool({"cat", "PLAIN.DAT"}, "/dev/null");
   const std::uint64_t sumApiPlain = ApiBlocks(true, "PLAIN.DAT");
-  const double apiPlain = Best(options.runs, [&] { ApiBlocks(false, "PLAIN.DAT"); });
-  const double catPlain = Best(options.runs, [&] { RunTool({"cat", "PLAIN.DAT"}, "/dev/null"); });
-  rows.push_back({"plain sub-file, API Read of 64 KiB", apiPlain, catPlain, "cat >/dev/null", 1.2});
+  const Paired apiPlain = InTurn(
+      options.runs, [&] { ApiBlocks(false, "PLAIN.DAT"); }, [&] { RunTool({"cat", "PLAIN.DAT"}, "/dev/null"); });
+  rows.push_back({"plain sub-file, API Read of 64 KiB", apiPlain.ours, apiPlain.tool, apiPlain.ratio, "cat >/dev/null", 1.2});
 
   // Both write a new file: removing the old one, and writing back what earlier runs left in
   // the page cache, is not part of the time.
-  const double encrypt = Best(
+  const Paired encrypt = InTurn(
       options.runs,
       [&] {
         if (zelmo::core::KeyEncryptFile("ENC.SRC", "ENC.KEY", zelmo::EncryptionKey()).code != 0)
           Fail("KeyEncryptFile failed");
       },
+      [&] { RunTool({"cp", "ENC.SRC", "ENC.CP"}, nullptr); },
       [] {
         fs::remove("ENC.KEY");
         sync();
-      });
-  const double copy = Best(
-      options.runs, [&] { RunTool({"cp", "ENC.SRC", "ENC.CP"}, nullptr); }, [] {
+      },
+      [] {
         fs::remove("ENC.CP");
         sync();
       });
-  rows.push_back({"KeyEncryptFile", encrypt, copy, "cp", 1.5});
+  rows.push_back({"KeyEncryptFile", encrypt.ours, encrypt.tool, encrypt.ratio, "cp", 1.5});
+  bool right = sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
+               sumApiBlocks == sumBlocks && sumApiPlain == sumBlocks && EncryptedMatches("ENC.SRC", "ENC.KEY");
+  fs::remove("ENC.SRC");
+  fs::remove("ENC.KEY");
+  fs::remove("ENC.CP");
 
-  // A container of many files, built the way F9 builds it, against cat joining the same files.
-  constexpr std::uint32_t kBuildFileSize = 64 * 1024;
-  std::vector<std::string> buildNames;
-  std::vector<std::string> catArgs = {"cat"};
-  for (int i = 1; i <= options.buildFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%04d.BIN", i);
-    buildNames.push_back(name);
-    catArgs.push_back(name);
-    WriteRandomFile(name, kBuildFileSize, 100 + static_cast<std::uint32_t>(i));
+  // Containers built the way F9 builds them, against cat joining the same files. The files of
+  // every build stay in the folder, so that each build also meets a folder of other files.
+  struct BuildSet {
+    char prefix;
+    int count;
+    std::uint32_t size;
+    double aim;
+  };
+  std::vector<BuildSet> sets;
+  int smallMax = 0;
+  for (int n : options.smallCounts) smallMax = std::max(smallMax, n);
+  for (int n : options.smallCounts) sets.push_back({'S', n, 4 * 1024, 5.0});
+  sets.push_back({'M', options.buildFiles, 64 * 1024, 3.0});
+  sets.push_back({'L', 4, options.bigMiB << 20, 1.3});
+  std::vector<std::pair<int, double>> perFile;  // file count, our seconds per file (4 KiB files)
+  std::vector<std::pair<int, double>> floors;   // file count, the headers' floor against cat
+  for (const BuildSet& set : sets) {
+    std::vector<std::string> buildNames;
+    std::vector<std::string> catArgs = {"cat"};
+    for (int i = 1; i <= set.count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%c%04d.BIN", set.prefix, i);
+      buildNames.push_back(name);
+      catArgs.push_back(name);
+      // The 4 KiB builds share their files: the larger ones take the smaller ones' and more.
+      if (!fs::exists(name)) WriteRandomFile(name, set.size, 100 + static_cast<std::uint32_t>(i) + set.prefix * 1000u);
+    }
+    RunTool(catArgs, "/dev/null");
+    std::string buildError;
+    const bool big = set.size >= (16u << 20);
+    const auto settle = [big] {
+      if (big) sync();
+    };
+    const Paired build = InTurn(
+        options.runs,
+        [&] {
+          if (std::string e = bench::BuildWithEditorSteps(buildNames, false); !e.empty()) buildError = e;
+        },
+        [&] { RunTool(catArgs, "CAT.OUT"); }, settle, settle);
+    if (!buildError.empty()) Fail("build: " + buildError);
+    right = right && BuiltContainerMatches(buildNames, set.size);
+    char what[48];
+    if (set.size >= (1u << 20))
+      std::snprintf(what, sizeof what, "build of %d files of %u MiB", set.count, set.size >> 20);
+    else
+      std::snprintf(what, sizeof what, "build of %d files of %u KiB", set.count, set.size >> 10);
+    rows.push_back({what, build.ours, build.tool, build.ratio, "cat >file", set.aim});
+    if (set.prefix == 'S') {
+      perFile.push_back({set.count, build.ours / set.count});
+      const Paired floor = InTurn(options.runs, [&] { CreateAndRemoveHeaders(set.count); }, [&] { RunTool(catArgs, "CAT.OUT"); });
+      floors.push_back({set.count, floor.ratio});
+    }
+    fs::remove("BUILD.DAT");
+    fs::remove("CAT.OUT");
+    if (set.prefix != 'S' || set.count == smallMax)
+      for (const std::string& name : buildNames) fs::remove(name);
   }
-  RunTool(catArgs, "/dev/null");
-  std::string buildError;
-  const double build = Best(options.runs, [&] {
-    if (std::string e = bench::BuildWithEditorSteps(buildNames, false); !e.empty()) buildError = e;
-  });
-  const double join = Best(options.runs, [&] { RunTool(catArgs, "CAT.OUT"); });
-  if (!buildError.empty()) Fail("build: " + buildError);
-  char buildWhat[48];
-  std::snprintf(buildWhat, sizeof buildWhat, "build of %d files of 64 KiB", options.buildFiles);
-  rows.push_back({buildWhat, build, join, "cat >file", 3.0});
 
   // A container of many small files written by the API, against cat joining the same files.
-  std::vector<zelmo::PackItem> writeItems;
-  std::vector<std::string> cat999Args = {"cat"};
-  for (int i = 1; i <= options.writeFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "W%04d.BIN", i);
-    writeItems.push_back({name, dir / name});
-    cat999Args.push_back(name);
-    WriteRandomFile(name, 4096, 5000 + static_cast<std::uint32_t>(i));
+  {
+    std::vector<zelmo::PackItem> writeItems;
+    std::vector<std::string> catArgs = {"cat"};
+    for (int i = 1; i <= options.writeFiles; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "W%04d.BIN", i);
+      writeItems.push_back({name, dir / name});
+      catArgs.push_back(name);
+      WriteRandomFile(name, 4096, 5000 + static_cast<std::uint32_t>(i));
+    }
+    RunTool(catArgs, "/dev/null");
+    std::string writeError;
+    const auto settle = [] { sync(); };
+    const Paired write = InTurn(
+        options.runs,
+        [&] {
+          if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok()) writeError = s.Message();
+        },
+        [&] { RunTool(catArgs, "CAT999.OUT"); }, settle, settle);
+    if (!writeError.empty()) Fail("write: " + writeError);
+    char what[48];
+    std::snprintf(what, sizeof what, "API write of %d files of 4 KiB", options.writeFiles);
+    rows.push_back({what, write.ours, write.tool, write.ratio, "cat >file", 1.5});
+    // The writer flushes the new container to the disk before it replaces the old one; cat
+    // does not, so the same join followed by a flush of its output shows that share.
+    const Paired synced = InTurn(
+        options.runs,
+        [&] {
+          if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok()) writeError = s.Message();
+        },
+        [&] {
+          RunTool(catArgs, "CAT999.OUT");
+          RunTool({"sync", "CAT999.OUT"}, nullptr);
+        },
+        settle, settle);
+    rows.push_back({what, synced.ours, synced.tool, synced.ratio, "cat >f; sync f", 1.5});
+    right = right && WrittenContainerMatches(writeItems.size());
+    for (const auto& item : writeItems) fs::remove(item.hostFile);
+    fs::remove("WRITE.DAT");
+    fs::remove("CAT999.OUT");
   }
-  RunTool(cat999Args, "/dev/null");
-  std::string writeError;
-  const double write = Best(
-      options.runs,
-      [&] {
-        if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok()) writeError = s.Message();
-      },
-      [] { sync(); });
-  const double cat999 = Best(options.runs, [&] { RunTool(cat999Args, "CAT999.OUT"); }, [] { sync(); });
-  if (!writeError.empty()) Fail("write: " + writeError);
-  char writeWhat[48];
-  std::snprintf(writeWhat, sizeof writeWhat, "API write of %d files of 4 KiB", options.writeFiles);
-  rows.push_back({writeWhat, write, cat999, "cat >file", 1.5});
-  // The writer flushes the new container to the disk before it replaces the old one; cat
-  // does not, so the same join followed by a flush of its output shows that share.
-  const double cat999Synced = Best(
-      options.runs,
-      [&] {
-        RunTool(cat999Args, "CAT999.OUT");
-        RunTool({"sync", "CAT999.OUT"}, nullptr);
-      },
-      [] { sync(); });
-  rows.push_back({writeWhat, write, cat999Synced, "cat >f; sync f", 1.5});
 
-  bool right = sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
-               sumApiBlocks == sumBlocks && sumApiPlain == sumBlocks && WrittenContainerMatches(writeItems.size()) &&
-               EncryptedMatches("ENC.SRC", "ENC.KEY") && BuiltContainerMatches(buildNames, kBuildFileSize);
-  std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, best of %d runs, in %s\n", options.subMiB,
-              options.encryptMiB, options.runs, dir.c_str());
-  std::printf("%-34s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio", "aim");
+  // "Projekt bearbeiten" on a large folder, against ls listing it.
+  {
+    const fs::path big = dir / "GROSS";
+    fs::create_directories(big);
+    for (int i = 1; i < options.dialogFiles; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "D%05d.TXT", i);
+      std::FILE* f = std::fopen((big / name).c_str(), "wb");
+      if (!f || std::fclose(f) != 0) Fail("cannot create the dialog's files");
+    }
+    std::FILE* script = std::fopen((big / "GROSS.SCT").c_str(), "wb");
+    if (!script || std::fclose(script) != 0) Fail("cannot create GROSS.SCT");
+    const std::string scriptPath = dos::HostToDosPath(big.string()) + "\\GROSS.SCT";
+    if (scriptPath.size() > 79) Fail("the scratch folder's DOS path is too long for a script: " + scriptPath);
+    int listed = 0;
+    bool shown = true;
+    const Paired dialog = InTurn(
+        options.runs,
+        [&] {
+          shown = bench::OpenEditDialog(scriptPath, &listed) >= 0 && shown;
+        },
+        [&] { RunTool({"ls", "-f", big.string()}, "/dev/null"); });
+    // The editor leaves for its own folder when it ends.
+    fs::current_path(dir);
+    if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0) Fail("cannot enter " + dir.string());
+    right = right && shown && listed == options.dialogFiles;
+    char what[48];
+    std::snprintf(what, sizeof what, "edit dialog, folder of %d files", options.dialogFiles);
+    rows.push_back({what, dialog.ours, dialog.tool, dialog.ratio, "ls -f", 5.0});
+    fs::remove_all(big);
+  }
+
+  // The editor's start in a terminal; its bound is a time, not a tool.
+  double startup = -1;
+  if (!options.editor.empty()) {
+    std::vector<double> starts;
+    for (int i = 0; i < options.runs; ++i) {
+      std::string why;
+      const double s = bench::StartToFirstFrame(options.editor, dir.string(), &why);
+      if (s < 0) Fail("editor start: " + why);
+      starts.push_back(s);
+    }
+    startup = Median(starts);
+  }
+
+  std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, median of %d runs in turn with the tool (ratio: median of the runs' ratios), in %s\n",
+              options.subMiB, options.encryptMiB, options.runs, dir.c_str());
+  std::printf("%-36s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio", "aim");
   bool allWithinAim = true;
   for (const Row& r : rows) {
-    const double ratio = r.ours / r.reference;
+    const double ratio = r.ratio;
     allWithinAim = allWithinAim && ratio <= r.aim;
-    std::printf("%-34s %10.3f %10.3f  %-15s %7.2f %5.1fx%s\n", r.what, r.ours, r.reference, r.referenceName, ratio,
+    std::printf("%-36s %10.4f %10.4f  %-15s %7.2f %5.1fx%s\n", r.what.c_str(), r.ours, r.reference, r.referenceName, ratio,
                 r.aim, ratio <= r.aim ? "" : "  (over)");
+  }
+  if (startup >= 0) {
+    const bool within = startup <= 0.050;
+    allWithinAim = allWithinAim && within;
+    std::printf("%-36s %10.4f %10s  %-15s %7s %6s%s\n", "start to first frame, 80x25", startup, "-", "-", "-",
+                "50 ms", within ? "" : "  (over)");
+  }
+  for (const auto& [count, seconds] : perFile)
+    std::printf("build cost per file of 4 KiB at %4d files: %.1f us\n", count, seconds * 1e6);
+  for (const auto& [count, ratio] : floors)
+    std::printf("floor at %4d files: creating and removing %d files of 50 bytes alone takes %.2fx cat\n", count,
+                2 * count + 1, ratio);
+  if (perFile.size() >= 2) {
+    double low = 1e30, high = 0;
+    for (const auto& entry : perFile) {
+      low = std::min(low, entry.second);
+      high = std::max(high, entry.second);
+    }
+    std::printf("largest to smallest cost per file: %.2f (linear within 1.5x: %s)\n", high / low,
+                high / low <= 1.5 ? "yes" : "no");
   }
   std::printf("results %s; %s\n", right ? "agree" : "DIFFER",
               allWithinAim ? "every ratio within its aim" : "a ratio is over its aim");

@@ -149,14 +149,14 @@ void DatAssignSub(DatFile& d, std::string_view name) {
 
 void DatResetSub(DatFile& d, std::uint16_t recSize) { Report(core::DatResetSub(d, recSize), d); }
 
-bool DatEof(DatFile& d) {
+bool DatEofPastSize(DatFile& d) {
   bool atEnd = false;
   const int rc = core::DatEof(d, &atEnd);
   if (rc != 0 || d.Pos > d.Size) Report(rc, d);  // only the file's answer is an operation
   return atEnd;
 }
 
-void DatBlockRead(DatFile& d, void* buffer, std::uint16_t count) {
+void DatBlockReadFromFile(DatFile& d, void* buffer, std::uint16_t count) {
   if (static_cast<std::uint16_t>(d.RecSize * count) == 0) return;  // reads nothing
   Report(core::DatBlockRead(d, buffer, count), d);
 }

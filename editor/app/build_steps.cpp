@@ -211,6 +211,7 @@ void DeleteSubHeads(int count) {
 int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, const dos::OutputSink& say) {
   const std::string t(std::string_view(desc.Proj));
   const std::string copy = "/C COPY /B " + t;
+  const dos::CommandChain chain;  // the appends to T open it once
   if (int rc = run("/C DEL " + t)) return rc;
   if (HostSize(t) >= 0) {
     SayLine(say, Text("Datei konnte nicht gelöscht werden - "_cp437) + Text(UpperCase(t)));

@@ -1,6 +1,7 @@
 #include "editor/app/project_dir_list.h"
 
 #include <memory>
+#include <vector>
 
 #include "dos/cp437.h"
 #include "dos/dos_search.h"
@@ -31,21 +32,13 @@ bool Add(tui::TFileCollection& list, const dos::SearchRec& found) {
 
 tui::DirReadResult ReadProjectDirectory(std::string_view wildcard, tui::TFileCollection& list) {
   const tui::PathStr path(wildcard);
-  tui::DirStr dir;
-  tui::NameStr name;
-  tui::ExtStr ext;
-  tui::FSplit(path.view(), dir, name, ext);
-
-  dos::SearchRec found;
-  for (int code = dos::FindFirst(path.view(), dos::kReadOnly | dos::kArchive, found); code == 0;
-       code = dos::FindNext(found)) {
-    if ((found.Attr & dos::kDirectory) == 0 && !Add(list, found)) return tui::DirReadResult::TooMany;
-  }
-
-  tui::PathStr all(dir.view());
-  all += "*.*";
-  for (int code = dos::FindFirst(all.view(), dos::kDirectory, found); code == 0; code = dos::FindNext(found)) {
-    if ((found.Attr & dos::kDirectory) == 0 || found.Name.empty() || found.Name[0] == '.') continue;
+  // Both lists from one reading of the folder: a large folder is read and looked at once.
+  std::vector<dos::SearchRec> files, dirs;
+  dos::ListFolder(path.view(), dos::kReadOnly | dos::kArchive, dos::kDirectory, &files, &dirs);
+  for (const dos::SearchRec& found : files)
+    if (!Add(list, found)) return tui::DirReadResult::TooMany;
+  for (const dos::SearchRec& found : dirs) {
+    if (found.Name.empty() || found.Name[0] == '.') continue;
     if (!Add(list, found)) return tui::DirReadResult::TooMany;
   }
   return tui::DirReadResult::Complete;

@@ -21,5 +21,7 @@ std::vector<std::string> ExpandWildcards(std::string_view dosPath);
 
 void DeleteCommand(std::string_view arguments, const OutputSink& sink);
 void CopyCommand(std::string_view arguments, const OutputSink& sink);
+// Closes the target a chain of appends holds open (CommandChain).
+void ReleaseHeldTarget();
 
 }  // namespace dos::detail

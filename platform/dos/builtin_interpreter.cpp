@@ -73,6 +73,7 @@ bool MatchesEverything(std::string_view dosPath) {
 }  // namespace
 
 void DeleteCommand(std::string_view arguments, const OutputSink& sink) {
+  ReleaseHeldTarget();
   std::vector<std::string> names;
   std::string word;
   for (std::size_t i = 0; i <= arguments.size(); ++i) {
@@ -132,8 +133,10 @@ int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink) {
     detail::DeleteCommand(arguments, sink);
   else if (command == "COPY")
     detail::CopyCommand(arguments, sink);
-  else
+  else {
+    detail::ReleaseHeldTarget();
     detail::Say(sink, "Befehl oder Dateiname nicht gefunden");
+  }
   return kOk;
 }
 

@@ -10,6 +10,7 @@
 
 #include "builtin_commands.h"
 #include "dos/cp437.h"
+#include "dir_cache.h"
 #include "dos/dos_file.h"
 #include "host_path.h"
 
@@ -37,6 +38,11 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now, for the result of the close.
   int Close() {
     int rc = fd_ >= 0 ? ::close(fd_) : 0;
@@ -48,7 +54,7 @@ class Fd {
   int fd_;
 };
 
-// Splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that the
+// Step 1: splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that the
 // sources are the first group and the target the second. False (with the message said) when
 // the command is malformed.
 bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* request) {
@@ -125,6 +131,7 @@ bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* requ
 }
 
 struct Source {
+  std::string name;   // as given, wildcards expanded
   std::string shown;  // the name as the messages show it
   std::string host;
   struct stat st {};
@@ -145,13 +152,19 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 // Appends the whole of from (in text mode: up to its end-of-text mark) at to's offset.
-// Returns 0 or the errno of the failure; *writing tells on which side it failed.
-int AppendFile(int from, int to, bool ascii, bool* writing) {
+// Returns 0 or the errno of the failure; *writing tells on which side it failed. size is the
+// size of a regular file as the command saw it, else -1: once that much is copied, the end is
+// there without one more call to find it.
+int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* appended) {
   *writing = false;
   if (!ascii) {
     for (;;) {
       ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock * 16, 0);
-      if (n > 0) continue;
+      if (n > 0) {
+        *appended += n;
+        if (*appended == size) return 0;
+        continue;
+      }
       if (n == 0) return 0;
       if (errno == EINTR) continue;
       if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
@@ -179,6 +192,7 @@ int AppendFile(int from, int to, bool ascii, bool* writing) {
       *writing = true;
       return err;
     }
+    *appended += static_cast<off_t>(size);
     if (end) return 0;
   }
 }
@@ -208,11 +222,6 @@ void Summary(const OutputSink& sink, int copied) {
   Say(sink, line);
 }
 
-int CodeOf(int err, bool writing) {
-  if (writing && (err == ENOSPC || err == EFBIG || err == EDQUOT)) return kDiskWriteError;
-  return IoCodeFromErrno(err);
-}
-
 // The target's DOS path when none or a directory was named: the first source's name there.
 std::string NameInDirectory(const std::string& dir, const std::string& source) {
   std::string sourceDir, name;
@@ -222,28 +231,95 @@ std::string NameInDirectory(const std::string& dir, const std::string& source) {
   return dir + "\\" + name;
 }
 
-}  // namespace
+// The target a chain of appends keeps open between its commands (see CommandChain): the
+// file, as the layer found it, stays the one that is written as long as its path still leads
+// to it. Closed when the chain ends or any other command comes.
+struct HeldTarget {
+  int fd = -1;
+  std::string host;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t end = 0;  // where the last append left the descriptor's offset
 
-void CopyCommand(std::string_view arguments, const OutputSink& sink) {
-  CopyRequest request;
-  if (!Parse(arguments, sink, &request)) return;
+  // The held descriptor when it is that of host, which is the file st describes; *offset
+  // receives where it stands.
+  int Take(const std::string& wanted, const struct stat& st, off_t* offset) {
+    if (fd < 0) return -1;
+    if (wanted != host || st.st_dev != dev || st.st_ino != ino) {
+      Release();
+      return -1;
+    }
+    const int taken = fd;
+    fd = -1;
+    *offset = end;
+    return taken;
+  }
+  void Keep(int kept, const std::string& path, const struct stat& st, off_t offset) {
+    Release();
+    fd = kept;
+    host = path;
+    dev = st.st_dev;
+    ino = st.st_ino;
+    end = offset;
+  }
+  int Release() {
+    const int rc = fd >= 0 ? ::close(fd) : 0;
+    fd = -1;
+    return rc;
+  }
+};
 
-  // The sources that exist, in order; wildcards list their matches.
+int chainDepth = 0;
+HeldTarget held;
+
+// A target that does not exist yet, or is replaced whole.
+int OpenNewTarget(const std::string& host) {
+  return ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+// Step 2: the names each typed source stands for; wildcards list their matches.
+std::vector<std::string> Expand(const std::string& typed, const OutputSink& sink) {
+  std::vector<std::string> names;
+  if (HasWildcards(typed))
+    names = ExpandWildcards(typed);
+  else
+    names.push_back(typed);
+  if (names.empty()) Say(sink, FailureText(OnOtherDrive(typed) ? kInvalidDrive : kFileNotFound, typed));
+  return names;
+}
+
+// The names of one command, each resolved once, against one look at the current directory.
+class Resolver {
+ public:
+  int Resolve(std::string_view dosPath, bool forCreate, Resolved* out) {
+    return detail::Resolve(dosPath, forCreate, out, nullptr, &context_);
+  }
+
+ private:
+  ResolveContext context_;
+};
+
+// Step 3: the existing sources, in order, and the target.
+struct Plan {
   std::vector<Source> sources;
+  std::string target;  // as the messages show it
+  Resolved resolved;
+  bool targetExists = false;
+  struct stat targetStat {};
+};
+
+bool ResolveSources(const CopyRequest& request, Resolver& resolver, const OutputSink& sink, Plan* plan) {
   for (const std::string& typed : request.sources) {
-    std::vector<std::string> names;
-    if (HasWildcards(typed))
-      names = ExpandWildcards(typed);
-    else
-      names.push_back(typed);
-    if (names.empty()) Say(sink, FailureText(OnOtherDrive(typed) ? kInvalidDrive : kFileNotFound, typed));
-    for (const std::string& name : names) {
+    for (const std::string& name : Expand(typed, sink)) {
       Source s;
+      s.name = name;
       s.shown = DosUpper(name);
-      if (int rc = ResolveHostPath(name, &s.host)) {
+      Resolved found;
+      if (int rc = resolver.Resolve(name, false, &found)) {
         Say(sink, FailureText(rc, name));
         continue;
       }
+      s.host = std::move(found.host);
       if (::stat(s.host.c_str(), &s.st) != 0) {
         Say(sink, FailureText(IoCodeFromErrno(errno), name));
         continue;
@@ -252,63 +328,99 @@ void CopyCommand(std::string_view arguments, const OutputSink& sink) {
         Say(sink, FailureText(kAccessDenied, name));
         continue;
       }
-      sources.push_back(std::move(s));
+      plan->sources.push_back(std::move(s));
     }
   }
-  if (sources.empty()) return Summary(sink, 0);
+  return !plan->sources.empty();
+}
 
+bool StatTarget(const std::string& host, bool exists, struct stat* st) {
+  return exists && ::stat(host.c_str(), st) == 0;
+}
+
+bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputSink& sink, Plan* plan) {
   // Joining without a target appends to the first source; a single file goes to the
   // current directory under its own name.
   std::string target = request.target;
-  if (target.empty()) target = request.sources.size() > 1 ? request.sources[0] : NameInDirectory("", sources[0].shown);
+  if (target.empty())
+    target = request.sources.size() > 1 ? request.sources[0] : NameInDirectory("", plan->sources[0].shown);
   if (OnOtherDrive(target)) {
     Say(sink, FailureText(kInvalidDrive, target));
-    return Summary(sink, 0);
+    return false;
   }
-  Resolved resolved;
-  if (int rc = Resolve(target, true, &resolved)) {
-    Say(sink, FailureText(rc, target));
-    return Summary(sink, 0);
-  }
-  struct stat targetStat {};
-  bool targetExists = resolved.exists && ::stat(resolved.host.c_str(), &targetStat) == 0;
-  if (targetExists && S_ISDIR(targetStat.st_mode)) {
-    target = NameInDirectory(target, sources[0].shown);
-    if (int rc = Resolve(target, true, &resolved)) {
+  const Source& first = plan->sources[0];
+  if (target == first.name) {
+    // "T+ X T": the target was found as the first source a moment ago.
+    plan->resolved.host = first.host;
+    plan->resolved.exists = true;
+    plan->targetStat = first.st;
+    plan->targetExists = true;
+  } else {
+    if (int rc = resolver.Resolve(target, true, &plan->resolved)) {
       Say(sink, FailureText(rc, target));
-      return Summary(sink, 0);
+      return false;
     }
-    targetExists = resolved.exists && ::stat(resolved.host.c_str(), &targetStat) == 0;
+    plan->targetExists = StatTarget(plan->resolved.host, plan->resolved.exists, &plan->targetStat);
   }
+  if (plan->targetExists && S_ISDIR(plan->targetStat.st_mode)) {
+    target = NameInDirectory(target, plan->sources[0].shown);
+    if (int rc = resolver.Resolve(target, true, &plan->resolved)) {
+      Say(sink, FailureText(rc, target));
+      return false;
+    }
+    plan->targetExists = StatTarget(plan->resolved.host, plan->resolved.exists, &plan->targetStat);
+  }
+  plan->target = std::move(target);
+  return true;
+}
 
-  const bool inPlace = targetExists && SameFile(sources[0].st, targetStat);
+// Step 4: the bytes. False (with the message said) when nothing counts as copied.
+bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& sink) {
+  const std::vector<Source>& sources = plan.sources;
+  const std::string& target = plan.target;
+  const std::string& host = plan.resolved.host;
+  const bool inPlace = plan.targetExists && SameFile(sources[0].st, plan.targetStat);
   if (inPlace && sources.size() == 1) {
     Say(sink, "Datei kann nicht auf sich selbst kopiert werden");
-    return Summary(sink, 0);
+    return false;
   }
-  if (targetExists && (targetStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  if (plan.targetExists && (plan.targetStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     Say(sink, FailureText(kAccessDenied, target));
-    return Summary(sink, 0);
+    return false;
   }
 
-  Fd out(inPlace ? ::open(resolved.host.c_str(), O_RDWR | O_CLOEXEC)
-                 : ::open(resolved.host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // A binary append in place is what a build's chain repeats for every file: inside a chain
+  // the target stays open from one append to the next.
+  const bool keepOpen = inPlace && !request.ascii && chainDepth > 0;
+  off_t offset = -1;
+  int reused = keepOpen ? held.Take(host, plan.targetStat, &offset) : (held.Release(), -1);
+  Fd out(reused >= 0 ? reused
+         : inPlace   ? ::open(host.c_str(), O_RDWR | O_CLOEXEC)
+                     : OpenNewTarget(host));
   if (out.get() < 0) {
     Say(sink, FailureText(IoCodeFromErrno(errno), target));
-    return Summary(sink, 0);
+    return false;
   }
+  if (!inPlace && !plan.resolved.exists) NoteEntryAdded(host);
   if (inPlace) {
     // The target is its own first part: what it holds stays, the rest is appended (one pass
     // over the appended files only, so a build that appends file by file stays linear).
-    int err = request.ascii ? SeekToTextEnd(out.get()) : (::lseek(out.get(), 0, SEEK_END) < 0 ? errno : 0);
+    // A held target whose size is where its last append ended needs no seek: the end is there.
+    int err = 0;
+    if (request.ascii) {
+      err = SeekToTextEnd(out.get());
+    } else if (reused < 0 || offset != plan.targetStat.st_size) {
+      offset = ::lseek(out.get(), 0, SEEK_END);
+      if (offset < 0) err = errno;
+    }
     if (err != 0) {
       Say(sink, FailureText(IoCodeFromErrno(err), target));
-      return Summary(sink, 0);
+      return false;
     }
   }
   for (std::size_t k = inPlace ? 1 : 0; k < sources.size(); ++k) {
     const Source& s = sources[k];
-    if (targetExists && SameFile(s.st, targetStat)) {
+    if (plan.targetExists && SameFile(s.st, plan.targetStat)) {
       // Truncated or being written: its old content is gone before it could be read.
       Say(sink, "Inhalt der Zieldatei vor dem Kopieren verloren");
       continue;
@@ -319,23 +431,62 @@ void CopyCommand(std::string_view arguments, const OutputSink& sink) {
       continue;
     }
     bool writing = false;
-    if (int err = AppendFile(in.get(), out.get(), request.ascii, &writing)) {
-      Say(sink, FailureText(CodeOf(err, writing), writing ? target : s.shown));
-      return Summary(sink, 0);
+    off_t appended = 0;
+    const off_t size = S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
+    const int err = AppendFile(in.get(), out.get(), request.ascii, size, &writing, &appended);
+    offset += appended;
+    if (err != 0) {
+      Say(sink, FailureText(IoCodeFromErrno(err), writing ? target : s.shown));
+      return false;
     }
   }
   if (request.ascii) {
     const char mark = kEndOfText;
     if (int err = WriteAll(out.get(), &mark, 1)) {
-      Say(sink, FailureText(CodeOf(err, true), target));
-      return Summary(sink, 0);
+      Say(sink, FailureText(IoCodeFromErrno(err), target));
+      return false;
     }
   }
+  if (keepOpen) {
+    held.Keep(out.Release(), host, plan.targetStat, offset);
+    return true;
+  }
   if (out.Close() != 0) {
-    Say(sink, FailureText(CodeOf(errno, true), target));
+    Say(sink, FailureText(IoCodeFromErrno(errno), target));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CopyCommand(std::string_view arguments, const OutputSink& sink) {
+  CopyRequest request;
+  if (!Parse(arguments, sink, &request)) return;
+  Resolver resolver;
+  Plan plan;
+  if (!ResolveSources(request, resolver, sink, &plan) || !ResolveTarget(request, resolver, sink, &plan) ||
+      !CopyFiles(request, plan, sink)) {
+    held.Release();
     return Summary(sink, 0);
   }
   Summary(sink, 1);
 }
 
+void ReleaseHeldTarget() { held.Release(); }
+
 }  // namespace dos::detail
+
+namespace dos {
+
+CommandChain::CommandChain() {
+  ++detail::chainDepth;
+  detail::PinCurrentDirectory();
+}
+
+CommandChain::~CommandChain() {
+  detail::UnpinCurrentDirectory();
+  if (--detail::chainDepth == 0) detail::held.Release();
+}
+
+}  // namespace dos

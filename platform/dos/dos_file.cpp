@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "dir_cache.h"
 #include "host_path.h"
 #include "io_direction.h"
 
@@ -21,15 +22,22 @@ constexpr std::size_t kReadBufferSize = 64 * 1024;
 bool HasWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
 // Files are opened without blocking (a FIFO with no writer must not stop the program), and
-// then set back to blocking I/O.
-int OpenHost(const std::string& host, int flags, mode_t createMode, int* fd) {
+// then set back to blocking I/O. A regular file ignores the flag, so it keeps it: that spares
+// two system calls per open. st, when given, receives the file's stat.
+int OpenHost(const std::string& host, int flags, mode_t createMode, int* fd, struct stat* st = nullptr) {
   int f;
   do {
     f = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, createMode);
   } while (f < 0 && errno == EINTR);
   if (f < 0) return IoCodeFromErrno(errno);
-  int fl = ::fcntl(f, F_GETFL);
-  if (fl >= 0) ::fcntl(f, F_SETFL, fl & ~O_NONBLOCK);
+  struct stat own {};
+  if (st == nullptr) st = &own;
+  const bool known = ::fstat(f, st) == 0;
+  if (!known) st->st_mode = 0;  // unknown: the caller asks again for the reason
+  if (!known || !S_ISREG(st->st_mode)) {
+    int fl = ::fcntl(f, F_GETFL);
+    if (fl >= 0) ::fcntl(f, F_SETFL, fl & ~O_NONBLOCK);
+  }
   *fd = f;
   return kOk;
 }
@@ -103,10 +111,10 @@ int File::Reset(OpenMode mode) {
   if (int rc = detail::Resolve(state_->name, false, &resolved)) return rc;
   int flags = mode == OpenMode::ReadOnly ? O_RDONLY : mode == OpenMode::WriteOnly ? O_WRONLY : O_RDWR;
   int fd = -1;
-  if (int rc = OpenHost(resolved.host, flags, 0, &fd)) return rc;
   struct stat st {};
+  if (int rc = OpenHost(resolved.host, flags, 0, &fd, &st)) return rc;
   int rc = kOk;
-  if (::fstat(fd, &st) != 0) {
+  if (st.st_mode == 0 && ::fstat(fd, &st) != 0) {
     rc = IoCodeFromErrno(errno);
   } else if (S_ISDIR(st.st_mode)) {
     rc = kAccessDenied;
@@ -138,6 +146,7 @@ int File::Rewrite() {
   }
   int fd = -1;
   if (int rc = OpenHost(resolved.host, O_RDWR | O_CREAT | O_TRUNC, 0666, &fd)) return rc;
+  if (!resolved.exists) detail::NoteEntryAdded(resolved.host);
   Forget();
   state_->fd = fd;
   state_->mode = OpenMode::ReadWrite;

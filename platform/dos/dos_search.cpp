@@ -1,7 +1,9 @@
 #include "dos/dos_search.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -142,65 +144,180 @@ bool IsValidDosName(std::string_view name) {
   return std::all_of(base.begin(), base.end(), IsValidNameChar) && std::all_of(ext.begin(), ext.end(), IsValidNameChar);
 }
 
-int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
-  rec.cursor.reset();
-  std::string dirPart, namePattern;
-  detail::SplitLast(pattern, &dirPart, &namePattern);
+namespace {
+
+struct FolderHandle {
+  int fd = -1;
+  ~FolderHandle() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The folder a search pattern's directory part names, opened for listing and for stats
+// relative to it. A code as FindFirst answers it, or 0.
+int OpenSearchFolder(std::string_view dirPart, std::string* host, FolderHandle* folder) {
   detail::Resolved dir;
-  int rc = detail::Resolve(dirPart, false, &dir);
-  if (rc != kOk) return kPathNotFound;
-  struct stat dirStat {};
-  if (::stat(dir.host.c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode)) return kPathNotFound;
-  // A closing "\" searches for nothing, as on DOS; "." and ".." stand for the directory itself.
-  if (namePattern.empty()) return kNoMoreFiles;
-  // Only the volume label was asked for: there is none.
-  if (attr == kVolumeId) return kNoMoreFiles;
+  if (detail::Resolve(dirPart, false, &dir) != kOk) return kPathNotFound;
+  folder->fd = ::open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder->fd < 0) {
+    // A folder that cannot be listed still exists for the search: it finds nothing in it.
+    struct stat st {};
+    if (::stat(dir.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  }
+  *host = std::move(dir.host);
+  return kOk;
+}
 
-  const std::string wanted = detail::DosUpper(namePattern);
-  const bool dotPattern = IsDotEntry(wanted);
-  const std::string patternFields = ExpandToFields(wanted);
-  const bool isRoot = dir.host == "/";
+// Whether an entry of this listed type can never be listed for the mask, so that it needs no
+// stat: hidden entries and devices unless asked for. Unknown types and links are looked at.
+bool NeverListed(unsigned char type, std::string_view hostName, std::uint8_t mask) {
+  if (!hostName.empty() && hostName.front() == '.' && !IsDotEntry(hostName) && (mask & kHidden) == 0) return true;
+  switch (type) {
+    case DT_DIR: return (mask & kDirectory) == 0;
+    case DT_CHR:
+    case DT_BLK:
+    case DT_FIFO:
+    case DT_SOCK: return (mask & kSysFile) == 0;
+    default: return false;
+  }
+}
 
-  std::vector<Candidate> candidates;
-  std::unique_ptr<DIR, DirCloser> handle(::opendir(dir.host.c_str()));
-  if (!handle) return kPathNotFound;
+struct ListedCandidate {
+  Candidate names;
+  unsigned char type;
+};
+
+// One pass over the folder: every entry with a valid DOS name (and the dot entries outside
+// the root), in the order the search lists them, one per DOS name.
+std::vector<ListedCandidate> ReadCandidates(int folderFd, bool isRoot) {
+  std::vector<ListedCandidate> candidates;
+  const int listFd = folderFd >= 0 ? ::dup(folderFd) : -1;
+  if (listFd < 0) return candidates;
+  std::unique_ptr<DIR, DirCloser> handle(::fdopendir(listFd));
+  if (!handle) {
+    ::close(listFd);
+    return candidates;
+  }
   std::string converted;
   while (dirent* entry = ::readdir(handle.get())) {
     std::string_view hostName(entry->d_name);
     if (IsDotEntry(hostName)) {
       // Listed in every directory but the root, as DOS did.
-      if (isRoot) continue;
-      if (dotPattern ? hostName == wanted : MatchesPattern(patternFields, hostName))
-        candidates.push_back({std::string(hostName), std::string(hostName)});
+      if (!isRoot) candidates.push_back({{std::string(hostName), std::string(hostName)}, entry->d_type});
       continue;
     }
-    if (dotPattern || !detail::HostNameToCp437(hostName, &converted)) continue;
+    if (!detail::HostNameToCp437(hostName, &converted)) continue;
     std::string dosName = detail::DosUpper(converted);
-    if (!IsValidDosName(dosName) || !MatchesPattern(patternFields, dosName)) continue;
-    candidates.push_back({std::string(hostName), std::move(dosName)});
+    if (!IsValidDosName(dosName)) continue;
+    candidates.push_back({{std::string(hostName), std::move(dosName)}, entry->d_type});
   }
-  handle.reset();
-
   // One entry per DOS name; the listing is in name order, which makes it the same run by run.
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.dosName != b.dosName) return a.dosName < b.dosName;
-    return Preferred(a, b);
+  std::sort(candidates.begin(), candidates.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
+    const int order = a.names.dosName.compare(b.names.dosName);
+    return order != 0 ? order < 0 : Preferred(a.names, b.names);
   });
+  auto twin = std::unique(candidates.begin(), candidates.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
+    return a.names.dosName == b.names.dosName;
+  });
+  candidates.erase(twin, candidates.end());
+  return candidates;
+}
+
+// The record of one chosen entry, or false when it vanished or the mask leaves it out.
+bool Describe(int folderFd, const std::string& folderHost, const ListedCandidate& c, std::uint8_t mask,
+              SearchRec::Cursor::Entry* out) {
+  if (NeverListed(c.type, c.names.hostName, mask)) return false;
+  struct stat st {};
+  bool found;
+  if (folderFd >= 0) {
+    found = ::fstatat(folderFd, c.names.hostName.c_str(), &st, 0) == 0 ||
+            ::fstatat(folderFd, c.names.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  } else {
+    const std::string host = detail::JoinHost(folderHost, c.names.hostName);
+    found = ::stat(host.c_str(), &st) == 0 || ::lstat(host.c_str(), &st) == 0;
+  }
+  if (!found) return false;  // vanished
+  const std::uint8_t entryAttr = AttributesOf(c.names.hostName, st);
+  if (!AttributesAllowed(entryAttr, mask)) return false;
+  const std::int32_t size = S_ISDIR(st.st_mode) ? 0
+                            : st.st_size > INT32_MAX ? INT32_MAX
+                                                     : static_cast<std::int32_t>(st.st_size);
+  *out = {entryAttr, PackedLocalTime(st.st_mtime), size, c.names.dosName};
+  return true;
+}
+
+SearchRec Record(const SearchRec::Cursor::Entry& e) {
+  SearchRec rec;
+  rec.Attr = e.attr;
+  rec.Time = e.time;
+  rec.Size = e.size;
+  rec.Name = e.name;
+  return rec;
+}
+
+}  // namespace
+
+int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
+  rec.cursor.reset();
+  std::string dirPart, namePattern;
+  detail::SplitLast(pattern, &dirPart, &namePattern);
+  std::string host;
+  FolderHandle folder;
+  if (int rc = OpenSearchFolder(dirPart, &host, &folder)) return rc;
+  // A closing "\" searches for nothing, as on DOS; "." and ".." stand for the directory itself.
+  if (namePattern.empty()) return kNoMoreFiles;
+  // Only the volume label was asked for: there is none.
+  if (attr == kVolumeId) return kNoMoreFiles;
+  if (folder.fd < 0) return kPathNotFound;
+
+  const std::string wanted = detail::DosUpper(namePattern);
+  const bool dotPattern = IsDotEntry(wanted);
+  const std::string patternFields = ExpandToFields(wanted);
+
   auto cursor = std::make_shared<SearchRec::Cursor>();
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (i > 0 && candidates[i].dosName == candidates[i - 1].dosName) continue;
-    const std::string host = detail::JoinHost(dir.host, candidates[i].hostName);
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0 && ::lstat(host.c_str(), &st) != 0) continue;  // vanished
-    const std::uint8_t entryAttr = AttributesOf(candidates[i].hostName, st);
-    if (!AttributesAllowed(entryAttr, attr)) continue;
-    const std::int32_t size = S_ISDIR(st.st_mode) ? 0
-                              : st.st_size > INT32_MAX ? INT32_MAX
-                                                       : static_cast<std::int32_t>(st.st_size);
-    cursor->entries.push_back({entryAttr, PackedLocalTime(st.st_mtime), size, candidates[i].dosName});
+  for (const ListedCandidate& c : ReadCandidates(folder.fd, host == "/")) {
+    const bool dotEntry = IsDotEntry(c.names.hostName);
+    if (dotPattern ? !(dotEntry && c.names.hostName == wanted) : !MatchesPattern(patternFields, c.names.dosName))
+      continue;
+    SearchRec::Cursor::Entry entry;
+    if (Describe(folder.fd, host, c, attr, &entry)) cursor->entries.push_back(std::move(entry));
   }
   rec.cursor = std::move(cursor);
   return Deliver(rec);
+}
+
+int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr, std::vector<SearchRec>* files,
+               std::vector<SearchRec>* dirs) {
+  files->clear();
+  dirs->clear();
+  std::string dirPart, namePattern;
+  detail::SplitLast(pattern, &dirPart, &namePattern);
+  std::string host;
+  FolderHandle folder;
+  if (int rc = OpenSearchFolder(dirPart, &host, &folder)) return rc;
+  if (folder.fd < 0) return kPathNotFound;
+  const std::string wanted = detail::DosUpper(namePattern);
+  const bool dotPattern = IsDotEntry(wanted);
+  const std::string patternFields = ExpandToFields(wanted);
+  const bool filesWanted = !namePattern.empty() && fileAttr != kVolumeId;
+  const bool dirsWanted = dirAttr != kVolumeId;
+  for (const ListedCandidate& c : ReadCandidates(folder.fd, host == "/")) {
+    const bool dotEntry = IsDotEntry(c.names.hostName);
+    const bool asFile = filesWanted && (dotPattern ? dotEntry && c.names.hostName == wanted
+                                                   : MatchesPattern(patternFields, c.names.dosName));
+    // Directories are listed by "*.*", which every name matches.
+    if (!asFile && !dirsWanted) continue;
+    // One stat serves both lists: the masks differ only in which entries they let through.
+    SearchRec::Cursor::Entry entry;
+    if (!Describe(folder.fd, host, c, static_cast<std::uint8_t>((asFile ? fileAttr : 0) | (dirsWanted ? dirAttr : 0)),
+                  &entry))
+      continue;
+    if (asFile && AttributesAllowed(entry.attr, fileAttr) && (entry.attr & kDirectory) == 0)
+      files->push_back(Record(entry));
+    if (dirsWanted && AttributesAllowed(entry.attr, dirAttr) && (entry.attr & kDirectory) != 0)
+      dirs->push_back(Record(entry));
+  }
+  return kOk;
 }
 
 int FindNext(SearchRec& rec) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
+#include "dir_cache.h"
 #include "dos/dos_file.h"
 #include "host_path.h"
 
@@ -23,6 +24,12 @@ bool SameEntry(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// What the folders' listings must learn of a rename of the layer's own.
+void NoteMoved(const std::string& from, const std::string& to) {
+  detail::NoteEntryRemoved(from);
+  detail::NoteEntryAdded(to);
+}
+
 }  // namespace
 
 int EraseFile(std::string_view dosPath) {
@@ -33,6 +40,7 @@ int EraseFile(std::string_view dosPath) {
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
   if (!S_ISLNK(st.st_mode) && !HasWriteBit(st.st_mode)) return kAccessDenied;
   if (::unlink(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno);
+  detail::NoteEntryRemoved(resolved.host);
   return kOk;
 }
 
@@ -46,10 +54,12 @@ int RenameFile(std::string_view fromDosPath, std::string_view toDosPath) {
     return kAccessDenied;
   }
   // RENAME_NOREPLACE: a file that appears at the target meanwhile is not overwritten.
-  if (::renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE) == 0) return kOk;
-  if (errno != EINVAL && errno != ENOSYS) return IoCodeFromErrno(errno);
-  if (::access(to.host.c_str(), F_OK) == 0) return kAccessDenied;
-  if (::rename(from.host.c_str(), to.host.c_str()) != 0) return IoCodeFromErrno(errno);
+  if (::renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return IoCodeFromErrno(errno);
+    if (::access(to.host.c_str(), F_OK) == 0) return kAccessDenied;
+    if (::rename(from.host.c_str(), to.host.c_str()) != 0) return IoCodeFromErrno(errno);
+  }
+  NoteMoved(from.host, to.host);
   return kOk;
 }
 
@@ -67,6 +77,7 @@ int ReplaceFile(std::string_view fromDosPath, std::string_view toDosPath) {
     }
   }
   if (::rename(from.host.c_str(), to.host.c_str()) != 0) return IoCodeFromErrno(errno);
+  NoteMoved(from.host, to.host);
   return kOk;
 }
 
@@ -75,6 +86,7 @@ int MakeDirectory(std::string_view dosPath) {
   if (int rc = detail::Resolve(dosPath, true, &resolved)) return rc;
   if (resolved.exists) return kAccessDenied;
   if (::mkdir(resolved.host.c_str(), 0777) != 0) return IoCodeFromErrno(errno);
+  detail::NoteEntryAdded(resolved.host);
   return kOk;
 }
 
@@ -88,6 +100,7 @@ int RemoveDirectory(std::string_view dosPath) {
   std::free(cwd);
   if (current) return kCannotRemoveCurrentDir;
   if (::rmdir(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno);
+  detail::NoteEntryRemoved(resolved.host);
   return kOk;
 }
 
@@ -107,6 +120,7 @@ int ChangeDirectory(std::string_view dosPath) {
   struct stat st {};
   if (::stat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   if (::chdir(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno) == kFileNotFound ? kPathNotFound : IoCodeFromErrno(errno);
+  detail::ForgetPinnedDirectory();
   return kOk;
 }
 

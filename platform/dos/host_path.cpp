@@ -1,16 +1,15 @@
 #include "dos/dos_path.h"
 #include "host_path.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 #include <vector>
 
 #include "dos/cp437.h"
+#include "dir_cache.h"
 #include "dos/dos_file.h"
 
 namespace dos::detail {
@@ -26,19 +25,44 @@ bool IsDirectory(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool EntryExists(const std::string& host) {
-  struct stat st {};
-  return ::lstat(host.c_str(), &st) == 0;
-}
-
 std::string ParentOf(const std::string& host) {
   std::size_t cut = host.find_last_of('/');
   if (cut == 0 || cut == std::string::npos) return "/";
   return host.substr(0, cut);
 }
 
+// While a chain of commands runs (PinCurrentDirectory), the current directory is read once.
+int pinDepth = 0;
+bool pinnedKnown = false;
+std::string pinned;
+
+}  // namespace
+
+void PinCurrentDirectory() { ++pinDepth; }
+
+void UnpinCurrentDirectory() {
+  if (--pinDepth == 0) pinnedKnown = false;
+}
+
+void ForgetPinnedDirectory() { pinnedKnown = false; }
+
 bool CurrentHostDirectory(std::string* out) {
-  std::vector<char> buffer(4096);
+  if (pinDepth > 0 && pinnedKnown) {
+    *out = pinned;
+    return true;
+  }
+  // Every relative path asks: the usual length needs no buffer from the heap.
+  char first[4096];
+  if (::getcwd(first, sizeof first) != nullptr) {
+    *out = first;
+    if (pinDepth > 0) {
+      pinned = *out;
+      pinnedKnown = true;
+    }
+    return true;
+  }
+  if (errno != ERANGE) return false;
+  std::vector<char> buffer(2 * sizeof first);
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
       *out = buffer.data();
@@ -48,12 +72,6 @@ bool CurrentHostDirectory(std::string* out) {
     buffer.resize(buffer.size() * 2);
   }
 }
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-}  // namespace
 
 char FoldDosChar(char c) {
   auto b = static_cast<unsigned char>(c);
@@ -90,64 +108,25 @@ std::string JoinHost(const std::string& hostDir, const std::string& name) {
   return hostDir + "/" + name;
 }
 
-// Whether a host name is, folded, the wanted upper-case DOS name. Most host names are plain
-// ASCII, and those compare without a conversion: creating a file scans its whole directory.
-bool MatchesDosName(std::string_view hostName, std::string_view wanted, std::string* scratch) {
-  bool ascii = true;
-  for (char c : hostName) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) {
-    if (hostName.size() != wanted.size()) return false;
-    for (std::size_t i = 0; i < hostName.size(); ++i)
-      if (FoldDosChar(hostName[i]) != wanted[i]) return false;
-    return true;
-  }
-  return HostNameToCp437(hostName, scratch) && DosUpper(*scratch) == wanted;
-}
-
 bool LookupComponent(const std::string& hostDir, std::string_view cp437Component,
                      std::string* hostName) {
+  return FindComponent(hostDir, cp437Component, hostName) == FolderLookup::kFound;
+}
+
+FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component, std::string* hostName,
+                           std::string* checked) {
   // No host name holds "/" or NUL; such a component names nothing (and must never reach the
   // host as a path of several components).
   if (cp437Component.empty() || cp437Component.find('/') != std::string_view::npos ||
       cp437Component.find('\0') != std::string_view::npos)
-    return false;
-  std::string exact = Cp437ToUtf8(cp437Component);
-  if (EntryExists(JoinHost(hostDir, exact))) {
-    *hostName = exact;
-    return true;
-  }
+    return FolderLookup::kMissing;
+  const std::string exact = Cp437ToUtf8(cp437Component);
   const std::string wanted = DosUpper(cp437Component);
-  const std::string upperForm = Cp437ToUtf8(wanted);
-  // The upper-case form wins over every other spelling, so finding it needs no listing: this
-  // keeps lookups of the names DOS programs write themselves from reading whole directories.
-  if (upperForm != exact && EntryExists(JoinHost(hostDir, upperForm))) {
-    *hostName = upperForm;
-    return true;
-  }
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(hostDir.c_str()));
-  if (!dir) return false;
-  bool found = false;
-  std::string converted;
-  while (dirent* entry = ::readdir(dir.get())) {
-    std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    if (!MatchesDosName(name, wanted, &converted)) continue;
-    if (name == upperForm) {
-      *hostName = std::string(name);
-      return true;
-    }
-    if (!found || name < std::string_view(*hostName)) *hostName = std::string(name);
-    found = true;
-  }
-  return found;
+  return LookupInFolder(hostDir, wanted, exact, Cp437ToUtf8(wanted), hostName, checked);
 }
 
-int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive) {
+int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive,
+            ResolveContext* context) {
   if (invalidDrive) *invalidDrive = false;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -162,29 +141,38 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
   if (!rest.empty() && rest.front() == '\\') {
     host = "/";
     rest.remove_prefix(1);
+  } else if (context != nullptr && context->currentKnown) {
+    host = context->currentHost;
   } else if (!CurrentHostDirectory(&host)) {
     return kPathNotFound;
+  } else if (context != nullptr) {
+    context->currentHost = host;
+    context->currentKnown = true;
   }
 
   // Components, walked in order; the last one may be missing (creation) or empty (a closing
-  // "\", naming the directory reached so far).
+  // "\", naming the directory reached so far). checkFolder: host was reached by a component
+  // and is not yet known to be a folder.
+  bool checkFolder = false;
   while (true) {
     std::size_t cut = rest.find('\\');
     std::string_view component = rest.substr(0, cut);
     const bool last = cut == std::string_view::npos;
     if (component.empty()) {
       if (!last) return kPathNotFound;  // "\\" inside a path
+      if (checkFolder && !IsDirectory(host)) return kPathNotFound;
       break;
     }
-    if (component == ".") {
-      // stays where it is
-    } else if (component == "..") {
-      host = ParentOf(host);  // the root is its own parent
+    if (component == "." || component == "..") {
+      if (checkFolder && !IsDirectory(host)) return kPathNotFound;
+      if (component == "..") host = ParentOf(host);  // the root is its own parent
     } else {
       std::string name;
-      if (LookupComponent(host, component, &name)) {
+      // The lookup's own stat of the folder tells whether it is one.
+      const FolderLookup found = FindComponent(host, component, &name, context ? &context->checkedFolder : nullptr);
+      if (found == FolderLookup::kFound) {
         host = JoinHost(host, name);
-      } else if (!last) {
+      } else if (found == FolderLookup::kNoFolder || !last) {
         return kPathNotFound;
       } else if (!forCreate) {
         return kFileNotFound;
@@ -198,7 +186,7 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
       }
     }
     if (last) break;
-    if (!IsDirectory(host)) return kPathNotFound;
+    checkFolder = true;
     rest.remove_prefix(cut + 1);
   }
   out->host = host;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dir_cache.h"
+
 namespace dos::detail {
 
 // Upper case as DOS file names know it: a-z and the accented letters that code page 437
@@ -24,6 +26,10 @@ std::string NewHostName(std::string_view cp437Component);
 // bytes, then the upper-case DOS form, then the smallest host name. False when none matches.
 bool LookupComponent(const std::string& hostDir, std::string_view cp437Component,
                      std::string* hostName);
+// The same, telling a missing entry from a hostDir that is no folder. checked: as for
+// LookupInFolder.
+FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component, std::string* hostName,
+                           std::string* checked = nullptr);
 
 std::string JoinHost(const std::string& hostDir, const std::string& name);
 
@@ -36,7 +42,26 @@ struct Resolved {
 // itself. Codes: 2 missing last component (unless forCreate), 3 a directory on the way is
 // missing or no directory, the drive does not exist, or the path is malformed.
 // invalidDrive, when given, is set when the failure was an unknown drive letter.
-int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive = nullptr);
+// What one command knows while it resolves its names one right after the other: the current
+// directory's host path, looked up once, and the folder found unchanged last.
+struct ResolveContext {
+  bool currentKnown = false;
+  std::string currentHost;
+  std::string checkedFolder;
+};
+
+// context, when given, is shared by the names of one command.
+int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive = nullptr,
+            ResolveContext* context = nullptr);
+
+// The current directory's host path; false when it cannot be had.
+bool CurrentHostDirectory(std::string* out);
+// Between these two (they nest), CurrentHostDirectory reads the directory once and answers
+// that; ChangeDirectory makes it read again. A chain of commands (CommandChain) pins it, so
+// that its commands do not ask the host for the directory each time.
+void PinCurrentDirectory();
+void UnpinCurrentDirectory();
+void ForgetPinnedDirectory();
 
 // Splits a DOS path at its last "\" (or after the drive's colon): the directory part, as a
 // DOS path that names the directory (empty for the current one), and the last component.

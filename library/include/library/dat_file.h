@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "container_format.h"
+#include "error_report.h"
 #include "dos/short_string.h"
 #include "key_file.h"
 
@@ -57,6 +58,10 @@ int DatClose(DatFile& d);
 
 }  // namespace core
 
+// The out-of-line parts of DatEof and DatBlockRead.
+bool DatEofPastSize(DatFile& d);
+void DatBlockReadFromFile(DatFile& d, void* buffer, std::uint16_t count);
+
 // Binds d to name cut to 12 characters and clears all its state; nothing is opened.
 void DatAssign(DatFile& d, std::string_view name);
 // Opens the container, checks its key header and reads its main header.
@@ -69,10 +74,27 @@ void DatResetSub(DatFile& d, std::uint16_t recSize);
 // that does not divide it), true only at the physical end of the container. Short of the
 // size it is false, so that a container cut short inside the sub-file fails on the next
 // read instead of ending like a complete one.
-bool DatEof(DatFile& d);
+//
+// Inline, as is DatBlockRead: an application reading byte by byte calls both once per byte.
+inline bool DatEof(DatFile& d) {
+  if (d.Pos < d.Size) return false;
+  if (d.Pos == d.Size) return true;
+  return DatEofPastSize(d);
+}
 // Reads RecSize * count bytes (a 16-bit product) from where the last read ended, decrypted;
 // does not stop at the end of the sub-file.
-void DatBlockRead(DatFile& d, void* buffer, std::uint16_t count);
+inline void DatBlockRead(DatFile& d, void* buffer, std::uint16_t count) {
+  // One byte already in the file's buffer: the whole read, its decryption and the cleared
+  // error number, without a call.
+  if (static_cast<std::uint16_t>(d.RecSize * count) == 1 && d.File.RecSize == 1 && d.File.Handle.Buffered() > 0) {
+    d.File.Handle.Read(buffer, 1);
+    *static_cast<std::uint8_t*>(buffer) ^= d.File.Head.Key;
+    d.Pos += 1;
+    if (ErrorNumber != 0) ErrorNumber = 0;
+    return;
+  }
+  DatBlockReadFromFile(d, buffer, count);
+}
 std::int32_t DatFilePos(const DatFile& d);
 std::int32_t DatFileSize(const DatFile& d);
 // Clears the sub-file state; RecSize and the open container stay.

@@ -22,6 +22,19 @@ int RunCommandInterpreter(std::string_view arguments, const OutputSink& sink);
 // Messages are German, as a DOS interpreter of that language wrote them. Always 0: it started.
 int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink);
 
+// While one lives, the built-in interpreter keeps the target of "COPY /B T+ X T" open from
+// one such append to the next, as long as T's path still leads to the same file; every other
+// command, and the end of the last chain, closes it. A build's chain of appends then opens
+// the growing container once instead of once per file. The current directory is read once for
+// the chain: while one lives, it is changed through ChangeDirectory only, never beside it.
+class CommandChain {
+ public:
+  CommandChain();
+  ~CommandChain();
+  CommandChain(const CommandChain&) = delete;
+  CommandChain& operator=(const CommandChain&) = delete;
+};
+
 // Starts a program directly (no shell), its argument string split on blanks, with standard
 // input from /dev/null; its standard output and error go to sink. program is a DOS path, or
 // a host path when it begins with "/". Returns 0 when started, else the DOS code.

@@ -87,6 +87,8 @@ class File {
     }
     return ReadSlow(buffer, count, done);
   }
+  // How many bytes a read takes from the buffer without a system call.
+  std::size_t Buffered() const { return static_cast<std::size_t>(readEnd_ - readPos_); }
   // Writes count bytes. With done given, a short write (a full disk) is no error and done
   // says how many were stored; without it, a short write is error 101.
   int Write(const void* buffer, std::size_t count, std::size_t* done = nullptr);

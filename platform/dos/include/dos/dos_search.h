@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -39,6 +40,13 @@ struct SearchRec {
 // Returns 0, 18 when nothing (more) matches, 3 for a missing directory.
 int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
+
+// A file list's reading in one pass over the folder: files receives what FindFirst (pattern,
+// fileAttr) lists that is no directory, dirs what FindFirst (the pattern's directory + "*.*",
+// dirAttr) lists that is a directory, each in the order the search delivers them. 3 for a
+// missing directory, else 0.
+int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr, std::vector<SearchRec>* files,
+               std::vector<SearchRec>* dirs);
 
 // True for a valid DOS 8.3 file name (one component, no wildcards).
 bool IsValidDosName(std::string_view name);

@@ -1,0 +1,170 @@
+// A chain of appends (dos::CommandChain) keeps the target open between its commands. It must
+// answer exactly as the commands do one by one: the same messages, the same bytes, the same
+// effects, also when another program changes the target between two appends.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dos/dos_file.h"
+#include "dos/command_interpreter.h"
+#include "scratch_folder.h"
+
+namespace {
+
+// One command of the built-in interpreter, or a change another program makes between two.
+struct Step {
+  std::string arguments;
+  std::function<void(const zelmo::test_support::ScratchFolder&)> outside;
+};
+
+struct ChainCase {
+  const char* label;
+  std::vector<Step> steps;
+  std::vector<std::string> inspected;  // host files whose bytes are compared afterwards
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.label; }
+
+struct Outcome {
+  std::vector<std::string> output;  // what each command said
+  std::vector<std::string> files;   // the inspected files' bytes, "-" for a missing one
+};
+
+void Prepare(const zelmo::test_support::ScratchFolder& dir) {
+  dir.WriteFile("T.DAT", "head");
+  dir.WriteFile("a.bin", std::string("a\x1A" "a", 3));
+  dir.WriteFile("b.bin", "bbbb");
+  dir.WriteFile("other.dat", "other");
+}
+
+Outcome Play(const ChainCase& c, bool chained) {
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  Prepare(dir);
+  Outcome outcome;
+  {
+    std::optional<dos::CommandChain> chain;
+    if (chained) chain.emplace();
+    for (const Step& step : c.steps) {
+      if (step.outside) {
+        step.outside(dir);
+        continue;
+      }
+      std::string said;
+      EXPECT_EQ(dos::RunBuiltinInterpreter(step.arguments, [&](std::string_view b) { said += b; }), 0);
+      outcome.output.push_back(said);
+    }
+  }
+  for (const std::string& f : c.inspected) outcome.files.push_back(dir.Exists(f) ? dir.ReadFile(f) : "-");
+  return outcome;
+}
+
+class CommandChainCase : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(CommandChainCase, AnswersAsTheCommandsOneByOne) {
+  const ChainCase& c = GetParam();
+  const Outcome alone = Play(c, false);
+  const Outcome chained = Play(c, true);
+  EXPECT_EQ(chained.output, alone.output);
+  EXPECT_EQ(chained.files, alone.files);
+}
+
+const std::string kAppendA = "/C COPY /B T.DAT+ A.BIN T.DAT";
+const std::string kAppendB = "/C COPY /B T.DAT+B.BIN T.DAT";
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, CommandChainCase,
+    ::testing::Values(
+        ChainCase{"appends", {{kAppendA, {}}, {kAppendB, {}}, {kAppendA, {}}}, {"T.DAT"}},
+        ChainCase{"missing_source_between",
+                  {{kAppendA, {}}, {"/C COPY /B T.DAT+ NONE.BIN T.DAT", {}}, {kAppendB, {}}},
+                  {"T.DAT"}},
+        ChainCase{"target_replaced_by_another_program",
+                  {{kAppendA, {}},
+                   {"", [](const zelmo::test_support::ScratchFolder& d) {
+                      ASSERT_EQ(::rename(d.Host("other.dat").c_str(), d.Host("T.DAT").c_str()), 0);
+                    }},
+                   {kAppendB, {}}},
+                  {"T.DAT"}},
+        ChainCase{"target_removed_by_another_program",
+                  {{kAppendA, {}},
+                   {"", [](const zelmo::test_support::ScratchFolder& d) { ASSERT_EQ(::unlink(d.Host("T.DAT").c_str()), 0); }},
+                   {kAppendB, {}}},
+                  {"T.DAT"}},
+        ChainCase{"target_cut_by_another_program",
+                  {{kAppendA, {}},
+                   {"", [](const zelmo::test_support::ScratchFolder& d) { ASSERT_EQ(::truncate(d.Host("T.DAT").c_str(), 2), 0); }},
+                   {kAppendB, {}}},
+                  {"T.DAT"}},
+        ChainCase{"target_made_read_only",
+                  {{kAppendA, {}}, {"", [](const zelmo::test_support::ScratchFolder& d) { d.MakeReadOnly("T.DAT"); }}, {kAppendB, {}}},
+                  {"T.DAT"}},
+        ChainCase{"deleted_and_copied_anew",
+                  {{kAppendA, {}}, {"/C DEL T.DAT", {}}, {"/C COPY /B B.BIN T.DAT", {}}, {kAppendA, {}}},
+                  {"T.DAT"}},
+        ChainCase{"another_target_between",
+                  {{kAppendA, {}}, {"/C COPY /B OTHER.DAT+ B.BIN OTHER.DAT", {}}, {kAppendB, {}}},
+                  {"T.DAT", "other.dat"}},
+        // A text append reads the target's own end mark: it must see what the binary ones wrote.
+        ChainCase{"text_append_between",
+                  {{kAppendA, {}}, {"/C COPY T.DAT+B.BIN T.DAT", {}}, {kAppendA, {}}},
+                  {"T.DAT"}}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.label); });
+
+int OpenDescriptors() {
+  int n = 0;
+  DIR* d = ::opendir("/proc/self/fd");
+  if (d == nullptr) return -1;
+  while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
+  ::closedir(d);
+  return n;
+}
+
+// The target is held only while a chain lives; after it, nothing stays open.
+TEST(CommandChainLifetime, ClosesTheTargetWhenTheChainEnds) {
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  Prepare(dir);
+  const int before = OpenDescriptors();
+  const auto discard = [](std::string_view) {};
+  {
+    dos::CommandChain chain;
+    dos::RunBuiltinInterpreter(kAppendA, discard);
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  dos::RunBuiltinInterpreter(kAppendA, discard);
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(dir.ReadFile("T.DAT"), std::string("heada\x1A" "abbbba\x1A" "a", 14));
+}
+
+// The chain reads the current directory once; a change of it through the layer is seen.
+TEST(CommandChainDirectory, FollowsAChangeOfTheCurrentDirectory) {
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  Prepare(dir);
+  dir.MakeDir("sub");
+  dir.WriteFile("sub/T.DAT", "sub");
+  dir.WriteFile("sub/b.bin", "B");
+  const auto discard = [](std::string_view) {};
+  {
+    dos::CommandChain chain;
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+    ASSERT_EQ(dos::ChangeDirectory("SUB"), 0);
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+    ASSERT_EQ(dos::ChangeDirectory(".."), 0);
+    dos::RunBuiltinInterpreter(kAppendB, discard);
+  }
+  EXPECT_EQ(dir.ReadFile("T.DAT"), "headbbbbbbbb");
+  EXPECT_EQ(dir.ReadFile("sub/T.DAT"), "subB");
+}
+
+}  // namespace
