@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "dos/dos_file.h"
+#include "dir_cache.h"
 #include "host_path.h"
 
 namespace dos {
@@ -28,6 +29,7 @@ int File::CreateNew(bool replace, bool* existed) {
     if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
     // The replacement keeps the host name it replaces, as a file rewritten in place would.
     if (::unlink(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno);
+    detail::NoteEntryRemoved(resolved.host);
   }
   int fd;
   do {
@@ -38,6 +40,9 @@ int File::CreateNew(bool replace, bool* existed) {
     if (errno == EEXIST && existed != nullptr) *existed = true;
     return IoCodeFromErrno(errno);
   }
+  // What the folder memory knows of the folder stays true, so the next lookup there needs
+  // no new listing.
+  detail::NoteEntryAdded(resolved.host);
   Adopt(fd);
   return kOk;
 }

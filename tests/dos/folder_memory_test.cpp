@@ -161,6 +161,13 @@ TEST(FolderMemoryOwnChanges, AreKnownWithoutListingTheFolderAgain) {
   for (int i = 1; i <= 100; ++i) ASSERT_EQ(dos::EraseFile("head." + std::to_string(i)), 0);
   ASSERT_EQ(dos::RenameFile("HEAD.150", "MOVED.TXT"), 0);
   ASSERT_EQ(dos::MakeDirectory("NEWDIR"), 0);
+  // Exclusive creation too, also where it replaces a file: the build makes its header files so.
+  for (const char* name : {"EXCL.1", "EXCL.2", "HEAD.160"}) {
+    dos::File f;
+    f.Assign(name);
+    ASSERT_EQ(f.CreateNew(true), 0) << name;
+    f.Close();
+  }
   EXPECT_EQ(dos::detail::FolderListings(), before);
 
   EXPECT_EQ(dos::ResolveHostPath("HEAD.50", &host), dos::kFileNotFound);
@@ -169,6 +176,8 @@ TEST(FolderMemoryOwnChanges, AreKnownWithoutListingTheFolderAgain) {
   EXPECT_EQ(host, dir.Host("MOVED.TXT"));
   ASSERT_EQ(dos::ResolveHostPath("head.151", &host), 0);
   EXPECT_EQ(host, dir.Host("HEAD.151"));
+  ASSERT_EQ(dos::ResolveHostPath("excl.2", &host), 0);
+  EXPECT_EQ(host, dir.Host("EXCL.2"));
   ASSERT_EQ(dos::ResolveHostPath("newdir\\", &host), 0);
   EXPECT_EQ(host, dir.Host("NEWDIR"));
   EXPECT_EQ(dos::detail::FolderListings(), before);
