@@ -16,7 +16,7 @@ namespace zelmo {
 namespace {
 
 using test::Cp437;
-using test::SubFileSpec;
+using test::PackedFileContent;
 
 const std::string kReport = "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben.\r\n";
 const std::string kPrompt = "\r\n\r\n<Taste!>";
@@ -30,7 +30,7 @@ class DemoProgram : public ::testing::Test {
     run.environment = env;
     return test_support::RunProgram(run);
   }
-  void WriteContainer(const std::vector<SubFileSpec>& subs, std::uint8_t key = 0x5A) {
+  void WriteContainer(const std::vector<PackedFileContent>& subs, std::uint8_t key = 0x5A) {
     test::WriteBytes(folder / "EXAMP001.DAT",
                      test::KeyFormat(test::PlainContainer("EXAMP001.DAT", subs), key));
   }
@@ -98,7 +98,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
 
-std::string Plain(const std::vector<SubFileSpec>& subs) { return test::PlainContainer("EXAMP001.DAT", subs); }
+std::string Plain(const std::vector<PackedFileContent>& subs) { return test::PlainContainer("EXAMP001.DAT", subs); }
 
 class DemoFailure : public DemoProgram, public ::testing::WithParamInterface<FailureCase> {};
 

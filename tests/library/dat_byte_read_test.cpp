@@ -13,7 +13,7 @@
 namespace zelmo {
 namespace {
 
-using test::SubFileSpec;
+using test::PackedFileContent;
 
 constexpr std::uint8_t kKey = 0x5A;
 

@@ -13,7 +13,7 @@
 namespace zelmo {
 namespace {
 
-using test::SubFileSpec;
+using test::PackedFileContent;
 
 constexpr std::uint8_t kKey = 0x6B;
 
@@ -21,7 +21,7 @@ class LibraryDatFile : public ::testing::Test {
  protected:
   void SetUp() override { folder.Enter(); }
 
-  void Write(const std::vector<SubFileSpec>& subs, std::string_view name = "C.DAT") {
+  void Write(const std::vector<PackedFileContent>& subs, std::string_view name = "C.DAT") {
     test::WriteBytes(folder / name, test::KeyFormat(test::PlainContainer(name, subs), kKey));
   }
   void WritePlain(std::string_view plain, std::string_view name = "C.DAT") {
@@ -91,7 +91,7 @@ TEST_F(LibraryDatFile, EmptySubFileIsAtItsEndAtOnce) {
 
 struct LookupCase {
   const char* what;
-  std::vector<SubFileSpec> subs;
+  std::vector<PackedFileContent> subs;
   std::string wanted;
   int code;
   std::string content;  // when found

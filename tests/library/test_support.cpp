@@ -6,7 +6,7 @@
 
 namespace zelmo::test {
 
-Bytes PlainContainer(std::string_view containerName, const std::vector<SubFileSpec>& subs) {
+Bytes PlainContainer(std::string_view containerName, const std::vector<PackedFileContent>& subs) {
   std::vector<std::uint32_t> sizes;
   for (const auto& s : subs) sizes.push_back(static_cast<std::uint32_t>(s.bytes.size()));
   const auto count = static_cast<std::uint16_t>(subs.size());

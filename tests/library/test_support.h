@@ -20,13 +20,13 @@ using test_support::RunInChild;
 using test_support::ScratchFolder;
 using test_support::WriteBytes;
 
-struct SubFileSpec {
+struct PackedFileContent {
   std::string name;
   Bytes bytes;
 };
 
 // A plain container laid out as the build writes it.
-Bytes PlainContainer(std::string_view containerName, const std::vector<SubFileSpec>& subs);
+Bytes PlainContainer(std::string_view containerName, const std::vector<PackedFileContent>& subs);
 // The KEY-format form of plain: key header, then every byte XORed with key.
 Bytes KeyFormat(std::string_view plain, std::uint8_t key);
 
