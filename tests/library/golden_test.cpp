@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "library/container_format.h"
 #include "library/dat_file.h"
@@ -29,46 +30,75 @@ struct PackedFile {
 };
 constexpr PackedFile kPacked[] = {{"SUB01.TXT", 47}, {"SUB02.TXT", 0}, {"BILD.BIN", 14}};
 
-class LibraryGoldenReader : public ::testing::TestWithParam<std::size_t> {
+// Read through the core operations, which answer a code, or through the application's, which
+// report a failure and end the program (and whose DatEof and DatBlockRead are inline).
+enum class Layer { kCore, kApplication };
+
+class LibraryGoldenReader : public ::testing::TestWithParam<std::tuple<std::size_t, Layer>> {
  protected:
   void SetUp() override {
     folder.Enter();
     test::WriteBytes(folder / "GOLD.DAT", test::ReadBytes(Golden("key/GOLD.DAT")));
+  }
+  // Opens GOLD.DAT and selects name; false when the core layer refused.
+  bool Open(const char* name, Layer layer) {
+    DatAssign(d, "GOLD.DAT");
+    if (layer == Layer::kApplication) {
+      DatReset(d);
+      DatAssignSub(d, name);
+      DatResetSub(d, 1);
+      return true;
+    }
+    if (core::DatReset(d) != 0) return false;
+    DatAssignSub(d, name);
+    return core::DatResetSub(d, 1) == 0;
+  }
+  // Byte by byte until DatEof, never more than limit bytes.
+  test::Bytes ReadAll(Layer layer, std::size_t limit) {
+    test::Bytes got;
+    for (;;) {
+      bool atEnd = false;
+      if (layer == Layer::kApplication) {
+        atEnd = DatEof(d);
+      } else {
+        EXPECT_EQ(core::DatEof(d, &atEnd), 0);
+      }
+      if (atEnd || got.size() > limit) return got;
+      char b = 0;
+      if (layer == Layer::kApplication) {
+        DatBlockRead(d, &b, 1);
+      } else if (core::DatBlockRead(d, &b, 1) != 0) {
+        ADD_FAILURE() << "read failed after " << got.size() << " bytes";
+        return got;
+      }
+      got += b;
+    }
   }
   test::ScratchFolder folder;
   DatFile d;
 };
 
 TEST_P(LibraryGoldenReader, DeliversTheSourceBytes) {
-  const PackedFile& f = kPacked[GetParam()];
+  const auto [index, layer] = GetParam();
+  const PackedFile& f = kPacked[index];
   const test::Bytes source = test::ReadBytes(Golden(std::string("sources/") + f.name));
   ASSERT_EQ(source.size(), f.size) << "the golden sources changed";
-  DatAssign(d, "GOLD.DAT");
-  ASSERT_EQ(core::DatReset(d), 0);
+  ASSERT_TRUE(Open(f.name, layer));
   EXPECT_EQ(d.File.Head.Key, kGoldenKey);
   EXPECT_EQ(d.Main.Count, 3);
-  DatAssignSub(d, f.name);
-  ASSERT_EQ(core::DatResetSub(d, 1), 0);
-  EXPECT_EQ(d.SubIndex, GetParam() + 1);
+  EXPECT_EQ(d.SubIndex, index + 1);
   EXPECT_EQ(DatFileSize(d), static_cast<std::int32_t>(f.size));
-  test::Bytes got;
-  bool atEnd = false;
-  for (;;) {
-    ASSERT_EQ(core::DatEof(d, &atEnd), 0);
-    if (atEnd) break;
-    ASSERT_LE(got.size(), source.size()) << "no end after the packed file";
-    char b = 0;
-    ASSERT_EQ(core::DatBlockRead(d, &b, 1), 0) << "after " << got.size() << " bytes";
-    got += b;
-  }
-  EXPECT_EQ(got, source);
+  EXPECT_EQ(ReadAll(layer, source.size()), source);
   EXPECT_EQ(core::DatClose(d), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(PackedFiles, LibraryGoldenReader, ::testing::Range<std::size_t>(0, std::size(kPacked)),
+INSTANTIATE_TEST_SUITE_P(PackedFiles, LibraryGoldenReader,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kPacked)),
+                                            ::testing::Values(Layer::kCore, Layer::kApplication)),
                          [](const auto& info) {
-                           const std::string name = kPacked[info.param].name;
-                           return name.substr(0, name.find('.'));
+                           const std::string name = kPacked[std::get<0>(info.param)].name;
+                           return name.substr(0, name.find('.')) +
+                                  (std::get<1>(info.param) == Layer::kCore ? "Core" : "Application");
                          });
 
 TEST(LibraryGolden, KeyEncryptFileOfThePlainFormGivesTheKeyForm) {
