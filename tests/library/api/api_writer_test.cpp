@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "api_test_support.h"
-#include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
-#include "editor/app/build_steps.h"
-#include "editor/script/project_description.h"
-#include "editor/script/script_reader.h"
+#include "editor_build_support.h"
 #include "editor/script/script_writer.h"
 #include "library/key_file.h"
 #include "zelmo/zelmo.hpp"
@@ -57,32 +54,13 @@ TEST_P(LibraryApiWriterGolden, WritesTheGoldenBytes) {
 INSTANTIATE_TEST_SUITE_P(Forms, LibraryApiWriterGolden, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Key" : "Plain"); });
 
-// The editor's build as F9 runs it, without its window: script, header files, the command
-// chain of the built-in interpreter, the encryption for KEY = 1, the removal of the headers.
+// The editor's build as F9 runs it, without its window, of a script the edit dialog wrote.
 std::string BuildWithEditor(ScratchFolder& folder, const std::vector<std::string>& names, bool encrypt) {
   folder.Enter();
   const std::string script = folder.Dos("CMP.SCT");
   std::vector<std::string_view> list(names.begin(), names.end());
   if (!WriteScript(script, std::span<const std::string_view>(list), encrypt ? 1 : 0).ok()) return "script";
-  ProjectDescription desc;
-  if (!ParseScript(script, desc)) return "parse";
-  std::string why;
-  if (editor::CheckBuildable(desc, &why) != 0) {
-    FreeFileList(desc);
-    return why;
-  }
-  const int n = editor::FileCount(desc);
-  editor::WriteMainHead(desc);
-  editor::WriteMainFoll(desc);
-  editor::WriteSubHeads(desc);
-  const auto discard = [](std::string_view) {};
-  const int rc = editor::ConcatContainer(
-      desc, [&](std::string_view arguments) { return dos::RunBuiltinInterpreter(arguments, discard); }, discard);
-  editor::DeleteMainHead();
-  editor::DeleteMainFoll(n);
-  editor::DeleteSubHeads(n);
-  FreeFileList(desc);
-  return rc == 0 ? std::string() : "chain " + std::to_string(rc);
+  return test_support::RunEditorBuild(script);
 }
 
 class LibraryApiWriterEditor : public ::testing::TestWithParam<bool> {};
