@@ -11,26 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_file.h"
 #include "zelmo/zelmo.hpp"
 
 namespace {
-
-// The container lives in the folder named by ZELMO_FUZZ_DIR (the build script makes and
-// removes it), else in a new folder under /tmp.
-const std::string& ContainerPath() {
-  static const std::string path = [] {
-    std::string folder;
-    if (const char* given = std::getenv("ZELMO_FUZZ_DIR")) {
-      folder = given;
-    } else {
-      char pattern[] = "/tmp/ZAFUZZXXXXXX";
-      if (mkdtemp(pattern) == nullptr) abort();
-      folder = pattern;
-    }
-    return folder + "/FUZZ.DAT";
-  }();
-  return path;
-}
 
 void Check(bool ok) {
   if (!ok) abort();
@@ -39,7 +23,7 @@ void Check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = ContainerPath();
+  const std::string& path = zelmo::test_support::FuzzScratchFile("FUZZ.DAT").host;
   FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) abort();
   if (size > 0 && std::fwrite(data, 1, size, out) != size) abort();

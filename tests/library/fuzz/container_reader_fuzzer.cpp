@@ -22,40 +22,9 @@
 #include "library/dat_file.h"
 #include "library/key_file.h"
 
+#include "fuzz_file.h"
+
 namespace {
-
-struct Target {
-  std::string host;
-  std::string dos;
-};
-
-// The container lives in the folder named by ZELMO_FUZZ_DIR, else in a new folder under /tmp,
-// removed at the end of the run. Either way its DOS path must stay within the 79 characters
-// a path holds.
-const Target& ContainerFile() {
-  static const Target target = [] {
-    static std::string made;
-    std::string folder;
-    if (const char* given = std::getenv("ZELMO_FUZZ_DIR")) {
-      folder = given;
-    } else {
-      char pattern[] = "/tmp/ZCFUZZXXXXXX";
-      if (mkdtemp(pattern) == nullptr) abort();
-      folder = made = pattern;
-      std::atexit([] {
-        std::remove((made + "/FUZZ.DAT").c_str());
-        std::remove(made.c_str());
-      });
-    }
-    Target t;
-    t.host = folder + "/FUZZ.DAT";
-    // Spelt as on the host, so that each lookup finds its component without a folder scan.
-    t.dos = "C:" + t.host;
-    std::replace(t.dos.begin(), t.dos.end(), '/', '\\');
-    return t;
-  }();
-  return target;
-}
 
 constexpr std::uint16_t kRecordSizes[] = {1, 2, 3, 7};
 
@@ -80,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plain.push_back(static_cast<std::uint8_t>(file[i] ^ key));
     }
   }
-  const Target& target = ContainerFile();
+  const zelmo::test_support::FuzzFile& target = zelmo::test_support::FuzzScratchFile("FUZZ.DAT");
   FILE* out = std::fopen(target.host.c_str(), "wb");
   if (out == nullptr) abort();
   if (!file.empty() && std::fwrite(file.data(), 1, file.size(), out) != file.size()) abort();

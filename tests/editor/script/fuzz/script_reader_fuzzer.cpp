@@ -13,40 +13,9 @@
 #include "editor/script/project_description.h"
 #include "editor/script/script_reader.h"
 
+#include "fuzz_file.h"
+
 namespace {
-
-struct Target {
-  std::string host;
-  std::string dos;
-};
-
-// The script lives in the folder named by ZELMO_FUZZ_DIR, else in a new folder under /tmp,
-// removed at the end of the run. Either way its DOS path must stay within the 79 characters
-// a path holds.
-const Target& ScriptFile() {
-  static const Target target = [] {
-    static std::string made;
-    std::string folder;
-    if (const char* given = std::getenv("ZELMO_FUZZ_DIR")) {
-      folder = given;
-    } else {
-      char pattern[] = "/tmp/ZSFUZZXXXXXX";
-      if (mkdtemp(pattern) == nullptr) abort();
-      folder = made = pattern;
-      std::atexit([] {
-        std::remove((made + "/FUZZ.SCT").c_str());
-        std::remove(made.c_str());
-      });
-    }
-    Target t;
-    t.host = folder + "/FUZZ.SCT";
-    // Spelt as on the host, so that each lookup finds its component without a folder scan.
-    t.dos = "C:" + t.host;
-    std::replace(t.dos.begin(), t.dos.end(), '/', '\\');
-    return t;
-  }();
-  return target;
-}
 
 bool Plausible(std::string_view name) {
   return name.size() <= 255 && name.find_first_of("\r \\") == std::string_view::npos;
@@ -55,7 +24,7 @@ bool Plausible(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Target& target = ScriptFile();
+  const zelmo::test_support::FuzzFile& target = zelmo::test_support::FuzzScratchFile("FUZZ.SCT");
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   FILE* out = std::fopen(target.host.c_str(), "wb");
   if (out == nullptr) abort();
