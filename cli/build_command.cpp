@@ -50,7 +50,8 @@ int BuildCommand(const Arguments& args) {
   const std::string& given = args.operands[0];
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
-  const std::string script = ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
+  const std::string script =
+      ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
   // Every path of the build is a DOS path of at most 79 characters: a longer one would name
   // another file.
   if (script.empty() || script.size() > 79 || dos::Cp437ToUtf8(script).empty()) {
@@ -59,13 +60,15 @@ int BuildCommand(const Arguments& args) {
   }
   StartUnits();
   std::string container;
-  const int result = editor::BuildScript(script, [&](const ProjectDescription& desc, const editor::BuildChain& chain) {
-    container = std::string(std::string_view(desc.Dir)) + std::string(std::string_view(UpperCase(desc.Proj)));
-    return chain([](std::string_view cp437) {
-      Out(cp437);
-      FlushOut();
-    });
-  });
+  const int result = editor::BuildScript(
+      script, [&](const ProjectDescription& desc, const editor::BuildChain& chain) {
+        container = std::string(std::string_view(desc.Dir)) +
+                    std::string(std::string_view(UpperCase(desc.Proj)));
+        return chain([](std::string_view cp437) {
+          Out(cp437);
+          FlushOut();
+        });
+      });
   if (result == editor::kScriptNotRead) {
     Err(StatusLine(Error::FileNotFound, given) + "\n");
     return kFailed;

@@ -13,7 +13,8 @@ namespace zelmo::cli {
 namespace {
 
 bool Utf8Locale() {
-  static const bool utf8 = dos::LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  static const bool utf8 =
+      dos::LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   return utf8;
 }
 
@@ -26,7 +27,9 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-std::string ForPeople(std::string_view cp437) { return Utf8Locale() ? dos::Cp437ToUtf8(cp437) : std::string(cp437); }
+std::string ForPeople(std::string_view cp437) {
+  return Utf8Locale() ? dos::Cp437ToUtf8(cp437) : std::string(cp437);
+}
 
 std::string& Pending() {
   static std::string* pending = new std::string;  // lives to the end: the exit handler flushes it
@@ -34,7 +37,9 @@ std::string& Pending() {
 }
 
 struct FlushAtExit {
-  FlushAtExit() { std::atexit([] { FlushOut(); }); }
+  FlushAtExit() {
+    std::atexit([] { FlushOut(); });
+  }
 };
 
 std::string UpperAscii(std::string_view text) {
@@ -79,9 +84,11 @@ std::string StatusLine(Error code, std::string_view hostFile) {
   std::string line = FromUtf8(Message(code, hostFile));
   if (hostFile.empty()) return line;
   std::string_view last = hostFile;
-  if (const std::size_t slash = last.rfind('/'); slash != std::string_view::npos && slash + 1 < last.size())
+  if (const std::size_t slash = last.rfind('/');
+      slash != std::string_view::npos && slash + 1 < last.size())
     last.remove_prefix(slash + 1);
-  if (line.find(FromUtf8(UpperAscii(last))) == std::string::npos) line += " (" + HostText(hostFile) + ")";
+  if (line.find(FromUtf8(UpperAscii(last))) == std::string::npos)
+    line += " (" + HostText(hostFile) + ")";
   return line;
 }
 

@@ -28,8 +28,8 @@ struct OptionSet {
 
 // Fills args; on an option the command does not know, or -C without its folder, says so as a
 // usage error and answers false.
-bool ParseArguments(std::string_view command, const std::vector<std::string>& words, const OptionSet& known,
-                    Arguments* args, int* status);
+bool ParseArguments(std::string_view command, const std::vector<std::string>& words,
+                    const OptionSet& known, Arguments* args, int* status);
 
 int ListCommand(const Arguments& args);
 int CatCommand(const Arguments& args);

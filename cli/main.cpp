@@ -27,31 +27,43 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"list", ListCommand, {},
+    {"list",
+     ListCommand,
+     {},
      "Aufruf: zelmo list CONTAINER\n"
      "Zeigt die gepackten Dateien in der Reihenfolge des Containers: Nummer, Name, Größe in\n"
      "Bytes und Offset, zuletzt ihre Anzahl und die Summe der Größen.\n"_cp437},
-    {"cat", CatCommand, {},
+    {"cat",
+     CatCommand,
+     {},
      "Aufruf: zelmo cat CONTAINER NAME\n"
      "Schreibt die Bytes der gepackten Datei NAME auf die Standardausgabe, sonst nichts.\n"
      "Der Name wird erst genau, dann ohne Rücksicht auf Groß- und Kleinschreibung gesucht.\n"_cp437},
-    {"extract", ExtractCommand, {.force = true, .folder = true},
+    {"extract",
+     ExtractCommand,
+     {.force = true, .folder = true},
      "Aufruf: zelmo extract CONTAINER [NAME...] [-C ORDNER] [--force]\n"
      "Schreibt alle (oder die genannten) gepackten Dateien unter ihrem gespeicherten Namen in\n"
      "den Ordner (ohne -C den aktuellen). Ein gespeicherter Name, der kein einfacher 8.3-Name\n"
      "ist, wird gemeldet und nicht geschrieben. Eine vorhandene Datei wird nur mit --force\n"
      "ersetzt. Jede Datei entsteht unter einem vorläufigen Namen und erhält ihren Namen erst,\n"
      "wenn sie vollständig ist.\n"_cp437},
-    {"verify", VerifyCommand, {},
+    {"verify",
+     VerifyCommand,
+     {},
      "Aufruf: zelmo verify CONTAINER\n"
      "Prüft den ganzen Aufbau des Containers und dass die Datei so lang ist, wie ihr Kopf\n"
      "sagt. Nennt jedes Problem mit der Nummer des Eintrags. Status 0: intakt, 1: nicht.\n"_cp437},
-    {"pack", PackCommand, {.plain = true},
+    {"pack",
+     PackCommand,
+     {.plain = true},
      "Aufruf: zelmo pack CONTAINER DATEI... [--plain]\n"
      "Schreibt einen Container aus den Dateien in dieser Reihenfolge, in der KEY-Form oder mit\n"
      "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben; er muss\n"
      "ein einfacher 8.3-Name sein. Ein alter Container bleibt, bis der neue vollständig ist.\n"_cp437},
-    {"build", BuildCommand, {},
+    {"build",
+     BuildCommand,
+     {},
      "Aufruf: zelmo build PROJEKT.SCT\n"
      "Erstellt den Container des Projekts wie F9 im Editor, ohne Bildschirm: die Ausgabe des\n"
      "Befehlsinterpreters auf der Standardausgabe, zuletzt eine Zeile, ob die Erstellung\n"
@@ -110,8 +122,8 @@ int Run(const std::vector<std::string>& words) {
   if (command == nullptr) return UsageError("unbekannter Befehl: " + Shown(HostText(first)));
   Arguments args;
   int status = kUsage;
-  if (!ParseArguments(command->word, std::vector<std::string>(words.begin() + 1, words.end()), command->options,
-                      &args, &status))
+  if (!ParseArguments(command->word, std::vector<std::string>(words.begin() + 1, words.end()),
+                      command->options, &args, &status))
     return status;
   if (args.help) {
     Out(command->help);
@@ -129,8 +141,8 @@ std::string_view CommandHelp(std::string_view command) {
 
 std::string_view ToolHelp() { return kToolHelp; }
 
-bool ParseArguments(std::string_view command, const std::vector<std::string>& words, const OptionSet& known,
-                    Arguments* args, int* status) {
+bool ParseArguments(std::string_view command, const std::vector<std::string>& words,
+                    const OptionSet& known, Arguments* args, int* status) {
   bool options = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];

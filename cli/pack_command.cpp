@@ -24,7 +24,8 @@ int PackCommand(const Arguments& args) {
     // The name goes into the container in code page 437; one that has no such form, or is no
     // plain 8.3 name, could not be found under the name the user sees.
     const std::string stored(std::string_view(UpperCase(dos::Utf8ToCp437(host))));
-    if (host.empty() || dos::Cp437ToUtf8(dos::Utf8ToCp437(host)) != host || !dos::IsValidDosName(stored)) {
+    if (host.empty() || dos::Cp437ToUtf8(dos::Utf8ToCp437(host)) != host ||
+        !dos::IsValidDosName(stored)) {
       Err(StatusLine(Error::InvalidName, host.empty() ? file.string() : host) + "\n");
       return kFailed;
     }

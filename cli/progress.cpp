@@ -17,7 +17,10 @@ constexpr auto kRedraw = std::chrono::milliseconds(200);
 }  // namespace
 
 Progress::Progress(std::uint64_t total)
-    : active_(::isatty(STDERR_FILENO) == 1), total_(total), start_(Clock::now()), lastDrawn_(start_) {}
+    : active_(::isatty(STDERR_FILENO) == 1),
+      total_(total),
+      start_(Clock::now()),
+      lastDrawn_(start_) {}
 
 Progress::~Progress() {
   if (shown_) Err("\r" + std::string(60, ' ') + "\r");
@@ -31,7 +34,8 @@ void Progress::Set(std::uint64_t done) {
   shown_ = true;
   lastDrawn_ = now;
   const unsigned percent = total_ == 0 ? 100u : static_cast<unsigned>(done_ * 100 / total_);
-  Err("\r" + Number(done_) + " von " + Number(total_) + " Bytes (" + std::to_string(percent) + " %)");
+  Err("\r" + Number(done_) + " von " + Number(total_) + " Bytes (" + std::to_string(percent) +
+      " %)");
 }
 
 }  // namespace zelmo::cli

@@ -28,7 +28,8 @@ constexpr std::size_t kCopyBlock = 1 << 20;
 
 int Operands(std::string_view command, const Arguments& args, std::size_t least, std::size_t most,
              std::string_view missing) {
-  if (args.operands.size() < least) return UsageError(std::string(command) + ": " + std::string(missing) + " fehlt.");
+  if (args.operands.size() < least)
+    return UsageError(std::string(command) + ": " + std::string(missing) + " fehlt.");
   if (args.operands.size() > most) return UsageError(std::string(command) + ": zu viele Angaben.");
   return kSucceeded;
 }
@@ -95,7 +96,8 @@ int CatCommand(const Arguments& args) {
     return kFailed;
   }
   Progress progress(reader->Size());
-  if (Status s = CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress); !s.ok()) return Fail(s);
+  if (Status s = CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress); !s.ok())
+    return Fail(s);
   return kSucceeded;
 }
 
@@ -111,7 +113,8 @@ class Folder {
     path_ = path;
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0) return {};
-    const int code = errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : dos::IoCodeFromErrno(errno);
+    const int code =
+        errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : dos::IoCodeFromErrno(errno);
     // The library's text shows only the folder part of the path it is given.
     return Status{static_cast<Error>(code), path + "/"};
   }
@@ -120,7 +123,9 @@ class Folder {
     return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   }
   const std::string& Path() const { return path_; }
-  std::string Shown(const std::string& name) const { return path_ == "." ? name : path_ + "/" + name; }
+  std::string Shown(const std::string& name) const {
+    return path_ == "." ? name : path_ + "/" + name;
+  }
   int Fd() const { return fd_; }
 
  private:
@@ -147,7 +152,8 @@ class PendingFile {
       std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
       const std::string candidate = "." + target + suffix + ".tmp";
       // Exclusive and never through a link: the name is ours alone. 0666 and the umask.
-      const int fd = ::openat(folder_.Fd(), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int fd = ::openat(folder_.Fd(), candidate.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd >= 0) {
         fd_ = fd;
         name_ = candidate;
@@ -216,7 +222,8 @@ int ExtractCommand(const Arguments& args) {
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
     const Entry* e = container->Find(args.operands[i]);
     if (e == nullptr) {
-      Err(StatusLine(Error::EntryNotFound, args.operands[i]) + " (" + HostText(args.operands[0]) + ")\n");
+      Err(StatusLine(Error::EntryNotFound, args.operands[i]) + " (" + HostText(args.operands[0]) +
+          ")\n");
       missing = true;
     }
     chosen.push_back(e);
@@ -245,7 +252,8 @@ int ExtractCommand(const Arguments& args) {
     const std::string host = dos::Cp437ToUtf8(e->name);
     const std::string shown = HostText(folder.Shown(host));
     if (!written.insert(host).second) {
-      Err("Eintrag " + number + ": Datei " + shown + Str(" kam schon mit einem früheren Eintrag; nicht geschrieben.\n"_cp437));
+      Err("Eintrag " + number + ": Datei " + shown +
+          Str(" kam schon mit einem früheren Eintrag; nicht geschrieben.\n"_cp437));
       failed = true;
       continue;
     }

@@ -34,14 +34,17 @@ class Walk {
   Walk(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
 
   std::vector<Problem> Run() {
-    if (fileSize_ < kRecord) return Stop(0, "Datei kürzer als ein Kopf (" + Number(fileSize_) + Str(" Bytes)."_cp437));
+    if (fileSize_ < kRecord)
+      return Stop(0, Str("Datei kürzer als ein Kopf ("_cp437) + Number(fileSize_) + " Bytes).");
     HeaderRecord first{};
     if (!ReadAt(0, first)) return Stop(0, "Datei nicht lesbar.");
     if (HasShape(first, "KEY")) {
       base_ = kRecord;
       key_ = KeyHead::Parse(first).Key;
     } else if (!HasShape(first, "DAT")) {
-      return Stop(0, Str("weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX und KEY oder DAT)."_cp437));
+      return Stop(
+          0,
+          Str("weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX und KEY oder DAT)."_cp437));
     }
     plainSize_ = fileSize_ - base_;
     HeaderRecord bytes{};
@@ -59,33 +62,38 @@ class Walk {
                  Str(" (Bytes hinter dem Ende)."_cp437));
     const std::uint64_t count = main.Count;
     if (kRecord + 2 * kRecord * count > total)
-      Add(0, Number(count) + " Einträge passen nicht in " + Number(total) + Str(" Bytes."_cp437));
+      Add(0, Number(count) + Str(" Einträge passen nicht in "_cp437) + Number(total) + " Bytes.");
 
     std::uint64_t expected = kRecord + kRecord * count;
     for (std::uint64_t i = 1; i <= count; ++i) {
-      if (!ReadPlain(kRecord * i, bytes)) return Stop(i, "Verzeichniseintrag fehlt (die Datei endet vorher).");
+      if (!ReadPlain(kRecord * i, bytes))
+        return Stop(i, "Verzeichniseintrag fehlt (die Datei endet vorher).");
       const MainFoll entry = MainFoll::Parse(bytes);
       const bool last = i == count;
       if (entry.Index != i) Add(i, "Nummer " + Number(entry.Index) + " statt " + Number(i) + ".");
       if (last && entry.Last == 0) Add(i, "letzter Eintrag ohne Ende-Kennzeichen.");
       if (!last && entry.Last != 0) Add(i, "Ende-Kennzeichen vor dem letzten Eintrag.");
-      if (entry.Offset != expected) Add(i, "Offset " + Number(entry.Offset) + " statt " + Number(expected) + ".");
+      if (entry.Offset != expected)
+        Add(i, "Offset " + Number(entry.Offset) + " statt " + Number(expected) + ".");
       if (!IsStoredName(entry.Name)) Add(i, "Name leer oder mit Bytes hinter seinem Ende.");
       HeaderRecord subBytes{};
-      if (!ReadPlain(expected, subBytes)) return Stop(i, "Kopf der gepackten Datei fehlt (die Datei endet vorher).");
+      if (!ReadPlain(expected, subBytes))
+        return Stop(i, "Kopf der gepackten Datei fehlt (die Datei endet vorher).");
       const SubHead sub = SubHead::Parse(subBytes);
       // Without a sound header the size is unknown, and with it where the next file lies.
       if (!HasShape(subBytes, "SUB") || sub.Version != 1)
         return Stop(i, Str("Kopf der gepackten Datei beschädigt (Kennung oder Version)."_cp437));
       if (sub.Name != entry.Name)
-        Add(i, "Name im Kopf der gepackten Datei (" + Shown(NameFieldText(sub.Name)) + ") passt nicht zum Verzeichnis (" +
-                   Shown(NameFieldText(entry.Name)) + ").");
+        Add(i, "Name im Kopf der gepackten Datei (" + Shown(NameFieldText(sub.Name)) +
+                   ") passt nicht zum Verzeichnis (" + Shown(NameFieldText(entry.Name)) + ").");
       if (expected + kRecord + sub.Size > total)
-        return Stop(i, Str("Größe "_cp437) + Number(sub.Size) + " reicht über das Ende des Containers.");
+        return Stop(i, Str("Größe "_cp437) + Number(sub.Size) +
+                           Str(" reicht über das Ende des Containers."_cp437));
       expected += kRecord + sub.Size;
     }
     if (expected != total)
-      Add(0, "die gepackten Dateien enden bei " + Number(expected) + ", der Kopf nennt " + Number(total) + ".");
+      Add(0, "die gepackten Dateien enden bei " + Number(expected) + ", der Kopf nennt " +
+                 Number(total) + ".");
     return problems_;
   }
 
@@ -95,13 +103,15 @@ class Walk {
   }
   static bool IsStoredName(const NameField& field) {
     const auto end = std::find(field.begin(), field.end(), 0);
-    return end != field.begin() && std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
+    return end != field.begin() &&
+           std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
   }
   bool ReadAt(std::uint64_t at, HeaderRecord& into) const {
     if (at + kRecord > fileSize_) return false;
     std::size_t done = 0;
     while (done < kRecord) {
-      const ssize_t n = ::pread(fd_, into.data() + done, kRecord - done, static_cast<off_t>(at + done));
+      const ssize_t n =
+          ::pread(fd_, into.data() + done, kRecord - done, static_cast<off_t>(at + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       done += static_cast<std::size_t>(n);
@@ -136,8 +146,9 @@ int VerifyCommand(const Arguments& args) {
   auto opened = Container::Open(path);
   const Error code = opened ? Error::Ok : opened.status().code;
   // A file that cannot be opened at all has no structure to walk.
-  const bool structural = code == Error::Ok || code == Error::NotDatFormat || code == Error::Truncated ||
-                          code == Error::DamagedDirectory || code == Error::DamagedSubHead;
+  const bool structural = code == Error::Ok || code == Error::NotDatFormat ||
+                          code == Error::Truncated || code == Error::DamagedDirectory ||
+                          code == Error::DamagedSubHead;
   if (!structural) return Fail(opened.status());
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -152,12 +163,14 @@ int VerifyCommand(const Arguments& args) {
   if (problems.empty() && code != Error::Ok) problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
     const std::size_t n = opened->Entries().size();
-    Out("intakt: " + HostText(path) + " (" + (opened->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) +
-        ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+    Out("intakt: " + HostText(path) + " (" +
+        (opened->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
+        Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
     return kSucceeded;
   }
   for (const Problem& p : problems)
-    Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text + "\n");
+    Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text +
+        "\n");
   Err(code != Error::Ok ? StatusLine(opened.status()) + "\n"
                         : "Container " + HostText(path) + Str(" ist beschädigt.\n"_cp437));
   return kFailed;
