@@ -60,25 +60,30 @@ int BuildCommand(const Arguments& args) {
   }
   StartUnits();
   std::string container;
+  bool lineEnded = true;
   const int result = editor::BuildScript(
       script, [&](const ProjectDescription& desc, const editor::BuildChain& chain) {
         container = std::string(std::string_view(desc.Dir)) +
                     std::string(std::string_view(UpperCase(desc.Proj)));
-        return chain([](std::string_view cp437) {
+        return chain([&lineEnded](std::string_view cp437) {
+          if (cp437.empty()) return;
           Out(cp437);
-          FlushOut();
+          FlushOut();  // as it comes: a long build is followed while it runs
+          lineEnded = cp437.back() == '\n';
         });
       });
   if (result == editor::kScriptNotRead) {
     Err(StatusLine(Error::FileNotFound, given) + "\n");
     return kFailed;
   }
-  // The interpreter's last line may lack its end.
-  Out(result == 0 ? Str("Erfolgreich erstellt: "_cp437) : Str("Erstellung fehlgeschlagen: "_cp437));
-  Out(container + "\n");
+  // The result on a line of its own, also after output whose last line has no end.
+  if (!lineEnded) Out("\n");
+  Out((result == 0 ? Str("Erfolgreich erstellt: "_cp437)
+                   : Str("Erstellung fehlgeschlagen: "_cp437)) +
+      container + "\n");
   if (result != 0) {
-    Err(Str("Erstellung fehlgeschlagen: "_cp437));
-    Err(container + " (Fehler Nr. " + Number(static_cast<std::uint64_t>(result)) + ")\n");
+    Err(Str("Erstellung fehlgeschlagen: "_cp437) + container + " (Fehler Nr. " +
+        Number(static_cast<std::uint64_t>(result)) + ")\n");
     return kFailed;
   }
   return kSucceeded;

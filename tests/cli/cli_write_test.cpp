@@ -183,6 +183,23 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
   EXPECT_EQ(noInterpreter.err, "Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
   EXPECT_EQ(folder.Entries(), before);
 
+  // The chain through the program COMSPEC names, its output on standard output as it printed
+  // it; one that only echoes its commands joins nothing, which the size check notices.
+  const ToolResult echoed = Zelmo({"build", "GOLD.SCT"}, {"COMSPEC=/bin/echo"});
+  EXPECT_EQ(echoed.status, 1);
+  EXPECT_EQ(
+      echoed.out,
+      "/C DEL GOLD.DAT\n/C COPY /B MAINHEAD.001 GOLD.DAT\n/C COPY /B GOLD.DAT+ MAINFOLL.001 "
+      "GOLD.DAT\n"
+      "/C COPY /B GOLD.DAT+ MAINFOLL.002 GOLD.DAT\n/C COPY /B GOLD.DAT+ MAINFOLL.003 GOLD.DAT\n"
+      "/C COPY /B GOLD.DAT+ SUBHead.001 GOLD.DAT\n/C COPY /B GOLD.DAT+SUB01.TXT GOLD.DAT\n"
+      "/C COPY /B GOLD.DAT+ SUBHead.002 GOLD.DAT\n/C COPY /B GOLD.DAT+SUB02.TXT GOLD.DAT\n"
+      "/C COPY /B GOLD.DAT+ SUBHead.003 GOLD.DAT\n/C COPY /B GOLD.DAT+BILD.BIN GOLD.DAT\n"
+      "Container unvollständig - GOLD.DAT\r\nErstellung fehlgeschlagen: " +
+          container + "\n");
+  EXPECT_EQ(echoed.err, "Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 101)\n");
+  EXPECT_EQ(folder.Entries(), before);
+
   // A header file that cannot be written ends the build at once, with the file named.
   folder.MakeDir("MAINHEAD.001");
   const ToolResult header = Zelmo({"build", "GOLD.SCT"});
