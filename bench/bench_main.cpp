@@ -5,8 +5,8 @@
 // when a result is wrong.
 //
 //   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--small-counts N,N,...] [--build-files N]
-//               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM] [--runs N]
-//               [--dir FOLDER]
+//               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM]
+//               [--tool PROGRAM] [--runs N] [--dir FOLDER]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,6 +47,9 @@ using Clock = std::chrono::steady_clock;
 #ifndef ZELMO_EDITOR_PROGRAM
 #define ZELMO_EDITOR_PROGRAM ""
 #endif
+#ifndef ZELMO_TOOL_PROGRAM
+#define ZELMO_TOOL_PROGRAM ""
+#endif
 
 struct Options {
   std::uint32_t subMiB = 64;
@@ -57,6 +60,7 @@ struct Options {
   int writeFiles = 999;                           // of 4 KiB each, through the API's writer
   int dialogFiles = 16380;
   std::string editor = ZELMO_EDITOR_PROGRAM;
+  std::string tool = ZELMO_TOOL_PROGRAM;  // zelmo, the command-line tool
   int runs = 5;
   fs::path dir;
 };
@@ -105,6 +109,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (arg == "--write-files") o.writeFiles = std::stoi(value);
     else if (arg == "--dialog-files") o.dialogFiles = std::stoi(value);
     else if (arg == "--editor") o.editor = value;
+    else if (arg == "--tool") o.tool = value;
     else if (arg == "--runs") o.runs = std::max(1, std::stoi(value));
     else if (arg == "--dir") o.dir = value;
     else Fail("unknown option " + arg);
@@ -118,6 +123,7 @@ Options ParseOptions(int argc, char** argv) {
   if (o.bigMiB == 0 || o.bigMiB > 1000) Fail("the big files are 1..1000 MiB (four of them in one container)");
   if (o.writeFiles < 1 || o.writeFiles > 999) Fail("a container takes 1..999 files");
   if (o.dialogFiles < 1 || o.dialogFiles > 16380) Fail("the dialog's folder holds 1..16380 files");
+  if (o.tool.empty()) Fail("no command-line tool to measure (--tool)");
   return o;
 }
 
@@ -326,9 +332,9 @@ std::uint64_t ApiBlocks(bool check, const char* path = "BENCH.DAT") {
   return sum;
 }
 
-// The packed files of WRITE.DAT, read back through the API and joined, equal what cat joined.
-bool WrittenContainerMatches(std::size_t files) {
-  auto container = zelmo::Container::Open("WRITE.DAT");
+// The packed files of the container, read back through the API and joined, equal what cat joined.
+bool WrittenContainerMatches(std::size_t files, const char* path = "WRITE.DAT") {
+  auto container = zelmo::Container::Open(path);
   if (!container || container->Entries().size() != files) return false;
   std::string joined;
   std::vector<char> block(1 << 16);
@@ -355,6 +361,22 @@ std::uint64_t ReadBlocksChecked(std::uint32_t size) {
 }
 
 // The encrypted file against its source: the header, then every byte combined with the key.
+// Two files with the same bytes.
+bool SameBytes(const char* a, const char* b) {
+  std::FILE* x = std::fopen(a, "rb");
+  std::FILE* y = std::fopen(b, "rb");
+  bool same = x != nullptr && y != nullptr;
+  std::vector<char> p(1 << 16), q(1 << 16);
+  while (same) {
+    const std::size_t n = std::fread(p.data(), 1, p.size(), x);
+    same = std::fread(q.data(), 1, q.size(), y) == n && std::memcmp(p.data(), q.data(), n) == 0;
+    if (n == 0) break;
+  }
+  if (x) std::fclose(x);
+  if (y) std::fclose(y);
+  return same;
+}
+
 bool EncryptedMatches(const char* source, const char* encrypted) {
   std::FILE* a = std::fopen(source, "rb");
   std::FILE* b = std::fopen(encrypted, "rb");
@@ -440,6 +462,19 @@ int main(int argc, char** argv) {
       options.runs, [&] { ApiBlocks(false, "PLAIN.DAT"); }, [&] { RunTool({"cat", "PLAIN.DAT"}, "/dev/null"); });
   rows.push_back({"plain sub-file, API Read of 64 KiB", apiPlain.ours, apiPlain.tool, apiPlain.ratio, "cat >/dev/null", 1.2});
 
+  // The tool's cat of the packed file, a program started for each run as cat is.
+  RunTool({options.tool, "cat", "BENCH.DAT", "DATEN.BIN"}, "ZCAT.OUT");
+  const bool toolCatRight = SameBytes("ZCAT.OUT", "DATEN.BIN");
+  fs::remove("ZCAT.OUT");
+  const Paired toolCat = InTurn(
+      options.runs, [&] { RunTool({options.tool, "cat", "BENCH.DAT", "DATEN.BIN"}, "/dev/null"); },
+      [&] { RunTool({"cat", "DATEN.BIN"}, "/dev/null"); });
+  {
+    char what[48];
+    std::snprintf(what, sizeof what, "zelmo cat of a %u MiB entry", options.subMiB);
+    rows.push_back({what, toolCat.ours, toolCat.tool, toolCat.ratio, "cat >/dev/null", 1.2});
+  }
+
   // Both write a new file: removing the old one, and writing back what earlier runs left in
   // the page cache, is not part of the time.
   const Paired encrypt = InTurn(
@@ -458,7 +493,7 @@ int main(int argc, char** argv) {
         sync();
       });
   rows.push_back({"KeyEncryptFile", encrypt.ours, encrypt.tool, encrypt.ratio, "cp", 1.5});
-  bool right = sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
+  bool right = toolCatRight && sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
                sumApiBlocks == sumBlocks && sumApiPlain == sumBlocks && EncryptedMatches("ENC.SRC", "ENC.KEY");
   fs::remove("ENC.SRC");
   fs::remove("ENC.KEY");
@@ -560,6 +595,16 @@ int main(int argc, char** argv) {
         settle, settle);
     rows.push_back({what, synced.ours, synced.tool, synced.ratio, "cat >f; sync f", 1.5});
     right = right && WrittenContainerMatches(writeItems.size());
+    // The same through the command-line tool: the program, its argument list and the API's
+    // writer behind them.
+    std::vector<std::string> packArgs = {options.tool, "pack", "PACK.DAT"};
+    packArgs.insert(packArgs.end(), catArgs.begin() + 1, catArgs.end());
+    const Paired pack = InTurn(
+        options.runs, [&] { RunTool(packArgs, nullptr); }, [&] { RunTool(catArgs, "CAT999.OUT"); }, settle, settle);
+    std::snprintf(what, sizeof what, "zelmo pack of %d files of 4 KiB", options.writeFiles);
+    rows.push_back({what, pack.ours, pack.tool, pack.ratio, "cat >file", 1.5});
+    right = right && WrittenContainerMatches(writeItems.size(), "PACK.DAT");
+    fs::remove("PACK.DAT");
     for (const auto& item : writeItems) fs::remove(item.hostFile);
     fs::remove("WRITE.DAT");
     fs::remove("CAT999.OUT");

@@ -5,7 +5,7 @@
 
 #include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
-#include "editor/app/build_steps.h"
+#include "editor/build/build_steps.h"
 #include "editor/script/project_description.h"
 #include "editor/script/script_reader.h"
 #include "editor/script/script_writer.h"

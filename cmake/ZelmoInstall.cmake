@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS zelmoedit zelmodemo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zelmoedit zelmodemo zelmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS zelmo_shared zelmo_static EXPORT zelmoTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

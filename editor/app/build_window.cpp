@@ -8,6 +8,7 @@
 
 #include "dos/cp437.h"
 #include "editor/app/build_output.h"
+#include "editor/build/build_steps.h"
 #include "editor/app/project_state.h"
 #include "library/utility.h"
 #include "tui/app/desktop.h"
@@ -158,6 +159,12 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   desktop->Delete(shown);
   tui::TScreen::Flush();
   return result;
+}
+
+void BuildScript(std::string_view scriptPath) {
+  BuildScript(scriptPath, [](const ProjectDescription& desc, const BuildChain& chain) {
+    return RunBuildWindow(desc, [&chain] { return chain(ConfinedOutput); });
+  });
 }
 
 }  // namespace zelmo::editor

@@ -6,8 +6,8 @@
 
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "editor/app/build_window.h"
 #include "editor/app/edit_project_dialog.h"
-#include "editor/app/build_steps.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/new_project_dialog.h"

@@ -113,7 +113,8 @@ class TempOutput {
 // the KEY form.
 class Sink {
  public:
-  Sink(TempOutput& out, std::uint8_t key) : out_(out), key_(key), buffer_(kOutBuffer) {}
+  Sink(TempOutput& out, std::uint8_t key, const WriteOptions& options, std::uint64_t fileSize)
+      : out_(out), key_(key), buffer_(kOutBuffer), progress_(options.progress), fileSize_(fileSize) {}
 
   int Put(const HeaderRecord& record) {
     if (kOutBuffer - used_ < record.size())
@@ -145,7 +146,9 @@ class Sink {
   int Flush() {
     detail::Decrypt(buffer_.data(), used_, key_);
     const int rc = out_.Write(buffer_.data(), used_);
+    written_ += used_;
     used_ = 0;
+    if (rc == 0 && progress_) progress_(written_, fileSize_);
     return rc;
   }
 
@@ -154,6 +157,9 @@ class Sink {
   std::uint8_t key_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
+  const std::function<void(std::uint64_t, std::uint64_t)>& progress_;
+  std::uint64_t fileSize_;
+  std::uint64_t written_ = 0;  // of the plain part, after the key header
 };
 
 Status Refuse(Error code, std::string file) { return Status{code, std::move(file)}; }
@@ -184,7 +190,7 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   if (encrypted)
     if (int rc = out.Write(KeyHead::Make(options.key).Serialise().data(), kHeaderRecordSize))
       return Refuse(static_cast<Error>(rc), target.string());
-  Sink sink(out, encrypted ? options.key : 0);
+  Sink sink(out, encrypted ? options.key : 0, options, total);
   auto failed = [&](int rc) { return Refuse(static_cast<Error>(rc), target.string()); };
 
   const auto n = static_cast<std::uint32_t>(items.size());

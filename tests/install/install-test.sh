@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/zelmoedit bin/zelmodemo include/zelmo/zelmo.h include/zelmo/zelmo.hpp include/zelmo/error.hpp \
+for f in bin/zelmoedit bin/zelmodemo bin/zelmo include/zelmo/zelmo.h include/zelmo/zelmo.hpp include/zelmo/error.hpp \
          include/zelmo/error_codes.h lib/libzelmo.a lib/libzelmo.so lib/cmake/zelmo/zelmoConfig.cmake \
          lib/pkgconfig/zelmo.pc share/zelmo/ZELMHLP2.HLP; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
@@ -24,6 +24,8 @@ soname=$(readelf -d "$prefix/lib/libzelmo.so" | sed -n 's/.*Library soname: \[\(
 [ -e "$prefix/lib/$soname" ] || { echo "no $soname"; exit 1; }
 
 container="$source/tests/data/key/GOLD.DAT"
+# The installed tool runs from its new place.
+"$prefix/bin/zelmo" verify "$container" >/dev/null || { echo "the installed zelmo does not verify $container"; exit 1; }
 expected="$work/expected"
 { printf '1 SUB01.TXT 47\n2 SUB02.TXT 0\n3 BILD.BIN 14\n'; cat "$source/tests/data/sources/SUB01.TXT"; } > "$expected"
 check() {

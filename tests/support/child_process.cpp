@@ -24,30 +24,38 @@ void MustPipe(int fds[2]) {
   if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
 }
 
-// Reads the child's output until it closes it or its time is up, then reaps it.
-ChildResult Collect(pid_t pid, int readEnd, Clock::time_point start, std::chrono::milliseconds limit) {
+// Reads the child's output (and, when errEnd is open, its standard error) until it closes
+// them or its time is up, then reaps it.
+ChildResult Collect(pid_t pid, int readEnd, Clock::time_point start, std::chrono::milliseconds limit, int errEnd = -1) {
   ChildResult result;
   const Clock::time_point end = start + limit;
   char buffer[4096];
-  for (;;) {
+  int fds[2] = {readEnd, errEnd};
+  std::string* into[2] = {&result.output, &result.errors};
+  while (fds[0] >= 0 || fds[1] >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) {
       result.timedOut = true;
       ::kill(pid, SIGKILL);
       break;
     }
-    pollfd p{readEnd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    pollfd p[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+    const int ready = ::poll(p, 2, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) continue;
-    const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
-    if (n > 0) {
-      result.output.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i] < 0 || p[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i], buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        ::close(fds[i]);
+        fds[i] = -1;
+      }
     }
   }
-  ::close(readEnd);
+  for (int fd : fds)
+    if (fd >= 0) ::close(fd);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -118,9 +126,10 @@ ChildResult RunProgram(const ProgramRun& run) {
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int out[2], in[2];
+  int out[2], in[2], err[2] = {-1, -1};
   MustPipe(out);
   MustPipe(in);
+  if (run.separateErrors) MustPipe(err);
   std::fflush(stdout);
   const Clock::time_point start = Clock::now();
   const pid_t pid = ::fork();
@@ -134,19 +143,22 @@ ChildResult RunProgram(const ProgramRun& run) {
     }
     ::dup2(out[1], STDOUT_FILENO);
     if (run.captureErrors) ::dup2(out[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], in[0], in[1]}) ::close(fd);
+    if (run.separateErrors) ::dup2(err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], in[0], in[1], err[0], err[1]})
+      if (fd >= 0) ::close(fd);
     if (!run.folder.empty() && ::chdir(run.folder.c_str()) != 0) ::_exit(127);
     ::execve(path.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out[1]);
   ::close(in[0]);
+  if (err[1] >= 0) ::close(err[1]);
   if (run.stdinKind == ChildInput::kPipe) {
     if (!run.input.empty()) (void)!::write(in[1], run.input.data(), run.input.size());
     ::close(in[1]);
     in[1] = -1;
   }
-  ChildResult result = Collect(pid, out[0], start, run.timeLimit);
+  ChildResult result = Collect(pid, out[0], start, run.timeLimit, err[0]);
   if (in[1] >= 0) ::close(in[1]);  // the silent pipe stays open until the child is done
   return result;
 }

@@ -18,6 +18,7 @@ struct ChildResult {
   int signal = 0;         // the signal that ended it, if one did
   bool timedOut = false;  // killed because it ran past its time
   std::string output;     // everything it wrote to standard output
+  std::string errors;     // everything it wrote to standard error, when that was kept apart
   double seconds = 0;     // from the start to its end
   // The exit code as a shell gives it: 128 plus the signal for a child that a signal ended.
   int ShellStatus() const { return signal != 0 ? 128 + signal : exitStatus; }
@@ -61,6 +62,7 @@ struct ProgramRun {
   ChildInput stdinKind = ChildInput::kDevNull;
   std::string input;
   bool captureErrors = false;  // standard error into output as well
+  bool separateErrors = false; // standard error into errors (instead of the test's own)
   std::chrono::milliseconds timeLimit{60000};
 };
 

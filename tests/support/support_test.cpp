@@ -105,6 +105,17 @@ TEST(TestSupportProgram, EnvironmentInputFolderErrorsAndTimeLimit) {
   result = RunProgram(run);
   EXPECT_EQ(result.output, " " + dir.Host() + "\nzweioops\n");
 
+  // Kept apart, and both read while the child runs: more than a pipe holds on standard error
+  // before anything on standard output must not stall it.
+  ProgramRun apart;
+  apart.program = "/bin/sh";
+  apart.arguments = {"-c", "head -c 200000 /dev/zero | tr '\\0' e >&2; echo out; echo err >&2"};
+  apart.separateErrors = true;
+  result = RunProgram(apart);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, "out\n");
+  EXPECT_EQ(result.errors, std::string(200000, 'e') + "err\n");
+
   ProgramRun slow;
   slow.program = "/bin/sleep";
   slow.arguments = {"30"};

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -154,6 +155,10 @@ struct WriteOptions {
   std::uint8_t key = DefaultKey();
   // The name the main header stores; empty: the target's file name.
   std::string containerName;
+  // Told after each block is written: the container's bytes written so far and its whole
+  // size, both counted without the key header.
+  // Empty: nobody is told.
+  std::function<void(std::uint64_t written, std::uint64_t total)> progress;
 };
 
 // Writes a container of items in their order, the bytes the editor's build makes from a

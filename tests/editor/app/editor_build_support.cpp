@@ -1,7 +1,7 @@
 #include "editor_build_support.h"
 
 #include "dos/command_interpreter.h"
-#include "editor/app/build_steps.h"
+#include "editor/build/build_steps.h"
 #include "editor/script/project_description.h"
 #include "editor/script/script_reader.h"
 

@@ -217,5 +217,31 @@ TEST(LibraryApiWriter, ReplacesAnOldContainerWhole) {
   EXPECT_EQ(ReadBytes(folder / "GOLD.DAT"), ReadBytes(GoldenDir() / "plain" / "GOLD.DAT"));
 }
 
+// The writer tells its progress after each block: growing, and at the end the container's
+// whole size (without the key header), the same bytes written whatever is told.
+TEST(LibraryApiWriter, TellsItsProgressUpToTheWholeSize) {
+  ScratchFolder folder;
+  WriteBytes(folder / "BIG.BIN", RandomBytes(3u << 20, 7));
+  WriteBytes(folder / "SMALL.TXT", "klein");
+  for (const Form form : {Form::Key, Form::Plain}) {
+    SCOPED_TRACE(form == Form::Key ? "KEY" : "plain");
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    WriteOptions options;
+    options.form = form;
+    options.progress = [&told](std::uint64_t written, std::uint64_t total) { told.emplace_back(written, total); };
+    ASSERT_TRUE(WriteContainer(folder / "P.DAT", Items(folder.Path(), {"SMALL.TXT", "BIG.BIN"}), options).ok());
+    const std::uint64_t whole = 50 + 100 * 2 + 5 + (3u << 20);
+    ASSERT_GE(told.size(), 3u) << "a container of 3 MiB is written in several blocks";
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(told[i].second, whole);
+      if (i > 0) {
+        EXPECT_GT(told[i].first, told[i - 1].first);
+      }
+    }
+    EXPECT_EQ(told.back().first, whole);
+    EXPECT_EQ(fs::file_size(folder / "P.DAT"), whole + (form == Form::Key ? 50 : 0));
+  }
+}
+
 }  // namespace
 }  // namespace zelmo::test

@@ -40,6 +40,10 @@ using ConcatStep = std::function<int()>;
 // and answers concat's result.
 int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat);
 
+// The editor's F9: the build of the script at scriptPath with this window around its chain,
+// whose output goes into the window's region. A script that cannot be read ends it silently.
+void BuildScript(std::string_view scriptPath);
+
 // The line "Erstelle: " + the shortened project directory + the container's name.
 dos::String255 BuildingText(const ProjectDescription& desc);
 

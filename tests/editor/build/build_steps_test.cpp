@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
 #include "dos/command_interpreter.h"
 #include "dos/cp437.h"
-#include "editor/app/build_steps.h"
+#include "dos/dos_file.h"
+#include "editor/build/build_steps.h"
 #include "library/container_format.h"
 #include "library/key_file.h"
+#include "scratch_folder.h"
 
 namespace zelmo::editor {
 namespace {
@@ -62,13 +63,15 @@ Bytes ExpectedContainer(std::string_view containerName, const std::vector<Packed
   return out;
 }
 
-class BuildSteps : public testing::EditorAppTest {
+// Each case in a fresh folder that is the current directory, with the built-in interpreter.
+class BuildSteps : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = EnterTempDir();
+    dir_ = dos::CurrentDirectory();
     unsetenv("COMSPEC");
   }
   void TearDown() override { unsetenv("COMSPEC"); }
+  fs::path TempDir() const { return scratch_.Path(); }
 
   // A description as the script reader gives it: the files are written and measured here.
   ProjectDescription Describe(std::string_view proj, const std::vector<Packed>& files, bool encrypt = false) {
@@ -97,6 +100,7 @@ class BuildSteps : public testing::EditorAppTest {
     WriteSubHeads(d);
   }
 
+  test_support::ScratchFolder scratch_{test_support::kEnter};
   std::string dir_;
 };
 

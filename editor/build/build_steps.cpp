@@ -1,7 +1,7 @@
 // The build steps. The editor never writes the plain container: the command interpreter joins
 // it from the header files written here and the packed files; only the encrypted form is
 // written by the editor.
-#include "editor/app/build_steps.h"
+#include "editor/build/build_steps.h"
 
 #include <sys/stat.h>
 
@@ -12,8 +12,6 @@
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
-#include "editor/app/build_output.h"
-#include "editor/app/build_window.h"
 #include "editor/script/script_reader.h"
 #include "library/container_format.h"
 #include "library/error_report.h"
@@ -40,6 +38,16 @@ int FileCount(const ProjectDescription& desc) {
 }
 
 namespace {
+
+FatalEnd g_fatalEnd = nullptr;
+
+[[noreturn]] void EndProgram(std::string_view line, int code) {
+  if (g_fatalEnd != nullptr) g_fatalEnd(line, code);
+  dos::ConsoleClearScreen();
+  dos::ConsoleWriteLine(line);
+  dos::ConsoleFlush();
+  std::exit(static_cast<std::uint8_t>(code));
+}
 
 std::uint32_t SizesTotal(const ProjectDescription& desc, int upTo) {
   std::uint32_t total = 0;
@@ -242,9 +250,19 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, co
   if (int rc = dos::EraseFile(intermediate); rc != dos::kOk && rc != dos::kFileNotFound)
     EndWithIoError(rc, intermediate);
   if (int rc = dos::RenameFile(plain, intermediate)) EndWithIoError(rc, plain);
-  KeyEncryptFile(intermediate, plain, EncryptionKey());
+  // A failure here is reported as KeyEncryptFile reports it, through the program's way out.
+  const core::EncryptStatus encrypted = core::KeyEncryptFile(intermediate, plain, EncryptionKey());
+  if (encrypted.code != 0) {
+    ErrorNumber = static_cast<std::int16_t>(encrypted.code);
+    const std::string_view concerned = encrypted.atDestination ? std::string_view(plain) : std::string_view(intermediate);
+    const std::string line(std::string_view(ReportLine(concerned)));
+    RunCleanups();
+    EndProgram(line, encrypted.code);
+  }
   return run("/C DEL " + intermediate);
 }
+
+void SetFatalEnd(FatalEnd end) { g_fatalEnd = end; }
 
 void EndWithIoError(int code, std::string_view name) {
   ErrorNumber = static_cast<std::int16_t>(code);
@@ -253,10 +271,7 @@ void EndWithIoError(int code, std::string_view name) {
   const std::string shown(std::string_view(UpperCase(name)));
   if (line.find(shown) == std::string::npos) line += " (" + shown + ")";
   RunCleanups();
-  dos::ConsoleClearScreen();
-  dos::ConsoleWriteLine(line);
-  dos::ConsoleFlush();
-  std::exit(static_cast<std::uint8_t>(code));
+  EndProgram(line, code);
 }
 
 int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath, std::string* message) {
@@ -276,11 +291,11 @@ int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPa
   return dos::kPathNotFound;
 }
 
-void BuildScript(std::string_view scriptPath) {
+int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
   ProjectDescription desc;
   if (!ParseScript(scriptPath, desc)) {
     FreeFileList(desc);
-    return;
+    return kScriptNotRead;
   }
   const int n = FileCount(desc);
   std::string refusal;
@@ -309,14 +324,13 @@ void BuildScript(std::string_view scriptPath) {
     WriteMainFoll(desc);
     WriteSubHeads(desc);
   }
-  RunBuildWindow(desc, [&]() -> int {
+  const int result = present(desc, [&](const dos::OutputSink& say) -> int {
     if (refused != 0) {
-      SayLine(ConfinedOutput, refusal);
+      SayLine(say, refusal);
       return refused;
     }
     return ConcatContainer(
-        desc, [](std::string_view arguments) { return dos::RunCommandInterpreter(arguments, ConfinedOutput); },
-        ConfinedOutput);
+        desc, [&say](std::string_view arguments) { return dos::RunCommandInterpreter(arguments, say); }, say);
   });
   if (refused == 0) {
     DeleteMainHead();
@@ -325,6 +339,7 @@ void BuildScript(std::string_view scriptPath) {
   }
   if (moved) dos::ChangeDirectory(home);
   FreeFileList(desc);
+  return result;
 }
 
 }  // namespace zelmo::editor

@@ -58,10 +58,30 @@ using CommandRunner = std::function<int(std::string_view arguments)>;
 // through say and answers non-zero before anything is encrypted.
 int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, const dos::OutputSink& say);
 
-// The whole build of the script at scriptPath, window included. A script that cannot be read
-// ends it silently. Runs with the project directory as the working directory, so that the
-// measured files, the copied ones and the temporary files are the same.
-void BuildScript(std::string_view scriptPath);
+// The chain of one build, ready to run: the refusal of a script that cannot be built, or
+// ConcatContainer through the command interpreter. Whatever the interpreter, the programs
+// it starts and the build itself print goes to say. Answers 0 or the failure's code.
+using BuildChain = std::function<int(const dos::OutputSink& say)>;
+// What shows a build while its chain runs (the editor's window, the command line's standard
+// output): it runs chain once and answers its result.
+using BuildPresenter = std::function<int(const ProjectDescription& desc, const BuildChain& chain)>;
+
+// Answered by BuildScript for a script that cannot be read: nothing was written or shown.
+inline constexpr int kScriptNotRead = -1;
+
+// The whole build of the script at scriptPath: the checks, the header files, present with
+// the chain, the removal of the header files. A script that cannot be read ends it before
+// anything is written or shown (kScriptNotRead). Runs with the project directory as the
+// working directory, so that the measured files, the copied ones and the temporary files are
+// the same; the previous one is current again afterwards. Answers the chain's result.
+int BuildScript(std::string_view scriptPath, const BuildPresenter& present);
+
+// How a failure that ends the program during a build goes out, after the clean-up chain
+// ran: line is the German message (code page 437) that names the file. Must not return.
+using FatalEnd = void (*)(std::string_view line, int code);
+// nullptr (the start): the editor's way, the line on the cleared console and the code as
+// the exit status, as every report of the library ends.
+void SetFatalEnd(FatalEnd end);
 
 // Ends the program with a run-time I/O error: the message names the file, the exit status
 // is the code.

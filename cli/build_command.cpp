@@ -1,0 +1,92 @@
+// build: the editor's F9 without the screen. The same steps run (zelmo_build); what the
+// command interpreter and the programs it starts print goes to standard output as it comes,
+// and a last line says whether the build succeeded.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "editor/build/build_steps.h"
+#include "editor/script/project_description.h"
+#include "editor/script/script_buffer.h"
+#include "library/dat_file.h"
+#include "library/error_report.h"
+#include "library/key_file.h"
+#include "library/utility.h"
+
+namespace zelmo::cli {
+
+using namespace dos::literals;
+
+namespace {
+
+// A failure that ends the program during the build (a header file that cannot be written, a
+// failed encryption): its line on standard error, and the tool's status for a failure.
+[[noreturn]] void EndBuild(std::string_view line, int /*code*/) {
+  Err(std::string(line) + "\n");
+  std::_Exit(kFailed);
+}
+
+// The units the build uses, with their message functions, but without the editor's screen
+// reset: the tool has no screen of its own to leave, and a user's terminal is not cleared.
+void StartUnits() {
+  RegisterErrorText(StdErrorText);
+  StartScriptBuffer();
+  StartKeyFile();
+  StartDatFile();
+  editor::SetFatalEnd(EndBuild);
+}
+
+}  // namespace
+
+int BuildCommand(const Arguments& args) {
+  if (args.operands.empty()) return UsageError("build: PROJEKT.SCT fehlt.");
+  if (args.operands.size() > 1) return UsageError("build: zu viele Angaben.");
+  const std::string& given = args.operands[0];
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
+  const std::string script =
+      ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
+  // Every path of the build is a DOS path of at most 79 characters: a longer one would name
+  // another file.
+  if (script.empty() || script.size() > 79 || dos::Cp437ToUtf8(script).empty()) {
+    Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + HostText(given) + "\n");
+    return kFailed;
+  }
+  StartUnits();
+  std::string container;
+  bool lineEnded = true;
+  const int result = editor::BuildScript(
+      script, [&](const ProjectDescription& desc, const editor::BuildChain& chain) {
+        container = std::string(std::string_view(desc.Dir)) +
+                    std::string(std::string_view(UpperCase(desc.Proj)));
+        return chain([&lineEnded](std::string_view cp437) {
+          if (cp437.empty()) return;
+          Out(cp437);
+          FlushOut();  // as it comes: a long build is followed while it runs
+          lineEnded = cp437.back() == '\n';
+        });
+      });
+  if (result == editor::kScriptNotRead) {
+    Err(StatusLine(Error::FileNotFound, given) + "\n");
+    return kFailed;
+  }
+  // The result on a line of its own, also after output whose last line has no end.
+  if (!lineEnded) Out("\n");
+  Out((result == 0 ? Str("Erfolgreich erstellt: "_cp437)
+                   : Str("Erstellung fehlgeschlagen: "_cp437)) +
+      container + "\n");
+  if (result != 0) {
+    Err(Str("Erstellung fehlgeschlagen: "_cp437) + container + " (Fehler Nr. " +
+        Number(static_cast<std::uint64_t>(result)) + ")\n");
+    return kFailed;
+  }
+  return kSucceeded;
+}
+
+}  // namespace zelmo::cli

@@ -1,0 +1,294 @@
+// list, cat and extract: reading containers of both forms through the application API.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <set>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "dos/dos_search.h"
+#include "progress.h"
+#include "zelmo/zelmo.hpp"
+
+namespace zelmo::cli {
+
+using namespace dos::literals;
+
+namespace {
+
+// Large blocks go from the container straight into this buffer and out again.
+constexpr std::size_t kCopyBlock = 1 << 20;
+
+int Operands(std::string_view command, const Arguments& args, std::size_t least, std::size_t most,
+             std::string_view missing) {
+  if (args.operands.size() < least)
+    return UsageError(std::string(command) + ": " + std::string(missing) + " fehlt.");
+  if (args.operands.size() > most) return UsageError(std::string(command) + ": zu viele Angaben.");
+  return kSucceeded;
+}
+
+std::string Padded(std::string text, std::size_t width, bool right) {
+  if (text.size() >= width) return text;
+  const std::string fill(width - text.size(), ' ');
+  return right ? fill + text : text + fill;
+}
+
+std::string ListLine(std::string number, std::string name, std::string size, std::string offset) {
+  return Padded(std::move(number), 5, true) + "  " + Padded(std::move(name), 12, false) + "  " +
+         Padded(std::move(size), 10, true) + "  " + Padded(std::move(offset), 10, true) + "\n";
+}
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::write(fd, bytes, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies the whole entry to fd. Ok, or the failure: of the container's reading, or a write
+// error naming written.
+Status CopyEntry(EntryReader& reader, int fd, std::string_view written, Progress* progress) {
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyBlock);
+  for (;;) {
+    const std::size_t n = reader.Read(buffer.get(), kCopyBlock);
+    if (n == 0) break;
+    if (!WriteAll(fd, buffer.get(), n)) return Status{Error::DiskWriteError, std::string(written)};
+    if (progress != nullptr) progress->Add(n);
+  }
+  return reader.LastError();
+}
+
+}  // namespace
+
+int ListCommand(const Arguments& args) {
+  if (int rc = Operands("list", args, 1, 1, "CONTAINER")) return rc;
+  auto container = Container::Open(args.operands[0]);
+  if (!container) return Fail(container.status());
+  Out(ListLine("Nr.", "Name", Str("Größe"_cp437), "Offset"));
+  std::uint64_t total = 0;
+  for (const Entry& e : container->Entries()) {
+    Out(ListLine(Number(e.number), Shown(e.name), Number(e.size), Number(e.offset)));
+    total += e.size;
+  }
+  const std::size_t count = container->Entries().size();
+  Out(Number(count) + (count == 1 ? " Datei, " : " Dateien, ") + Number(total) + " Bytes\n");
+  return kSucceeded;
+}
+
+int CatCommand(const Arguments& args) {
+  if (int rc = Operands("cat", args, 2, 2, args.operands.empty() ? "CONTAINER" : "NAME")) return rc;
+  auto container = Container::Open(args.operands[0]);
+  if (!container) return Fail(container.status());
+  auto reader = container->OpenEntry(args.operands[1]);
+  if (!reader) {
+    Err(StatusLine(reader.status()) + " (" + HostText(args.operands[0]) + ")\n");
+    return kFailed;
+  }
+  Progress progress(reader->Size());
+  if (Status s = CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress); !s.ok())
+    return Fail(s);
+  return kSucceeded;
+}
+
+namespace {
+
+// One folder that files are written into, by names that are single components only.
+class Folder {
+ public:
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Status Open(const std::string& path) {
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) return {};
+    const int code =
+        errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : dos::IoCodeFromErrno(errno);
+    // The library's text shows only the folder part of the path it is given.
+    return Status{static_cast<Error>(code), path + "/"};
+  }
+  bool Exists(const std::string& name) const {
+    struct stat st {};
+    return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+  const std::string& Path() const { return path_; }
+  std::string Shown(const std::string& name) const {
+    return path_ == "." ? name : path_ + "/" + name;
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The file being written under a name of its own beside the target; removed again unless it
+// was put in place.
+class PendingFile {
+ public:
+  explicit PendingFile(const Folder& folder) : folder_(folder) {}
+  ~PendingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!name_.empty()) ::unlinkat(folder_.Fd(), name_.c_str(), 0);
+  }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  int Create(const std::string& target) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+      const std::string candidate = "." + target + suffix + ".tmp";
+      // Exclusive and never through a link: the name is ours alone. 0666 and the umask.
+      const int fd = ::openat(folder_.Fd(), candidate.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        fd_ = fd;
+        name_ = candidate;
+        return 0;
+      }
+      if (errno != EEXIST && errno != EINTR) return dos::IoCodeFromErrno(errno);
+    }
+    return dos::kAccessDenied;
+  }
+  int Fd() const { return fd_; }
+
+  // Closes the file and gives it the target's name. Without replace an existing target stays
+  // and the answer is EEXIST's code through existed.
+  int PutInPlace(const std::string& target, bool replace, bool* existed) {
+    *existed = false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return dos::kDiskWriteError;
+    int rc = 0;
+    if (replace) {
+      rc = ::renameat(folder_.Fd(), name_.c_str(), folder_.Fd(), target.c_str());
+    } else {
+      rc = ::renameat2(folder_.Fd(), name_.c_str(), folder_.Fd(), target.c_str(), RENAME_NOREPLACE);
+      if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the no-replace rename: a hard link fails on an existing name
+        // just as well.
+        rc = ::linkat(folder_.Fd(), name_.c_str(), folder_.Fd(), target.c_str(), 0);
+        if (rc == 0) {
+          ::unlinkat(folder_.Fd(), name_.c_str(), 0);
+          name_.clear();
+          return 0;
+        }
+      }
+    }
+    if (rc != 0) {
+      if (errno == EEXIST) *existed = true;
+      return dos::IoCodeFromErrno(errno);
+    }
+    name_.clear();
+    return 0;
+  }
+
+ private:
+  const Folder& folder_;
+  std::string name_;
+  int fd_ = -1;
+};
+
+std::string AlreadyThere(const std::string& shown) {
+  return "Datei " + shown + " besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n";
+}
+
+}  // namespace
+
+int ExtractCommand(const Arguments& args) {
+  if (int rc = Operands("extract", args, 1, SIZE_MAX, "CONTAINER")) return rc;
+  if (args.folder && args.folder->empty()) return UsageError("extract: -C ohne Ordner.");
+  auto container = Container::Open(args.operands[0]);
+  if (!container) return Fail(container.status());
+  Folder folder;
+  if (Status s = folder.Open(args.folder.value_or(".")); !s.ok()) return Fail(s);
+
+  // Every name must be there before anything is written.
+  std::vector<const Entry*> chosen;
+  bool missing = false;
+  for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    const Entry* e = container->Find(args.operands[i]);
+    if (e == nullptr) {
+      Err(StatusLine(Error::EntryNotFound, args.operands[i]) + " (" + HostText(args.operands[0]) +
+          ")\n");
+      missing = true;
+    }
+    chosen.push_back(e);
+  }
+  if (missing) return kFailed;
+  if (args.operands.size() == 1)
+    for (const Entry& e : container->Entries()) chosen.push_back(&e);
+
+  std::uint64_t total = 0;
+  for (const Entry* e : chosen) total += e->size;
+  Progress progress(total);
+  bool failed = false;
+  std::set<std::string> written;
+  std::set<const Entry*> done;
+  for (const Entry* e : chosen) {
+    if (!done.insert(e).second) continue;  // the same entry named twice
+    const std::string number = Number(e->number);
+    // The stored name becomes a name in the folder: only a plain 8.3 name, one component
+    // without separators, drive, dots of its own or control characters, stays inside it.
+    if (!dos::IsValidDosName(e->name)) {
+      Err("Eintrag " + number + ": gespeicherter Name \"" + Shown(e->name) +
+          "\" ist kein einfacher 8.3-Name; nicht geschrieben.\n");
+      failed = true;
+      continue;
+    }
+    const std::string host = dos::Cp437ToUtf8(e->name);
+    const std::string shown = HostText(folder.Shown(host));
+    if (!written.insert(host).second) {
+      Err("Eintrag " + number + ": Datei " + shown +
+          Str(" kam schon mit einem früheren Eintrag; nicht geschrieben.\n"_cp437));
+      failed = true;
+      continue;
+    }
+    if (!args.force && folder.Exists(host)) {
+      Err(AlreadyThere(shown));
+      failed = true;
+      continue;
+    }
+    auto reader = container->OpenEntryAt(e->number);
+    if (!reader) {
+      Fail(reader.status());
+      failed = true;
+      continue;
+    }
+    PendingFile out(folder);
+    if (int rc = out.Create(host)) {
+      Fail(Status{static_cast<Error>(rc), folder.Shown(host)});
+      failed = true;
+      continue;
+    }
+    if (Status s = CopyEntry(*reader, out.Fd(), folder.Shown(host), &progress); !s.ok()) {
+      Fail(s);
+      failed = true;
+      continue;
+    }
+    bool existed = false;
+    if (int rc = out.PutInPlace(host, args.force, &existed)) {
+      if (existed)
+        Err(AlreadyThere(shown));
+      else
+        Fail(Status{static_cast<Error>(rc), folder.Shown(host)});
+      failed = true;
+    }
+  }
+  return failed ? kFailed : kSucceeded;
+}
+
+}  // namespace zelmo::cli

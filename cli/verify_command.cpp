@@ -1,0 +1,179 @@
+// verify: the checks the API makes when it opens a container, walked to the end instead of
+// stopping at the first, so that every problem is named with its entry's number.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "dos/cp437.h"
+#include "library/container_format.h"
+#include "library/key_file.h"
+#include "zelmo/zelmo.hpp"
+
+namespace zelmo::cli {
+
+using namespace dos::literals;
+
+namespace {
+
+constexpr std::uint64_t kRecord = kHeaderRecordSize;
+
+struct Problem {
+  std::uint64_t entry;  // 0: the container as a whole
+  std::string text;
+};
+
+class Walk {
+ public:
+  Walk(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
+
+  std::vector<Problem> Run() {
+    if (fileSize_ < kRecord)
+      return Stop(0, Str("Datei kürzer als ein Kopf ("_cp437) + Number(fileSize_) + " Bytes).");
+    HeaderRecord first{};
+    if (!ReadAt(0, first)) return Stop(0, "Datei nicht lesbar.");
+    if (HasShape(first, "KEY")) {
+      base_ = kRecord;
+      key_ = KeyHead::Parse(first).Key;
+    } else if (!HasShape(first, "DAT")) {
+      return Stop(
+          0,
+          Str("weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX und KEY oder DAT)."_cp437));
+    }
+    plainSize_ = fileSize_ - base_;
+    HeaderRecord bytes{};
+    if (!ReadPlain(0, bytes)) return Stop(0, "kein Hauptkopf hinter dem KEY-Kopf.");
+    const MainHead main = MainHead::Parse(bytes);
+    if (!HasShape(bytes, "DAT") || main.Version != 1)
+      return Stop(0, Str("Hauptkopf beschädigt (Kennung oder Version)."_cp437));
+    const std::uint64_t total = main.TotalSize;
+    // The length the header promises against the file's.
+    if (total > plainSize_)
+      Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat nur " + Number(plainSize_) +
+                 Str(" (unvollständig)."_cp437));
+    if (total < plainSize_)
+      Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat " + Number(plainSize_) +
+                 Str(" (Bytes hinter dem Ende)."_cp437));
+    const std::uint64_t count = main.Count;
+    if (kRecord + 2 * kRecord * count > total)
+      Add(0, Number(count) + Str(" Einträge passen nicht in "_cp437) + Number(total) + " Bytes.");
+
+    std::uint64_t expected = kRecord + kRecord * count;
+    for (std::uint64_t i = 1; i <= count; ++i) {
+      if (!ReadPlain(kRecord * i, bytes))
+        return Stop(i, "Verzeichniseintrag fehlt (die Datei endet vorher).");
+      const MainFoll entry = MainFoll::Parse(bytes);
+      const bool last = i == count;
+      if (entry.Index != i) Add(i, "Nummer " + Number(entry.Index) + " statt " + Number(i) + ".");
+      if (last && entry.Last == 0) Add(i, "letzter Eintrag ohne Ende-Kennzeichen.");
+      if (!last && entry.Last != 0) Add(i, "Ende-Kennzeichen vor dem letzten Eintrag.");
+      if (entry.Offset != expected)
+        Add(i, "Offset " + Number(entry.Offset) + " statt " + Number(expected) + ".");
+      if (!IsStoredName(entry.Name)) Add(i, "Name leer oder mit Bytes hinter seinem Ende.");
+      HeaderRecord subBytes{};
+      if (!ReadPlain(expected, subBytes))
+        return Stop(i, "Kopf der gepackten Datei fehlt (die Datei endet vorher).");
+      const SubHead sub = SubHead::Parse(subBytes);
+      // Without a sound header the size is unknown, and with it where the next file lies.
+      if (!HasShape(subBytes, "SUB") || sub.Version != 1)
+        return Stop(i, Str("Kopf der gepackten Datei beschädigt (Kennung oder Version)."_cp437));
+      if (sub.Name != entry.Name)
+        Add(i, "Name im Kopf der gepackten Datei (" + Shown(NameFieldText(sub.Name)) +
+                   ") passt nicht zum Verzeichnis (" + Shown(NameFieldText(entry.Name)) + ").");
+      if (expected + kRecord + sub.Size > total)
+        return Stop(i, Str("Größe "_cp437) + Number(sub.Size) +
+                           Str(" reicht über das Ende des Containers."_cp437));
+      expected += kRecord + sub.Size;
+    }
+    if (expected != total)
+      Add(0, "die gepackten Dateien enden bei " + Number(expected) + ", der Kopf nennt " +
+                 Number(total) + ".");
+    return problems_;
+  }
+
+ private:
+  static bool HasShape(const HeaderRecord& r, const char (&kind)[4]) {
+    return r[0] == 'Q' && r[1] == 'X' && std::memcmp(r.data() + 3, kind, 3) == 0;
+  }
+  static bool IsStoredName(const NameField& field) {
+    const auto end = std::find(field.begin(), field.end(), 0);
+    return end != field.begin() &&
+           std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
+  }
+  bool ReadAt(std::uint64_t at, HeaderRecord& into) const {
+    if (at + kRecord > fileSize_) return false;
+    std::size_t done = 0;
+    while (done < kRecord) {
+      const ssize_t n =
+          ::pread(fd_, into.data() + done, kRecord - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool ReadPlain(std::uint64_t at, HeaderRecord& into) const {
+    if (!ReadAt(base_ + at, into)) return false;
+    for (std::uint8_t& b : into) b ^= key_;
+    return true;
+  }
+  void Add(std::uint64_t entry, std::string text) { problems_.push_back({entry, std::move(text)}); }
+  std::vector<Problem> Stop(std::uint64_t entry, std::string text) {
+    Add(entry, std::move(text));
+    return problems_;
+  }
+
+  int fd_;
+  std::uint64_t fileSize_;
+  std::uint64_t base_ = 0;
+  std::uint64_t plainSize_ = 0;
+  std::uint8_t key_ = 0;
+  std::vector<Problem> problems_;
+};
+
+}  // namespace
+
+int VerifyCommand(const Arguments& args) {
+  if (args.operands.empty()) return UsageError("verify: CONTAINER fehlt.");
+  if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
+  const std::string& path = args.operands[0];
+  auto opened = Container::Open(path);
+  const Error code = opened ? Error::Ok : opened.status().code;
+  // A file that cannot be opened at all has no structure to walk.
+  const bool structural = code == Error::Ok || code == Error::NotDatFormat ||
+                          code == Error::Truncated || code == Error::DamagedDirectory ||
+                          code == Error::DamagedSubHead;
+  if (!structural) return Fail(opened.status());
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    return Fail(Status{static_cast<Error>(dos::IoCodeFromErrno(errno)), path});
+  }
+  std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
+  ::close(fd);
+  // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
+  if (problems.empty() && code != Error::Ok) problems.push_back({0, StatusLine(opened.status())});
+  if (problems.empty()) {
+    const std::size_t n = opened->Entries().size();
+    Out("intakt: " + HostText(path) + " (" +
+        (opened->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
+        Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+    return kSucceeded;
+  }
+  for (const Problem& p : problems)
+    Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text +
+        "\n");
+  Err(code != Error::Ok ? StatusLine(opened.status()) + "\n"
+                        : "Container " + HostText(path) + Str(" ist beschädigt.\n"_cp437));
+  return kFailed;
+}
+
+}  // namespace zelmo::cli
