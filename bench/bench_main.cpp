@@ -25,17 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "build_measure.h"
+#include "dialog_measure.h"
 #include "dos/dos_file.h"
 #include "library/container_format.h"
 #include "library/dat_file.h"
 #include "library/error_report.h"
 #include "library/key_file.h"
 #include "library/startup.h"
-#include "zelmo/zelmo.hpp"
-
-#include "build_measure.h"
-#include "dialog_measure.h"
 #include "startup_measure.h"
+#include "zelmo/zelmo.hpp"
 
 extern char** environ;
 
@@ -55,9 +54,9 @@ struct Options {
   std::uint32_t subMiB = 64;
   std::uint32_t encryptMiB = 256;
   std::vector<int> smallCounts = {100, 400, 999};  // builds of files of 4 KiB each
-  int buildFiles = 400;                           // of 64 KiB each
-  std::uint32_t bigMiB = 256;                     // four files of this size
-  int writeFiles = 999;                           // of 4 KiB each, through the API's writer
+  int buildFiles = 400;                            // of 64 KiB each
+  std::uint32_t bigMiB = 256;                      // four files of this size
+  int writeFiles = 999;                            // of 4 KiB each, through the API's writer
   int dialogFiles = 16380;
   std::string editor = ZELMO_EDITOR_PROGRAM;
   std::string tool = ZELMO_TOOL_PROGRAM;  // zelmo, the command-line tool
@@ -101,18 +100,30 @@ Options ParseOptions(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Fail("missing value after " + arg);
     const char* value = argv[++i];
-    if (arg == "--sub-mib") o.subMiB = static_cast<std::uint32_t>(std::stoul(value));
-    else if (arg == "--encrypt-mib") o.encryptMiB = static_cast<std::uint32_t>(std::stoul(value));
-    else if (arg == "--build-files") o.buildFiles = std::stoi(value);
-    else if (arg == "--small-counts") o.smallCounts = ParseCounts(value);
-    else if (arg == "--big-mib") o.bigMiB = static_cast<std::uint32_t>(std::stoul(value));
-    else if (arg == "--write-files") o.writeFiles = std::stoi(value);
-    else if (arg == "--dialog-files") o.dialogFiles = std::stoi(value);
-    else if (arg == "--editor") o.editor = value;
-    else if (arg == "--tool") o.tool = value;
-    else if (arg == "--runs") o.runs = std::max(1, std::stoi(value));
-    else if (arg == "--dir") o.dir = value;
-    else Fail("unknown option " + arg);
+    if (arg == "--sub-mib")
+      o.subMiB = static_cast<std::uint32_t>(std::stoul(value));
+    else if (arg == "--encrypt-mib")
+      o.encryptMiB = static_cast<std::uint32_t>(std::stoul(value));
+    else if (arg == "--build-files")
+      o.buildFiles = std::stoi(value);
+    else if (arg == "--small-counts")
+      o.smallCounts = ParseCounts(value);
+    else if (arg == "--big-mib")
+      o.bigMiB = static_cast<std::uint32_t>(std::stoul(value));
+    else if (arg == "--write-files")
+      o.writeFiles = std::stoi(value);
+    else if (arg == "--dialog-files")
+      o.dialogFiles = std::stoi(value);
+    else if (arg == "--editor")
+      o.editor = value;
+    else if (arg == "--tool")
+      o.tool = value;
+    else if (arg == "--runs")
+      o.runs = std::max(1, std::stoi(value));
+    else if (arg == "--dir")
+      o.dir = value;
+    else
+      Fail("unknown option " + arg);
   }
   if (o.subMiB == 0 || o.subMiB > 1024 || o.encryptMiB == 0 || o.encryptMiB > 1900)
     Fail("sizes must be 1..1024 MiB (sub-file) and 1..1900 MiB (encryption)");
@@ -120,7 +131,8 @@ Options ParseOptions(int argc, char** argv) {
   for (int n : o.smallCounts)
     if (n < 1 || n > 999) Fail("a build takes 1..999 files");
   std::sort(o.smallCounts.begin(), o.smallCounts.end());
-  if (o.bigMiB == 0 || o.bigMiB > 1000) Fail("the big files are 1..1000 MiB (four of them in one container)");
+  if (o.bigMiB == 0 || o.bigMiB > 1000)
+    Fail("the big files are 1..1000 MiB (four of them in one container)");
   if (o.writeFiles < 1 || o.writeFiles > 999) Fail("a container takes 1..999 files");
   if (o.dialogFiles < 1 || o.dialogFiles > 16380) Fail("the dialog's folder holds 1..16380 files");
   if (o.tool.empty()) Fail("no command-line tool to measure (--tool)");
@@ -134,7 +146,8 @@ void WriteRandomFile(const fs::path& path, std::uint64_t size, std::uint32_t see
   std::vector<std::uint64_t> block(1 << 13);
   for (std::uint64_t done = 0; done < size;) {
     for (auto& w : block) w = random();
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size - done, block.size() * 8));
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size - done, block.size() * 8));
     if (std::fwrite(block.data(), 1, n, f) != n) Fail("cannot write " + path.string());
     done += n;
   }
@@ -152,7 +165,8 @@ void WriteContainer(const fs::path& source, std::uint32_t size) {
   put(zelmo::SubHead::Make("DATEN.BIN", size).Serialise());
   std::FILE* in = std::fopen(source.c_str(), "rb");
   std::vector<char> buffer(1 << 16);
-  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) std::fwrite(buffer.data(), 1, n, out);
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+    std::fwrite(buffer.data(), 1, n, out);
   std::fclose(in);
   if (std::fclose(out) != 0) Fail("cannot write BENCH.001");
   if (zelmo::core::KeyEncryptFile("BENCH.001", "BENCH.DAT", zelmo::EncryptionKey()).code != 0)
@@ -180,8 +194,10 @@ struct Paired {
 
 // Runs ours and the tool in turn, runs times each, and answers both medians; the prepare
 // steps run untimed before each timing.
-Paired InTurn(int runs, const std::function<void()>& ours, const std::function<void()>& tool,
-              const std::function<void()>& prepareOurs = [] {}, const std::function<void()>& prepareTool = [] {}) {
+Paired InTurn(
+    int runs, const std::function<void()>& ours, const std::function<void()>& tool,
+    const std::function<void()>& prepareOurs = [] {},
+    const std::function<void()>& prepareTool = [] {}) {
   std::vector<double> a, b, ratios;
   for (int i = 0; i < runs; ++i) {
     prepareOurs();
@@ -196,12 +212,15 @@ Paired InTurn(int runs, const std::function<void()>& ours, const std::function<v
 void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdoutPath) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stdoutPath)
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutPath,
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) Fail("cannot start " + args[0]);
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    Fail("cannot start " + args[0]);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -216,7 +235,8 @@ void CreateAndRemoveHeaders(int n) {
   for (int i = 0; i <= 2 * n; ++i) names.push_back("FLOOR." + std::to_string(i));
   for (const std::string& name : names) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) || ::close(fd) != 0)
+    if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) ||
+        ::close(fd) != 0)
       Fail("cannot write " + name);
   }
   for (const std::string& name : names)
@@ -235,7 +255,8 @@ bool BuiltContainerMatches(const std::vector<std::string>& names, std::uint32_t 
   std::vector<char> a(fileSize), b(fileSize);
   for (std::uint64_t i = 0; same && i < n; ++i) {
     const auto offset = static_cast<long>(50 + 50 * n + i * (50 + fileSize) + 50);
-    same = std::fseek(built, offset, SEEK_SET) == 0 && std::fread(a.data(), 1, fileSize, built) == fileSize &&
+    same = std::fseek(built, offset, SEEK_SET) == 0 &&
+           std::fread(a.data(), 1, fileSize, built) == fileSize &&
            std::fread(b.data(), 1, fileSize, joined) == fileSize && a == b;
   }
   if (built) std::fclose(built);
@@ -341,12 +362,14 @@ bool WrittenContainerMatches(std::size_t files, const char* path = "WRITE.DAT") 
   for (const zelmo::Entry& e : container->Entries()) {
     auto reader = container->OpenEntryAt(e.number);
     if (!reader) return false;
-    for (std::size_t n; (n = reader->Read(block.data(), block.size())) > 0;) joined.append(block.data(), n);
+    for (std::size_t n; (n = reader->Read(block.data(), block.size())) > 0;)
+      joined.append(block.data(), n);
   }
   std::FILE* f = std::fopen("CAT999.OUT", "rb");
   if (!f) return false;
   std::string cat;
-  for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) cat.append(block.data(), n);
+  for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;)
+    cat.append(block.data(), n);
   std::fclose(f);
   return joined == cat;
 }
@@ -422,7 +445,8 @@ int main(int argc, char** argv) {
   fs::create_directories(dir);
   dir = fs::absolute(dir);
   fs::current_path(dir);
-  if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0) Fail("cannot enter " + dir.string());
+  if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0)
+    Fail("cannot enter " + dir.string());
 
   const std::uint32_t subSize = options.subMiB << 20;
   const std::uint64_t encryptSize = static_cast<std::uint64_t>(options.encryptMiB) << 20;
@@ -433,42 +457,66 @@ int main(int argc, char** argv) {
 
   std::uint64_t sumBytes = 0, sumGetc = 0, sumBlocks = 0;
   std::vector<Row> rows;
-  const Paired bytewise = InTurn(options.runs, [&] { sumBytes = ReadBytewise(); }, [&] { sumGetc = ReadGetc(subSize); });
-  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise.ours, bytewise.tool, bytewise.ratio, "getc loop", 1.0});
+  const Paired bytewise = InTurn(
+      options.runs, [&] { sumBytes = ReadBytewise(); }, [&] { sumGetc = ReadGetc(subSize); });
+  rows.push_back({"sub-file, DatBlockRead of 1 byte", bytewise.ours, bytewise.tool, bytewise.ratio,
+                  "getc loop", 1.0});
 
   sumBlocks = ReadBlocks(32768, 1, true);
   const Paired blocks = InTurn(
-      options.runs, [&] { ReadBlocks(32768, 1, false); }, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
-  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks.ours, blocks.tool, blocks.ratio, "cat >/dev/null", 1.5});
+      options.runs, [&] { ReadBlocks(32768, 1, false); },
+      [&] {
+        RunTool({"cat", "BENCH.DAT"}, "/dev/null");
+      });
+  rows.push_back({"sub-file, DatBlockRead of 32 KiB", blocks.ours, blocks.tool, blocks.ratio,
+                  "cat >/dev/null", 1.5});
 
   // The same sub-file through the application API.
   std::uint64_t sumApiBytes = 0;
-  const Paired apiBytewise = InTurn(options.runs, [&] { sumApiBytes = ApiBytewise(); }, [&] { ReadGetc(subSize); });
-  rows.push_back({"sub-file, API Get per byte", apiBytewise.ours, apiBytewise.tool, apiBytewise.ratio, "getc loop", 1.0});
+  const Paired apiBytewise = InTurn(
+      options.runs, [&] { sumApiBytes = ApiBytewise(); }, [&] { ReadGetc(subSize); });
+  rows.push_back({"sub-file, API Get per byte", apiBytewise.ours, apiBytewise.tool,
+                  apiBytewise.ratio, "getc loop", 1.0});
   const std::uint64_t sumApiBlocks = ApiBlocks(true);
   const Paired apiBlocks = InTurn(
-      options.runs, [&] { ApiBlocks(false); }, [&] { RunTool({"cat", "BENCH.DAT"}, "/dev/null"); });
-  rows.push_back({"sub-file, API Read of 64 KiB", apiBlocks.ours, apiBlocks.tool, apiBlocks.ratio, "cat >/dev/null", 1.2});
+      options.runs, [&] { ApiBlocks(false); },
+      [&] {
+        RunTool({"cat", "BENCH.DAT"}, "/dev/null");
+      });
+  rows.push_back({"sub-file, API Read of 64 KiB", apiBlocks.ours, apiBlocks.tool, apiBlocks.ratio,
+                  "cat >/dev/null", 1.2});
   // The plain form has no XOR to pay for: the same reads against cat of that file.
   {
     zelmo::WriteOptions plain;
     plain.form = zelmo::Form::Plain;
-    if (zelmo::Status s = zelmo::WriteContainer(dir / "PLAIN.DAT", std::vector<zelmo::PackItem>{{"DATEN.BIN", dir / "DATEN.BIN"}}, plain); !s.ok())
+    if (zelmo::Status s = zelmo::WriteContainer(
+            dir / "PLAIN.DAT", std::vector<zelmo::PackItem>{{"DATEN.BIN", dir / "DATEN.BIN"}},
+            plain);
+        !s.ok())
       Fail(s.Message());
   }
   RunTool({"cat", "PLAIN.DAT"}, "/dev/null");
   const std::uint64_t sumApiPlain = ApiBlocks(true, "PLAIN.DAT");
   const Paired apiPlain = InTurn(
-      options.runs, [&] { ApiBlocks(false, "PLAIN.DAT"); }, [&] { RunTool({"cat", "PLAIN.DAT"}, "/dev/null"); });
-  rows.push_back({"plain sub-file, API Read of 64 KiB", apiPlain.ours, apiPlain.tool, apiPlain.ratio, "cat >/dev/null", 1.2});
+      options.runs, [&] { ApiBlocks(false, "PLAIN.DAT"); },
+      [&] {
+        RunTool({"cat", "PLAIN.DAT"}, "/dev/null");
+      });
+  rows.push_back({"plain sub-file, API Read of 64 KiB", apiPlain.ours, apiPlain.tool,
+                  apiPlain.ratio, "cat >/dev/null", 1.2});
 
   // The tool's cat of the packed file, a program started for each run as cat is.
   RunTool({options.tool, "cat", "BENCH.DAT", "DATEN.BIN"}, "ZCAT.OUT");
   const bool toolCatRight = SameBytes("ZCAT.OUT", "DATEN.BIN");
   fs::remove("ZCAT.OUT");
   const Paired toolCat = InTurn(
-      options.runs, [&] { RunTool({options.tool, "cat", "BENCH.DAT", "DATEN.BIN"}, "/dev/null"); },
-      [&] { RunTool({"cat", "DATEN.BIN"}, "/dev/null"); });
+      options.runs,
+      [&] {
+        RunTool({options.tool, "cat", "BENCH.DAT", "DATEN.BIN"}, "/dev/null");
+      },
+      [&] {
+        RunTool({"cat", "DATEN.BIN"}, "/dev/null");
+      });
   {
     char what[48];
     std::snprintf(what, sizeof what, "zelmo cat of a %u MiB entry", options.subMiB);
@@ -483,7 +531,9 @@ int main(int argc, char** argv) {
         if (zelmo::core::KeyEncryptFile("ENC.SRC", "ENC.KEY", zelmo::EncryptionKey()).code != 0)
           Fail("KeyEncryptFile failed");
       },
-      [&] { RunTool({"cp", "ENC.SRC", "ENC.CP"}, nullptr); },
+      [&] {
+        RunTool({"cp", "ENC.SRC", "ENC.CP"}, nullptr);
+      },
       [] {
         fs::remove("ENC.KEY");
         sync();
@@ -493,8 +543,9 @@ int main(int argc, char** argv) {
         sync();
       });
   rows.push_back({"KeyEncryptFile", encrypt.ours, encrypt.tool, encrypt.ratio, "cp", 1.5});
-  bool right = toolCatRight && sumBytes == sumGetc && sumApiBytes == sumGetc && sumBlocks == ReadBlocksChecked(subSize) &&
-               sumApiBlocks == sumBlocks && sumApiPlain == sumBlocks && EncryptedMatches("ENC.SRC", "ENC.KEY");
+  bool right = toolCatRight && sumBytes == sumGetc && sumApiBytes == sumGetc &&
+               sumBlocks == ReadBlocksChecked(subSize) && sumApiBlocks == sumBlocks &&
+               sumApiPlain == sumBlocks && EncryptedMatches("ENC.SRC", "ENC.KEY");
   fs::remove("ENC.SRC");
   fs::remove("ENC.KEY");
   fs::remove("ENC.CP");
@@ -524,7 +575,8 @@ int main(int argc, char** argv) {
       buildNames.push_back(name);
       catArgs.push_back(name);
       // The 4 KiB builds share their files: the larger ones take the smaller ones' and more.
-      if (!fs::exists(name)) WriteRandomFile(name, set.size, 100 + static_cast<std::uint32_t>(i) + set.prefix * 1000u);
+      if (!fs::exists(name))
+        WriteRandomFile(name, set.size, 100 + static_cast<std::uint32_t>(i) + set.prefix * 1000u);
     }
     RunTool(catArgs, "/dev/null");
     std::string buildError;
@@ -535,7 +587,8 @@ int main(int argc, char** argv) {
     const Paired build = InTurn(
         options.runs,
         [&] {
-          if (std::string e = bench::BuildWithEditorSteps(buildNames, false); !e.empty()) buildError = e;
+          if (std::string e = bench::BuildWithEditorSteps(buildNames, false); !e.empty())
+            buildError = e;
         },
         [&] { RunTool(catArgs, "CAT.OUT"); }, settle, settle);
     if (!buildError.empty()) Fail("build: " + buildError);
@@ -548,7 +601,9 @@ int main(int argc, char** argv) {
     rows.push_back({what, build.ours, build.tool, build.ratio, "cat >file", set.aim});
     if (set.prefix == 'S') {
       perFile.push_back({set.count, build.ours / set.count});
-      const Paired floor = InTurn(options.runs, [&] { CreateAndRemoveHeaders(set.count); }, [&] { RunTool(catArgs, "CAT.OUT"); });
+      const Paired floor = InTurn(
+          options.runs, [&] { CreateAndRemoveHeaders(set.count); },
+          [&] { RunTool(catArgs, "CAT.OUT"); });
       floors.push_back({set.count, floor.ratio});
     }
     fs::remove("BUILD.DAT");
@@ -574,7 +629,8 @@ int main(int argc, char** argv) {
     const Paired write = InTurn(
         options.runs,
         [&] {
-          if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok()) writeError = s.Message();
+          if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok())
+            writeError = s.Message();
         },
         [&] { RunTool(catArgs, "CAT999.OUT"); }, settle, settle);
     if (!writeError.empty()) Fail("write: " + writeError);
@@ -586,7 +642,8 @@ int main(int argc, char** argv) {
     const Paired synced = InTurn(
         options.runs,
         [&] {
-          if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok()) writeError = s.Message();
+          if (zelmo::Status s = zelmo::WriteContainer(dir / "WRITE.DAT", writeItems); !s.ok())
+            writeError = s.Message();
         },
         [&] {
           RunTool(catArgs, "CAT999.OUT");
@@ -600,7 +657,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> packArgs = {options.tool, "pack", "PACK.DAT"};
     packArgs.insert(packArgs.end(), catArgs.begin() + 1, catArgs.end());
     const Paired pack = InTurn(
-        options.runs, [&] { RunTool(packArgs, nullptr); }, [&] { RunTool(catArgs, "CAT999.OUT"); }, settle, settle);
+        options.runs, [&] { RunTool(packArgs, nullptr); }, [&] { RunTool(catArgs, "CAT999.OUT"); },
+        settle, settle);
     std::snprintf(what, sizeof what, "zelmo pack of %d files of 4 KiB", options.writeFiles);
     rows.push_back({what, pack.ours, pack.tool, pack.ratio, "cat >file", 1.5});
     right = right && WrittenContainerMatches(writeItems.size(), "PACK.DAT");
@@ -623,18 +681,19 @@ int main(int argc, char** argv) {
     std::FILE* script = std::fopen((big / "GROSS.SCT").c_str(), "wb");
     if (!script || std::fclose(script) != 0) Fail("cannot create GROSS.SCT");
     const std::string scriptPath = dos::HostToDosPath(big.string()) + "\\GROSS.SCT";
-    if (scriptPath.size() > 79) Fail("the scratch folder's DOS path is too long for a script: " + scriptPath);
+    if (scriptPath.size() > 79)
+      Fail("the scratch folder's DOS path is too long for a script: " + scriptPath);
     int listed = 0;
     bool shown = true;
     const Paired dialog = InTurn(
-        options.runs,
+        options.runs, [&] { shown = bench::OpenEditDialog(scriptPath, &listed) >= 0 && shown; },
         [&] {
-          shown = bench::OpenEditDialog(scriptPath, &listed) >= 0 && shown;
-        },
-        [&] { RunTool({"ls", "-f", big.string()}, "/dev/null"); });
+          RunTool({"ls", "-f", big.string()}, "/dev/null");
+        });
     // The editor leaves for its own folder when it ends.
     fs::current_path(dir);
-    if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0) Fail("cannot enter " + dir.string());
+    if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0)
+      Fail("cannot enter " + dir.string());
     right = right && shown && listed == options.dialogFiles;
     char what[48];
     std::snprintf(what, sizeof what, "edit dialog, folder of %d files", options.dialogFiles);
@@ -655,27 +714,31 @@ int main(int argc, char** argv) {
     startup = Median(starts);
   }
 
-  std::printf("zelmo_bench: sub-file %u MiB, encryption %u MiB, median of %d runs in turn with the tool (ratio: median of the runs' ratios), in %s\n",
-              options.subMiB, options.encryptMiB, options.runs, dir.c_str());
-  std::printf("%-36s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio", "aim");
+  std::printf(
+      "zelmo_bench: sub-file %u MiB, encryption %u MiB, median of %d runs in turn with the tool "
+      "(ratio: median of the runs' ratios), in %s\n",
+      options.subMiB, options.encryptMiB, options.runs, dir.c_str());
+  std::printf("%-36s %10s %10s  %-15s %7s %6s\n", "measure", "zelmo s", "tool s", "tool", "ratio",
+              "aim");
   bool allWithinAim = true;
   for (const Row& r : rows) {
     const double ratio = r.ratio;
     allWithinAim = allWithinAim && ratio <= r.aim;
-    std::printf("%-36s %10.4f %10.4f  %-15s %7.2f %5.1fx%s\n", r.what.c_str(), r.ours, r.reference, r.referenceName, ratio,
-                r.aim, ratio <= r.aim ? "" : "  (over)");
+    std::printf("%-36s %10.4f %10.4f  %-15s %7.2f %5.1fx%s\n", r.what.c_str(), r.ours, r.reference,
+                r.referenceName, ratio, r.aim, ratio <= r.aim ? "" : "  (over)");
   }
   if (startup >= 0) {
     const bool within = startup <= 0.050;
     allWithinAim = allWithinAim && within;
-    std::printf("%-36s %10.4f %10s  %-15s %7s %6s%s\n", "start to first frame, 80x25", startup, "-", "-", "-",
-                "50 ms", within ? "" : "  (over)");
+    std::printf("%-36s %10.4f %10s  %-15s %7s %6s%s\n", "start to first frame, 80x25", startup, "-",
+                "-", "-", "50 ms", within ? "" : "  (over)");
   }
   for (const auto& [count, seconds] : perFile)
     std::printf("build cost per file of 4 KiB at %4d files: %.1f us\n", count, seconds * 1e6);
   for (const auto& [count, ratio] : floors)
-    std::printf("floor at %4d files: creating and removing %d files of 50 bytes alone takes %.2fx cat\n", count,
-                2 * count + 1, ratio);
+    std::printf(
+        "floor at %4d files: creating and removing %d files of 50 bytes alone takes %.2fx cat\n",
+        count, 2 * count + 1, ratio);
   if (perFile.size() >= 2) {
     double low = 1e30, high = 0;
     for (const auto& entry : perFile) {

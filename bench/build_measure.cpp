@@ -16,7 +16,8 @@ std::string BuildWithEditorSteps(const std::vector<std::string>& names, bool enc
   std::string dir = dos::CurrentDirectory();
   if (dir.back() != '\\') dir += '\\';
   const std::string script = dir + "BUILD.SCT";
-  if (script.size() > 79) return "the scratch folder's DOS path is too long for a script: " + script;
+  if (script.size() > 79)
+    return "the scratch folder's DOS path is too long for a script: " + script;
 
   std::vector<std::string_view> list(names.begin(), names.end());
   if (!zelmo::WriteScript(script, std::span<const std::string_view>(list), encrypt ? 1 : 0).ok())
@@ -35,7 +36,9 @@ std::string BuildWithEditorSteps(const std::vector<std::string>& names, bool enc
   zelmo::editor::WriteSubHeads(desc);
   const auto discard = [](std::string_view) {};
   const int rc = zelmo::editor::ConcatContainer(
-      desc, [&](std::string_view arguments) { return dos::RunBuiltinInterpreter(arguments, discard); }, discard);
+      desc,
+      [&](std::string_view arguments) { return dos::RunBuiltinInterpreter(arguments, discard); },
+      discard);
   zelmo::editor::DeleteMainHead();
   zelmo::editor::DeleteMainFoll(n);
   zelmo::editor::DeleteSubHeads(n);

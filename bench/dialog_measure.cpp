@@ -25,7 +25,8 @@ double OpenEditDialog(const std::string& scriptDosPath, int* listed) {
       .Char('b')
       .Call([&] {
         shown = Clock::now();
-        auto* dialog = dynamic_cast<zelmo::editor::TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
+        auto* dialog =
+            dynamic_cast<zelmo::editor::TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
         open = dialog != nullptr && term.display.Find("Projekt bearbeiten").x >= 0;
         if (dialog != nullptr) *listed = dialog->DirList->Range;
       })

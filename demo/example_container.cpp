@@ -37,7 +37,9 @@ void WritePlainContainer(std::string_view path, std::string_view containerName,
   dos::File out;
   out.Assign(path);
   Check(out.Rewrite(), path);
-  auto put = [&](const HeaderRecord& record) { Check(out.Write(record.data(), record.size()), path); };
+  auto put = [&](const HeaderRecord& record) {
+    Check(out.Write(record.data(), record.size()), path);
+  };
 
   put(MainHead::Make(containerName, ContainerSize(sizes), count).Serialise());
   for (std::uint16_t i = 1; i <= count; ++i)

@@ -18,9 +18,12 @@ dos::String255 DemoErrorText(std::string_view detail) {
       line += "Test-Fehler 01 erzeugt, kein String übergeben."_cp437;
       return line;
     }
-    case 8001: return DetailMessage("Test-Fehler 02 erzeugt, String ", detail, "übergeben."_cp437);
-    case 8002: return DetailMessage("Test-Fehler 03 erzeugt, String ", detail, "übergeben."_cp437);
-    default: return {};
+    case 8001:
+      return DetailMessage("Test-Fehler 02 erzeugt, String ", detail, "übergeben."_cp437);
+    case 8002:
+      return DetailMessage("Test-Fehler 03 erzeugt, String ", detail, "übergeben."_cp437);
+    default:
+      return {};
   }
 }
 

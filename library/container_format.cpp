@@ -131,8 +131,8 @@ NameField MakeNameField(std::string_view name) {
 
 std::string_view NameFieldText(const NameField& field) {
   const char* text = reinterpret_cast<const char*>(field.data());
-  return std::string_view(text, static_cast<std::size_t>(
-                                    std::find(field.begin(), field.end(), 0) - field.begin()));
+  return std::string_view(
+      text, static_cast<std::size_t>(std::find(field.begin(), field.end(), 0) - field.begin()));
 }
 
 MainHead MainHead::Make(std::string_view containerName, std::uint32_t totalSize,
@@ -147,7 +147,9 @@ MainHead MainHead::Make(std::string_view containerName, std::uint32_t totalSize,
   return head;
 }
 
-HeaderRecord MainHead::Serialise() const { return Write(*this, &MainHeadFields<RecordWriter, const MainHead>); }
+HeaderRecord MainHead::Serialise() const {
+  return Write(*this, &MainHeadFields<RecordWriter, const MainHead>);
+}
 
 MainHead MainHead::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
   return Read(bytes, &MainHeadFields<RecordReader, MainHead>);
@@ -163,7 +165,9 @@ MainFoll MainFoll::Make(std::uint16_t index, std::string_view subName, std::uint
   return entry;
 }
 
-HeaderRecord MainFoll::Serialise() const { return Write(*this, &MainFollFields<RecordWriter, const MainFoll>); }
+HeaderRecord MainFoll::Serialise() const {
+  return Write(*this, &MainFollFields<RecordWriter, const MainFoll>);
+}
 
 MainFoll MainFoll::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
   return Read(bytes, &MainFollFields<RecordReader, MainFoll>);
@@ -179,7 +183,9 @@ SubHead SubHead::Make(std::string_view subName, std::uint32_t size) {
   return head;
 }
 
-HeaderRecord SubHead::Serialise() const { return Write(*this, &SubHeadFields<RecordWriter, const SubHead>); }
+HeaderRecord SubHead::Serialise() const {
+  return Write(*this, &SubHeadFields<RecordWriter, const SubHead>);
+}
 
 SubHead SubHead::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
   return Read(bytes, &SubHeadFields<RecordReader, SubHead>);

@@ -40,7 +40,8 @@ int ReadRecord(DatFile& d, HeaderRecord& bytes) {
 
 NameField LookupKey(std::string_view name) {
   NameField key{};
-  std::copy_n(name.data(), std::min(name.size(), kNameFieldSize), reinterpret_cast<char*>(key.data()));
+  std::copy_n(name.data(), std::min(name.size(), kNameFieldSize),
+              reinterpret_cast<char*>(key.data()));
   return key;
 }
 
@@ -179,7 +180,9 @@ void DatReadSubHead(DatFile& d, const MainFoll& entry, SubHead& sub) {
   Report(core::DatReadSubHead(d, entry, sub), d);
 }
 
-dos::String255 DatErrorText(std::string_view name) { return OwnedErrorLine(ErrorOwner::DatFile, name); }
+dos::String255 DatErrorText(std::string_view name) {
+  return OwnedErrorLine(ErrorOwner::DatFile, name);
+}
 
 void DatCleanup() {}
 

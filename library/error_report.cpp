@@ -31,7 +31,8 @@ std::vector<ErrorTextFunction>& ErrorTextChain() {
 dos::ShortString<8> Decimal(long value) {
   char digits[8];
   auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return dos::ShortString<8>(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  return dos::ShortString<8>(
+      std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 }  // namespace
@@ -101,7 +102,9 @@ void ReportError(std::string_view detail) {
 
 // The texts are the table's (error_table.cpp); this function answers the numbers of the
 // operating system's file services and of the run time's I/O checks.
-dos::String255 StdErrorText(std::string_view detail) { return OwnedErrorLine(ErrorOwner::Standard, detail); }
+dos::String255 StdErrorText(std::string_view detail) {
+  return OwnedErrorLine(ErrorOwner::Standard, detail);
+}
 
 void ResetTextMode() { dos::ResetTextScreen(); }
 

@@ -12,16 +12,19 @@ namespace zelmo {
 using namespace dos::literals;
 
 // The DOS layer answers with its own constants; they are the same numbers.
-static_assert(Code(Error::FileNotFound) == dos::kFileNotFound && Code(Error::PathNotFound) == dos::kPathNotFound &&
+static_assert(Code(Error::FileNotFound) == dos::kFileNotFound &&
+              Code(Error::PathNotFound) == dos::kPathNotFound &&
               Code(Error::TooManyOpenFiles) == dos::kTooManyOpenFiles &&
               Code(Error::AccessDenied) == dos::kAccessDenied &&
               Code(Error::InvalidAccessCode) == dos::kInvalidAccessCode &&
               Code(Error::InvalidDrive) == dos::kInvalidDrive &&
               Code(Error::CannotRemoveCurrentDir) == dos::kCannotRemoveCurrentDir &&
-              Code(Error::NotSameDevice) == dos::kNotSameDevice && Code(Error::NoMoreFiles) == dos::kNoMoreFiles &&
+              Code(Error::NotSameDevice) == dos::kNotSameDevice &&
+              Code(Error::NoMoreFiles) == dos::kNoMoreFiles &&
               Code(Error::DiskReadError) == dos::kDiskReadError &&
               Code(Error::DiskWriteError) == dos::kDiskWriteError &&
-              Code(Error::FileNotAssigned) == dos::kFileNotAssigned && Code(Error::FileNotOpen) == dos::kFileNotOpen &&
+              Code(Error::FileNotAssigned) == dos::kFileNotAssigned &&
+              Code(Error::FileNotOpen) == dos::kFileNotOpen &&
               Code(Error::FileNotOpenForInput) == dos::kFileNotOpenForInput &&
               Code(Error::FileNotOpenForOutput) == dos::kFileNotOpenForOutput &&
               Code(Error::InvalidNumericFormat) == dos::kInvalidNumericFormat);
@@ -40,21 +43,25 @@ constexpr ErrorTableEntry kTable[] = {
     {AccessDenied, Standard, None, "Dateizugriff verweigert.", ""},
     {InvalidAccessCode, Standard, None, "Ungültiger Zugriffscode."_cp437, ""},
     {InvalidDrive, Standard, None, "Ungültiges Laufwerk."_cp437, ""},
-    {CannotRemoveCurrentDir, Standard, None, "Aktuelles Verzeichnis kann nicht gelöscht werden."_cp437, ""},
+    {CannotRemoveCurrentDir, Standard, None,
+     "Aktuelles Verzeichnis kann nicht gelöscht werden."_cp437, ""},
     {NotSameDevice, Standard, None, "Umbenennen über Laufwerke hinweg nicht erlaubt."_cp437, ""},
     {NoMoreFiles, Standard, None, "Keine weiteren Dateien.", ""},
     {DiskReadError, Standard, None, "Fehler beim Lesen von Diskette/Festplatte.", ""},
     {DiskWriteError, Standard, None, "Fehler beim Schreiben auf Diskette/Festplatte.", ""},
     {FileNotAssigned, Standard, None, "Datei-Variable ist keiner Datei zugeordnet.", ""},
     {FileNotOpen, Standard, Whole, "Datei ", "nicht geöffnet."_cp437},
-    {FileNotOpenForInput, Standard, Whole, "Datei ", "wurde nicht für Leseoperationen geöffnet."_cp437},
-    {FileNotOpenForOutput, Standard, Whole, "Datei ", "wurde nicht für Schreibeoperationen geöffnet."_cp437},
+    {FileNotOpenForInput, Standard, Whole, "Datei ",
+     "wurde nicht für Leseoperationen geöffnet."_cp437},
+    {FileNotOpenForOutput, Standard, Whole, "Datei ",
+     "wurde nicht für Schreibeoperationen geöffnet."_cp437},
     {InvalidNumericFormat, Standard, None, "Ungültiges numerisches Format."_cp437, ""},
     {NotKeyFormat, KeyFile, Whole, "Datei ", "hat nicht das KEY-Format."},
     {NotDatFormat, DatFile, Whole, "Datei ", "hat nicht das DAT-Format."},
     {Truncated, Api, Whole, "Datei ", "ist unvollständig."_cp437},
     {DamagedDirectory, Api, Whole, "Datei ", "hat ein beschädigtes Verzeichnis."_cp437},
-    {DamagedSubHead, Api, Whole, "Datei ", "hat einen beschädigten Kopf einer gepackten Datei."_cp437},
+    {DamagedSubHead, Api, Whole, "Datei ",
+     "hat einen beschädigten Kopf einer gepackten Datei."_cp437},
     {EntryNotFound, Api, Whole, "Datei ", "ist nicht im Container."},
     {InvalidName, Api, Whole, "Name ", "ist kein gültiger DOS-Dateiname."_cp437},
     {TooManyFiles, Api, None, "Zu viele Dateien (höchstens 999)."_cp437, ""},
@@ -89,8 +96,12 @@ dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail) {
       shown = NamePart(detail);
       shown += ExtPart(detail);
       break;
-    case Folder: shown = DirPart(detail); break;
-    default: shown = detail; break;
+    case Folder:
+      shown = DirPart(detail);
+      break;
+    default:
+      shown = detail;
+      break;
   }
   shown += DetailSeparator(detail);
   line += UpperCase(shown);

@@ -128,7 +128,8 @@ int KeyCheckHead(const KeyHead& head, KeyFile& k) {
 int KeySeek(KeyFile& k, std::int32_t pos) {
   // A file position is an unsigned 32-bit number: a damaged offset with its top bit set
   // lies far behind the end of the file (the next read fails), not before its start.
-  const std::uint32_t position = static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(kHeaderRecordSize);
+  const std::uint32_t position =
+      static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(kHeaderRecordSize);
   return k.Handle.Seek(static_cast<std::int64_t>(position));
 }
 
@@ -185,7 +186,9 @@ void KeyClose(KeyFile& k) {
   Report(core::KeyClose(k), k.Name);
 }
 
-dos::String255 KeyErrorText(std::string_view name) { return OwnedErrorLine(ErrorOwner::KeyFile, name); }
+dos::String255 KeyErrorText(std::string_view name) {
+  return OwnedErrorLine(ErrorOwner::KeyFile, name);
+}
 
 void KeyCleanup() {}
 

@@ -40,8 +40,7 @@ ExtString ExtPart(std::string_view path) { return ExtString(Split(path).ext); }
 
 dos::String255 UpperCase(std::string_view text) {
   dos::String255 upper(text);
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    upper[i] = dos::AsciiUpper(upper[i]);
+  for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = dos::AsciiUpper(upper[i]);
   return upper;
 }
 
@@ -73,7 +72,9 @@ void SetTypematic(std::uint8_t delay, std::uint8_t rate) {
 
 void ApplyTypematic() { SetTypematic(TypematicDelay, TypematicRate); }
 
-dos::String255 KbdErrorText(std::string_view detail) { return OwnedErrorLine(ErrorOwner::Keyboard, detail); }
+dos::String255 KbdErrorText(std::string_view detail) {
+  return OwnedErrorLine(ErrorOwner::Keyboard, detail);
+}
 
 // The PC speaker that both variants switch off has no counterpart on a terminal.
 void StartUtilityForDemo() {

@@ -7,9 +7,9 @@
 #include "editor/app/editor_commands.h"
 #include "editor/app/editor_status_line.h"
 #include "editor/app/project_state.h"
-#include "tui/backend/keys.h"
-#include "tui/app/menu_view.h"
 #include "tui/app/menu_bar.h"
+#include "tui/app/menu_view.h"
+#include "tui/backend/keys.h"
 
 namespace zelmo::editor {
 
@@ -28,21 +28,25 @@ void TEditorApp::InitMenuBar() {
   using tui::NewLine;
   using tui::NewSubMenu;
   auto bar = std::make_unique<tui::TMenuBar>(
-      r, std::make_unique<tui::TMenu>(
-             NewSubMenu(kProjectMenuTitle, hcProjectMenu,
-                 NewItem("~P~rojekt erstellen"_cp437, "F9", tui::kbF9, cmBuildProject, hcBuildProject,
-                 NewLine(
-                 NewItem("~N~eues Projekt..."_cp437, "", tui::kbNoKey, cmNewProject, hcNewProject,
-                 NewItem("Projekt ö~f~fnen..."_cp437, "F3", tui::kbF3, cmOpenProject, hcOpenProject,
-                 NewItem(kEditProjectItem, "", tui::kbNoKey, cmEditProject, hcEditProject,
-                 NewItem("Projekt ~s~chließen"_cp437, "Alt+F3", tui::kbAltF3, cmCloseProject, hcCloseProject,
-                 NewLine(
-                 NewItem("~B~eenden"_cp437, "Alt+X", tui::kbAltX, tui::cmQuit, hcQuit)))))))),
+      r, std::make_unique<tui::TMenu>(NewSubMenu(
+             kProjectMenuTitle, hcProjectMenu,
+             NewItem(
+                 "~P~rojekt erstellen"_cp437, "F9", tui::kbF9, cmBuildProject, hcBuildProject,
+                 NewLine(NewItem(
+                     "~N~eues Projekt..."_cp437, "", tui::kbNoKey, cmNewProject, hcNewProject,
+                     NewItem(
+                         "Projekt ö~f~fnen..."_cp437, "F3", tui::kbF3, cmOpenProject, hcOpenProject,
+                         NewItem(kEditProjectItem, "", tui::kbNoKey, cmEditProject, hcEditProject,
+                                 NewItem("Projekt ~s~chließen"_cp437, "Alt+F3", tui::kbAltF3,
+                                         cmCloseProject, hcCloseProject,
+                                         NewLine(NewItem("~B~eenden"_cp437, "Alt+X", tui::kbAltX,
+                                                         tui::cmQuit, hcQuit)))))))),
              NewSubMenu("~H~ilfe"_cp437, hcHelpMenu,
-                 NewItem("Inh~a~lt"_cp437, "", tui::kbNoKey, cmHelpContents, hcHelpContents,
-                 NewItem("I~n~dex"_cp437, "Umschalt+F1", tui::kbShiftF1, cmHelpIndex, hcHelpIndex,
-                 NewLine(
-                 NewItem("~I~nfo ..."_cp437, "", tui::kbNoKey, cmAbout, hcAbout))))))));
+                        NewItem("Inh~a~lt"_cp437, "", tui::kbNoKey, cmHelpContents, hcHelpContents,
+                                NewItem("I~n~dex"_cp437, "Umschalt+F1", tui::kbShiftF1, cmHelpIndex,
+                                        hcHelpIndex,
+                                        NewLine(NewItem("~I~nfo ..."_cp437, "", tui::kbNoKey,
+                                                        cmAbout, hcAbout))))))));
   MenuBar = Insert(std::move(bar));
 }
 

@@ -52,17 +52,23 @@ void OutputRegion::CursorRequest(int column) {
 void OutputRegion::ScrollUp() {
   const auto width = static_cast<std::size_t>(Width());
   std::move(cells_.begin() + static_cast<std::ptrdiff_t>(width), cells_.end(), cells_.begin());
-  std::fill(cells_.end() - static_cast<std::ptrdiff_t>(width), cells_.end(), tui::TScreenCell{' ', attr_});
+  std::fill(cells_.end() - static_cast<std::ptrdiff_t>(width), cells_.end(),
+            tui::TScreenCell{' ', attr_});
 }
 
 void OutputRegion::Put(std::string_view bytes) {
   for (char c : bytes) {
     switch (c) {
-      case '\r': CursorRequest(0); break;
+      case '\r':
+        CursorRequest(0);
+        break;
       // The line feed keeps the physical column, which is never 0 inside the region's
       // window, so it counts as a plain advance.
-      case '\n': CursorRequest(column_ + 1); break;
-      case '\a': break;
+      case '\n':
+        CursorRequest(column_ + 1);
+        break;
+      case '\a':
+        break;
       case '\b':
         if (column_ > 0) CursorRequest(column_ - 1);
         break;
@@ -100,8 +106,9 @@ void ConfineOutput(int left, int top, int right, int bottom, int attr) {
   const tui::TPoint screen = tui::TScreen::Size();
   for (int y = top; y <= std::max(top, bottom); ++y)
     for (int x = left; x <= std::max(left, right); ++x)
-      under.push_back(x < screen.x && y < screen.y ? tui::TScreen::CellAt(x, y)
-                                                   : tui::TScreenCell{' ', static_cast<std::uint8_t>(attr)});
+      under.push_back(x < screen.x && y < screen.y
+                          ? tui::TScreen::CellAt(x, y)
+                          : tui::TScreenCell{' ', static_cast<std::uint8_t>(attr)});
   region.Confine(left, top, right, bottom, static_cast<std::uint8_t>(attr), under);
   confined = true;
 }

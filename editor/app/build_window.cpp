@@ -8,12 +8,12 @@
 
 #include "dos/cp437.h"
 #include "editor/app/build_output.h"
-#include "editor/build/build_steps.h"
 #include "editor/app/project_state.h"
+#include "editor/build/build_steps.h"
 #include "library/utility.h"
 #include "tui/app/desktop.h"
-#include "tui/core/event_driver.h"
 #include "tui/app/program.h"
+#include "tui/core/event_driver.h"
 #include "tui/core/screen.h"
 
 namespace zelmo::editor {
@@ -23,7 +23,8 @@ using namespace dos::literals;
 namespace {
 
 // The colour is set before inserting: insertion draws the view.
-std::unique_ptr<TColorText> ColoredText(const tui::TRect& bounds, std::string_view text, std::uint8_t colorIndex) {
+std::unique_ptr<TColorText> ColoredText(const tui::TRect& bounds, std::string_view text,
+                                        std::uint8_t colorIndex) {
   auto view = std::make_unique<TColorText>(bounds, text);
   view->ColorIndex = colorIndex;
   return view;
@@ -69,7 +70,8 @@ tui::TPoint CentreOn(const tui::TDeskTop* desktop) {
 
 }  // namespace
 
-TBuildDialog::TBuildDialog(const tui::TRect& bounds, std::string_view title) : TDialog(bounds, title) {}
+TBuildDialog::TBuildDialog(const tui::TRect& bounds, std::string_view title)
+    : TDialog(bounds, title) {}
 
 const tui::TPalette& TBuildDialog::GetPalette() const {
   static const tui::TPalette palette = [] {
@@ -82,7 +84,8 @@ const tui::TPalette& TBuildDialog::GetPalette() const {
   return palette;
 }
 
-TColorText::TColorText(const tui::TRect& bounds, std::string_view text) : TStaticText(bounds, text) {}
+TColorText::TColorText(const tui::TRect& bounds, std::string_view text)
+    : TStaticText(bounds, text) {}
 
 const tui::TPalette& TColorText::GetPalette() const {
   static const tui::TPalette palette{6, 33, 34};
@@ -103,7 +106,8 @@ dos::String255 BuildingText(const ProjectDescription& desc) {
 }
 
 int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
-  auto dialog = std::make_unique<TBuildDialog>(tui::TRect(0, 0, kWidth, kHeight), "Projekt erstellen"_cp437);
+  auto dialog =
+      std::make_unique<TBuildDialog>(tui::TRect(0, 0, kWidth, kHeight), "Projekt erstellen"_cp437);
   dialog->Flags = 0;
   tui::TDeskTop* desktop = tui::TProgram::DeskTop;
   const tui::TPoint centre = CentreOn(desktop);
@@ -113,7 +117,8 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   // One row: a longer line shows its first 54 characters. Given whole, the static text would
   // wrap at the blank after "Erstelle:" and hide the path on a row that is not there.
   const std::string building(std::string_view(BuildingText(desc)));
-  dialog->Insert(std::make_unique<tui::TStaticText>(tui::TRect(3, 2, 57, 3), std::string_view(building).substr(0, 54)));
+  dialog->Insert(std::make_unique<tui::TStaticText>(tui::TRect(3, 2, 57, 3),
+                                                    std::string_view(building).substr(0, 54)));
   std::string working(1, tui::kCenterChar);
   working += "Erstelle ...";
   dialog->Insert(ColoredText(tui::TRect(1, kResultRow, kWidth - 1, kResultRow + 1), working, 2));
@@ -123,9 +128,9 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
   // of the "Erstelle: " line and of the result row.
   const int left = x + 3, top = y + 5, right = x + kWidth - 4, bottom = y + kHeight - 2;
   const tui::TPoint windowOnScreen = desktop->MakeGlobal({x, y});
-  dialog->Insert(std::make_unique<TOutputView>(tui::TRect(left - windowOnScreen.x, top - windowOnScreen.y,
-                                                          right + 1 - windowOnScreen.x,
-                                                          bottom + 1 - windowOnScreen.y)));
+  dialog->Insert(std::make_unique<TOutputView>(
+      tui::TRect(left - windowOnScreen.x, top - windowOnScreen.y, right + 1 - windowOnScreen.x,
+                 bottom + 1 - windowOnScreen.y)));
 
   TBuildDialog* shown = desktop->Insert(std::move(dialog));
   tui::TScreen::SetCursor({0, 0}, tui::CursorShape::kHidden);
@@ -139,12 +144,14 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
     result = concat();
   }
 
-  const std::string_view m1 = result == 0 ? "Erfolgreich erstellt: "_cp437 : "Erstellung fehlgeschlagen: "_cp437;
+  const std::string_view m1 =
+      result == 0 ? "Erfolgreich erstellt: "_cp437 : "Erstellung fehlgeschlagen: "_cp437;
   const std::string_view m2 = "Taste drücken"_cp437;
   const int len1 = static_cast<int>(m1.size()), len2 = static_cast<int>(m2.size());
   const int x0 = (kWidth - len1 - len2) / 2;
   shown->Insert(ColoredText(tui::TRect(x0, kResultRow, x0 + len1, kResultRow + 1), m1, 2));
-  shown->Insert(ColoredText(tui::TRect(x0 + len1, kResultRow, x0 + len1 + len2, kResultRow + 1), m2, 3));
+  shown->Insert(
+      ColoredText(tui::TRect(x0 + len1, kResultRow, x0 + len1 + len2, kResultRow + 1), m2, 3));
   tui::TScreen::Flush();
 
   WaitForKeyOrButton([&] {

@@ -13,9 +13,9 @@
 #include "editor/app/project_state.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"
+#include "tui/app/message_box.h"
 #include "tui/controls/button.h"
 #include "tui/controls/label.h"
-#include "tui/app/message_box.h"
 #include "tui/controls/static_text.h"
 
 namespace zelmo::editor {
@@ -28,12 +28,18 @@ namespace {
 std::string FailureReason(int code) {
   switch (code) {
     case 0:
-    case dos::kDiskWriteError: return std::string("Datenträger voll oder Schreibfehler"_cp437);
-    case dos::kFileNotFound: return "Datei nicht gefunden";
-    case dos::kPathNotFound: return "Pfad nicht gefunden";
-    case dos::kTooManyOpenFiles: return "zu viele offene Dateien";
-    case dos::kAccessDenied: return "Zugriff verweigert";
-    default: return "Fehler Nr. " + std::to_string(code);
+    case dos::kDiskWriteError:
+      return std::string("Datenträger voll oder Schreibfehler"_cp437);
+    case dos::kFileNotFound:
+      return "Datei nicht gefunden";
+    case dos::kPathNotFound:
+      return "Pfad nicht gefunden";
+    case dos::kTooManyOpenFiles:
+      return "zu viele offene Dateien";
+    case dos::kAccessDenied:
+      return "Zugriff verweigert";
+    default:
+      return "Fehler Nr. " + std::to_string(code);
   }
 }
 
@@ -50,10 +56,12 @@ std::string SaveFailureText(const ScriptWriteResult& result, std::string_view sc
     case ScriptWriteStatus::kTooLong:
       return std::string("Zu viele Projektdateien: "_cp437) + file + " wurde nicht geschrieben.";
     case ScriptWriteStatus::kWriteFailed:
-      return "Projektdatei " + file + " konnte nicht geschrieben werden (" + FailureReason(result.ioCode) + ").";
-    case ScriptWriteStatus::kRemoveFailed:
-      return std::string("Projektdatei ") + file + std::string(" konnte nicht gelöscht werden ("_cp437) +
+      return "Projektdatei " + file + " konnte nicht geschrieben werden (" +
              FailureReason(result.ioCode) + ").";
+    case ScriptWriteStatus::kRemoveFailed:
+      return std::string("Projektdatei ") + file +
+             std::string(" konnte nicht gelöscht werden ("_cp437) + FailureReason(result.ioCode) +
+             ").";
   }
   return {};
 }
@@ -70,21 +78,30 @@ TEditProjectDialog::TEditProjectDialog()
   Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 4, 34, 5), "~D~ateien"_cp437, DirList));
 
   ProjectScrollBar = Insert(std::make_unique<tui::TScrollBar>(tui::TRect(36, 13, 67, 14)));
-  ProjectList = Insert(std::make_unique<TProjectFileList>(tui::TRect(36, 5, 67, 13), 2, ProjectScrollBar));
-  Insert(std::make_unique<tui::TLabel>(tui::TRect(35, 4, 67, 5), "P~r~ojektdateien"_cp437, ProjectList));
+  ProjectList =
+      Insert(std::make_unique<TProjectFileList>(tui::TRect(36, 5, 67, 13), 2, ProjectScrollBar));
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(35, 4, 67, 5), "P~r~ojektdateien"_cp437,
+                                       ProjectList));
 
   EncryptBox = Insert(std::make_unique<tui::TCheckBoxes>(
-      tui::TRect(3, 16, 34, 17), std::initializer_list<std::string_view>{"~V~erschlüsseln mit KeyFile"_cp437}));
+      tui::TRect(3, 16, 34, 17),
+      std::initializer_list<std::string_view>{"~V~erschlüsseln mit KeyFile"_cp437}));
   // Checked whatever KEY the script holds: the reader accepts only encrypted containers, so
   // a plain one is what the user must ask for each time.
   EncryptBox->Value = 1;
-  Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 15, 34, 16), "Verschlüsselung"_cp437, EncryptBox));
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 15, 34, 16), "Verschlüsselung"_cp437,
+                                       EncryptBox));
 
-  Insert(std::make_unique<tui::TButton>(tui::TRect(4, 18, 15, 20), "O~K~"_cp437, tui::cmOK, tui::bfDefault));
-  Insert(std::make_unique<tui::TButton>(tui::TRect(16, 18, 27, 20), "Abbruch"_cp437, tui::cmCancel, tui::bfNormal));
-  Insert(std::make_unique<tui::TButton>(tui::TRect(28, 18, 39, 20), "Hilfe"_cp437, tui::cmHelp, tui::bfNormal));
-  Insert(std::make_unique<tui::TButton>(tui::TRect(40, 18, 51, 20), "~A~nfügen"_cp437, cmAddFile, tui::bfNormal));
-  Insert(std::make_unique<tui::TButton>(tui::TRect(52, 18, 63, 20), "~L~öschen"_cp437, cmRemoveFile, tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(4, 18, 15, 20), "O~K~"_cp437, tui::cmOK,
+                                        tui::bfDefault));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(16, 18, 27, 20), "Abbruch"_cp437, tui::cmCancel,
+                                        tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(28, 18, 39, 20), "Hilfe"_cp437, tui::cmHelp,
+                                        tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(40, 18, 51, 20), "~A~nfügen"_cp437, cmAddFile,
+                                        tui::bfNormal));
+  Insert(std::make_unique<tui::TButton>(tui::TRect(52, 18, 63, 20), "~L~öschen"_cp437, cmRemoveFile,
+                                        tui::bfNormal));
   Insert(std::make_unique<TProjectInfoPane>(tui::TRect(1, 20, 69, 22)));
   SelectNext(false);
 
@@ -198,7 +215,8 @@ bool TEditProjectDialog::Save() {
     list.reserve(static_cast<std::size_t>(names->GetCount()));
     for (int i = 0; i < names->GetCount(); ++i) list.push_back(tui::StrView(names->StrAt(i)));
   }
-  const ScriptWriteResult result = WriteScript(ScriptPath.view(), list, static_cast<std::int32_t>(EncryptBox->Value));
+  const ScriptWriteResult result =
+      WriteScript(ScriptPath.view(), list, static_cast<std::int32_t>(EncryptBox->Value));
   // A script that stayed as it was must not look saved.
   const std::string failure = SaveFailureText(result, ScriptPath.view());
   if (failure.empty()) return true;

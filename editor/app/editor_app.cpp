@@ -8,10 +8,10 @@
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
 #include "library/utility.h"
-#include "tui/core/heap.h"
-#include "tui/help/help_file.h"
 #include "tui/app/message_box.h"
+#include "tui/core/heap.h"
 #include "tui/data/stream.h"
+#include "tui/help/help_file.h"
 
 namespace zelmo::editor {
 
@@ -68,15 +68,32 @@ void TEditorApp::HandleEvent(tui::TEvent& event) {
   tui::TApplication::HandleEvent(event);
   if (event.what != tui::evCommand) return;
   switch (event.message.command) {
-    case cmBuildProject: BuildProject(); break;
-    case cmNewProject: NewProject(); break;
-    case cmOpenProject: OpenProject(); break;
-    case cmEditProject: EditProject(); break;
-    case cmCloseProject: CloseProject(); break;
-    case cmHelpContents: ShowHelp(hcContentsTopic); break;
-    case cmHelpIndex: ShowHelp(hcIndexTopic); break;
-    case cmAbout: ShowAbout(); break;
-    default: return;
+    case cmBuildProject:
+      BuildProject();
+      break;
+    case cmNewProject:
+      NewProject();
+      break;
+    case cmOpenProject:
+      OpenProject();
+      break;
+    case cmEditProject:
+      EditProject();
+      break;
+    case cmCloseProject:
+      CloseProject();
+      break;
+    case cmHelpContents:
+      ShowHelp(hcContentsTopic);
+      break;
+    case cmHelpIndex:
+      ShowHelp(hcIndexTopic);
+      break;
+    case cmAbout:
+      ShowAbout();
+      break;
+    default:
+      return;
   }
   ClearEvent(event);
 }
@@ -92,7 +109,8 @@ void TEditorApp::Idle() {
 }
 
 void TEditorApp::OutOfMemory() {
-  tui::MessageBox("Nicht genug Speicher um den Befehl auszuführen."_cp437, tui::mfError | tui::mfOKButton);
+  tui::MessageBox("Nicht genug Speicher um den Befehl auszuführen."_cp437,
+                  tui::mfError | tui::mfOKButton);
 }
 
 }  // namespace zelmo::editor

@@ -13,18 +13,41 @@ using namespace dos::literals;
 std::string TEditorStatusLine::Hint(std::uint16_t helpCtx) {
   std::string_view hint;
   switch (helpCtx) {
-    case hcProjectMenu: hint = "Erstellen, Löschen, ... von Zelmo-Dateien"_cp437; break;
-    case hcBuildProject: hint = "Erzeugt mit einem Zelmo-Skript eine Zelmo-Datei"_cp437; break;
-    case hcNewProject: hint = "Erstelle neues Zelmo-Skript"_cp437; break;
-    case hcOpenProject: hint = "Öffne bestehendes Zelmo-Skript"_cp437; break;
-    case hcEditProject: hint = "Editiere aktuelles Zelmo-Skript"_cp437; break;
-    case hcCloseProject: hint = "Schließe aktuelles Zelmo-Skript"_cp437; break;
-    case hcQuit: hint = "Zelmo Editor verlassen"_cp437; break;
-    case hcHelpMenu: hint = "Online-Hilfe aufrufen"_cp437; break;
-    case hcHelpContents: hint = "Inhaltsverzeichnis für Online-Hilfe anzeigen"_cp437; break;
-    case hcHelpIndex: hint = "Index für Online-Hilfe anzeigen"_cp437; break;
-    case hcAbout: hint = "Version und Copyright anzeigen"_cp437; break;
-    default: break;
+    case hcProjectMenu:
+      hint = "Erstellen, Löschen, ... von Zelmo-Dateien"_cp437;
+      break;
+    case hcBuildProject:
+      hint = "Erzeugt mit einem Zelmo-Skript eine Zelmo-Datei"_cp437;
+      break;
+    case hcNewProject:
+      hint = "Erstelle neues Zelmo-Skript"_cp437;
+      break;
+    case hcOpenProject:
+      hint = "Öffne bestehendes Zelmo-Skript"_cp437;
+      break;
+    case hcEditProject:
+      hint = "Editiere aktuelles Zelmo-Skript"_cp437;
+      break;
+    case hcCloseProject:
+      hint = "Schließe aktuelles Zelmo-Skript"_cp437;
+      break;
+    case hcQuit:
+      hint = "Zelmo Editor verlassen"_cp437;
+      break;
+    case hcHelpMenu:
+      hint = "Online-Hilfe aufrufen"_cp437;
+      break;
+    case hcHelpContents:
+      hint = "Inhaltsverzeichnis für Online-Hilfe anzeigen"_cp437;
+      break;
+    case hcHelpIndex:
+      hint = "Index für Online-Hilfe anzeigen"_cp437;
+      break;
+    case hcAbout:
+      hint = "Version und Copyright anzeigen"_cp437;
+      break;
+    default:
+      break;
   }
   return std::string(hint);
 }
@@ -36,12 +59,13 @@ std::unique_ptr<tui::TStatusDef> EditorStatusDefs() {
   using tui::NewStatusKey;
   return tui::NewStatusDef(
       0, kFirstMenuContext - 1,
-      NewStatusKey("~F1~ Hilfe"_cp437, tui::kbF1, tui::cmHelp,
-      NewStatusKey("~F3~ Projekt öffnen"_cp437, tui::kbF3, cmOpenProject,
-      NewStatusKey("~F9~ Projekt erstellen"_cp437, tui::kbF9, cmBuildProject,
-      NewStatusKey(blanks, tui::kbAltX, tui::cmQuit,
-      NewStatusKey(blanks, tui::kbF10, tui::cmMenu,
-      tui::StdStatusKeys()))))),
+      NewStatusKey(
+          "~F1~ Hilfe"_cp437, tui::kbF1, tui::cmHelp,
+          NewStatusKey("~F3~ Projekt öffnen"_cp437, tui::kbF3, cmOpenProject,
+                       NewStatusKey("~F9~ Projekt erstellen"_cp437, tui::kbF9, cmBuildProject,
+                                    NewStatusKey(blanks, tui::kbAltX, tui::cmQuit,
+                                                 NewStatusKey(blanks, tui::kbF10, tui::cmMenu,
+                                                              tui::StdStatusKeys()))))),
       tui::NewStatusDef(
           kFirstMenuContext, 0xFFFF,
           NewStatusKey("~F1~ Hilfe"_cp437, tui::kbF1, tui::cmHelp, tui::StdStatusKeys())));

@@ -1,19 +1,20 @@
 // The help window on a help context, and the information box.
+#include "tui/help/help_window.h"
+
 #include <memory>
 #include <string>
 
 #include "dos/cp437.h"
 #include "editor/app/editor_app.h"
 #include "installed_help.h"
-#include "tui/controls/button.h"
 #include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
-#include "tui/help/help_file.h"
-#include "tui/help/help_window.h"
 #include "tui/app/message_box.h"
+#include "tui/controls/button.h"
 #include "tui/controls/static_text.h"
-#include "tui/data/stream.h"
 #include "tui/data/dos_stream.h"
+#include "tui/data/stream.h"
+#include "tui/help/help_file.h"
 
 namespace zelmo::editor {
 
@@ -30,7 +31,8 @@ bool TEditorApp::ShowHelp(std::uint16_t helpCtx) {
   // An installed editor runs in any folder: without a help file there, it shows its own.
   if (!opened) {
     if (const std::string installed = InstalledHelpFile(); !installed.empty()) {
-      helpFile = std::make_unique<tui::THelpFile>(std::make_unique<tui::TDosStream>(installed, tui::stOpenRead));
+      helpFile = std::make_unique<tui::THelpFile>(
+          std::make_unique<tui::TDosStream>(installed, tui::stOpenRead));
       opened = helpFile->Stream().Status == tui::stOk;
     }
   }
@@ -63,13 +65,15 @@ std::string AboutText() {
 }  // namespace
 
 void TEditorApp::ShowAbout() {
-  auto dialog = std::make_unique<tui::TDialog>(tui::TRect(0, 0, 40, 14), "Infos über ZELMO-EDITOR"_cp437);
+  auto dialog =
+      std::make_unique<tui::TDialog>(tui::TRect(0, 0, 40, 14), "Infos über ZELMO-EDITOR"_cp437);
   dialog->Options |= tui::ofCentered;
   tui::TRect r = dialog->GetExtent();
   r.Grow(-1, -1);
   r.b.y -= 3;
   dialog->Insert(std::make_unique<tui::TStaticText>(r, AboutText()));
-  dialog->Insert(std::make_unique<tui::TButton>(tui::TRect(15, 11, 25, 13), "O~K", tui::cmOK, tui::bfDefault));
+  dialog->Insert(
+      std::make_unique<tui::TButton>(tui::TRect(15, 11, 25, 13), "O~K", tui::cmOK, tui::bfDefault));
   auto valid = ValidView(std::move(dialog));
   if (valid) DeskTop->ExecView(valid.get());
 }

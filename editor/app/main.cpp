@@ -13,7 +13,7 @@ void EditorCleanup() {}
 }  // namespace
 
 int main() {
-  zelmo::StartEditorLibraryCore();   // utility routines, error reporting
+  zelmo::StartEditorLibraryCore();  // utility routines, error reporting
   zelmo::StartScriptBuffer();
   zelmo::StartEditorLibraryFiles();  // key file layer, container reader
   zelmo::RegisterCleanup(&EditorCleanup);

@@ -38,8 +38,9 @@ void TEditorApp::OpenProject() {
   PathString fileName = "*.SCT";
   std::array<std::uint8_t, PathString::kRecordSize> record{};
   fileName.ToRecord(record.data());
-  auto dialog = std::make_unique<tui::TFileDialog>(fileName, "Projekt öffnen"_cp437, "~P~rojektname"_cp437,
-                                                   tui::fdOpenButton | tui::fdHelpButton, kOpenProjectHistory);
+  auto dialog = std::make_unique<tui::TFileDialog>(
+      fileName, "Projekt öffnen"_cp437, "~P~rojektname"_cp437,
+      tui::fdOpenButton | tui::fdHelpButton, kOpenProjectHistory);
   if (ExecuteDialog(std::move(dialog), record.data()) == tui::cmCancel) return;
   fileName.FromRecord(record.data());
   ScriptPath = fileName;

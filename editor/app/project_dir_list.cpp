@@ -7,9 +7,9 @@
 #include "dos/dos_search.h"
 #include "editor/app/editor_commands.h"
 #include "list_double_click.h"
-#include "tui/files/dos_path.h"
-#include "tui/core/group.h"
 #include "tui/app/message_box.h"
+#include "tui/core/group.h"
+#include "tui/files/dos_path.h"
 
 namespace zelmo::editor {
 
@@ -56,7 +56,8 @@ void TProjectDirList::ReadDirectory(std::string_view wildcard) {
   auto list = std::make_unique<tui::TFileCollection>(5, 5);
   if (ReadProjectDirectory(path.view(), *list) == tui::DirReadResult::TooMany) TooManyFiles();
   NewList(std::move(list));
-  if (Range > 0 && Owner != nullptr) tui::Message(Owner, tui::evBroadcast, tui::cmFileFocused, Files()->RecAt(0));
+  if (Range > 0 && Owner != nullptr)
+    tui::Message(Owner, tui::evBroadcast, tui::cmFileFocused, Files()->RecAt(0));
 }
 
 const void* TProjectDirList::GetKey(std::string_view prefix) {
@@ -70,7 +71,8 @@ const void* TProjectDirList::GetKey(std::string_view prefix) {
   if (tui::TFileCollection* files = Files()) {
     files->Search(&searchKey_, index);
     const tui::TSearchRec* at = index < files->GetCount() ? files->RecAt(index) : nullptr;
-    if (at == nullptr || (at->Attr & dos::kDirectory) != 0 || !Matches(index, prefix)) searchKey_.Attr = dos::kDirectory;
+    if (at == nullptr || (at->Attr & dos::kDirectory) != 0 || !Matches(index, prefix))
+      searchKey_.Attr = dos::kDirectory;
   }
   return &searchKey_;
 }

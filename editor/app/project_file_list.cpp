@@ -5,7 +5,8 @@
 
 namespace zelmo::editor {
 
-TProjectFileList::TProjectFileList(const tui::TRect& bounds, int numCols, tui::TScrollBar* scrollBar)
+TProjectFileList::TProjectFileList(const tui::TRect& bounds, int numCols,
+                                   tui::TScrollBar* scrollBar)
     : tui::TSortedListBox(bounds, numCols, scrollBar) {}
 
 void TProjectFileList::HandleEvent(tui::TEvent& event) {

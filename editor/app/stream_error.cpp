@@ -15,13 +15,20 @@ namespace zelmo::editor {
 
 std::string_view StreamErrorText(int status) {
   switch (status) {
-    case tui::stError: return "Fehler beim Zugriff auf Stream.";
-    case tui::stInitError: return "Initialisierung des Streams fehlgeschlagen.";
-    case tui::stReadError: return "Leseversuch jenseits des Stream-Endes.";
-    case tui::stWriteError: return "Erweiterung des Streams fehlgeschlagen.";
-    case tui::stGetError: return "Nicht registrierten Typ aus dem Stream gelesen.";
-    case tui::stPutError: return "Nicht registrierten Typ in den Stream geschrieben.";
-    default: return {};
+    case tui::stError:
+      return "Fehler beim Zugriff auf Stream.";
+    case tui::stInitError:
+      return "Initialisierung des Streams fehlgeschlagen.";
+    case tui::stReadError:
+      return "Leseversuch jenseits des Stream-Endes.";
+    case tui::stWriteError:
+      return "Erweiterung des Streams fehlgeschlagen.";
+    case tui::stGetError:
+      return "Nicht registrierten Typ aus dem Stream gelesen.";
+    case tui::stPutError:
+      return "Nicht registrierten Typ in den Stream geschrieben.";
+    default:
+      return {};
   }
 }
 

@@ -80,7 +80,8 @@ void Erase(std::string_view name) {
 bool IsCommandSafeDirectory(std::string_view dir) {
   for (char c : dir) {
     const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b == 0x7F || std::string_view("*?,;=+<>|\"/%").find(c) != std::string_view::npos)
+    if (b <= 0x20 || b == 0x7F ||
+        std::string_view("*?,;=+<>|\"/%").find(c) != std::string_view::npos)
       return false;
   }
   return true;
@@ -111,9 +112,11 @@ int MeasureRefusal(std::string_view path, std::string_view name, std::string* li
     *line = Text("Datei zu groß für den Container (ab 2 GiB) - "_cp437) + shown;
     return dos::kInvalidFormat;
   }
-  if (rc == dos::kOk) rc = dos::kDiskReadError;  // measured now: it changed since the script was read
-  *line = rc == dos::kAccessDenied ? "Datei nicht lesbar (Zugriff verweigert) - " + shown
-                                   : "Datei nicht lesbar (Fehler Nr. " + std::to_string(rc) + ") - " + shown;
+  if (rc == dos::kOk)
+    rc = dos::kDiskReadError;  // measured now: it changed since the script was read
+  *line = rc == dos::kAccessDenied
+              ? "Datei nicht lesbar (Zugriff verweigert) - " + shown
+              : "Datei nicht lesbar (Fehler Nr. " + std::to_string(rc) + ") - " + shown;
   return rc;
 }
 
@@ -126,7 +129,8 @@ bool SameFolder(std::string_view a, std::string_view b) {
     if (dos::ResolveHostPath(dir, &host) != dos::kOk) return false;
     return ::stat(host.c_str(), st) == 0 && S_ISDIR(st->st_mode);
   };
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return identify(a, &sa) && identify(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -144,12 +148,13 @@ std::int64_t HostSize(std::string_view name) {
 }  // namespace
 
 std::uint32_t ContainerSize(const ProjectDescription& desc) {
-  return zelmo::ContainerSize(static_cast<std::uint32_t>(FileCount(desc)), SizesTotal(desc, FileCount(desc)));
+  return zelmo::ContainerSize(static_cast<std::uint32_t>(FileCount(desc)),
+                              SizesTotal(desc, FileCount(desc)));
 }
 
 std::uint32_t EntryOffset(const ProjectDescription& desc, int i) {
-  return zelmo::EntryOffset(static_cast<std::uint32_t>(FileCount(desc)), static_cast<std::uint32_t>(i),
-                            SizesTotal(desc, i - 1));
+  return zelmo::EntryOffset(static_cast<std::uint32_t>(FileCount(desc)),
+                            static_cast<std::uint32_t>(i), SizesTotal(desc, i - 1));
 }
 
 int CheckBuildable(const ProjectDescription& desc, std::string* message) {
@@ -158,13 +163,17 @@ int CheckBuildable(const ProjectDescription& desc, std::string* message) {
     return code;
   };
   const std::string_view proj = desc.Proj;
-  if (!dos::IsValidDosName(proj)) return refuse(dos::kInvalidFormat, Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(proj)));
+  if (!dos::IsValidDosName(proj))
+    return refuse(dos::kInvalidFormat,
+                  Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(proj)));
   int n = 0;
   std::uint64_t total = 50;
   for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get()) {
     ++n;
     const std::string_view name = e->FileName;
-    if (!dos::IsValidDosName(name)) return refuse(dos::kInvalidFormat, Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(name)));
+    if (!dos::IsValidDosName(name))
+      return refuse(dos::kInvalidFormat,
+                    Text("Ungültiger Dateiname - "_cp437) + Text(UpperCase(name)));
     if (e->FileSize < 0) {
       std::string file(std::string_view(desc.Dir));
       file += std::string_view(NamePart(name));
@@ -175,16 +184,20 @@ int CheckBuildable(const ProjectDescription& desc, std::string* message) {
     }
     total += 100 + static_cast<std::uint64_t>(e->FileSize);
   }
-  if (n > kMaxBuildFiles) return refuse(dos::kInvalidFormat, Text("Zu viele Dateien im Projekt (höchstens 999)"_cp437));
+  if (n > kMaxBuildFiles)
+    return refuse(dos::kInvalidFormat, Text("Zu viele Dateien im Projekt (höchstens 999)"_cp437));
   if (total > 0xFFFFFFFFull)
-    return refuse(dos::kInvalidFormat, Text("Container zu groß (über 4 GiB) - "_cp437) + Text(UpperCase(proj)));
+    return refuse(dos::kInvalidFormat,
+                  Text("Container zu groß (über 4 GiB) - "_cp437) + Text(UpperCase(proj)));
   if (desc.Encrypt && !IsCommandSafeDirectory(desc.Dir))
-    return refuse(dos::kPathNotFound, Text("Ungültiger Verzeichnisname - "_cp437) + Text(UpperCase(desc.Dir)));
+    return refuse(dos::kPathNotFound,
+                  Text("Ungültiger Verzeichnisname - "_cp437) + Text(UpperCase(desc.Dir)));
   return 0;
 }
 
 void WriteMainHead(const ProjectDescription& desc) {
-  const MainHead head = MainHead::Make(desc.Proj, ContainerSize(desc), static_cast<std::uint16_t>(FileCount(desc)));
+  const MainHead head =
+      MainHead::Make(desc.Proj, ContainerSize(desc), static_cast<std::uint16_t>(FileCount(desc)));
   WriteRecord(kMainHeadFile, head.Serialise());
 }
 
@@ -193,8 +206,10 @@ void WriteMainFoll(const ProjectDescription& desc) {
   std::uint32_t before = 0;
   int i = 1;
   for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++i) {
-    const std::uint32_t offset = zelmo::EntryOffset(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i), before);
-    const MainFoll entry = MainFoll::Make(static_cast<std::uint16_t>(i), e->FileName, offset, i == n);
+    const std::uint32_t offset =
+        zelmo::EntryOffset(static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i), before);
+    const MainFoll entry =
+        MainFoll::Make(static_cast<std::uint16_t>(i), e->FileName, offset, i == n);
     WriteRecord(MainFollFile(i), entry.Serialise());
     before += static_cast<std::uint32_t>(e->FileSize);
   }
@@ -203,7 +218,8 @@ void WriteMainFoll(const ProjectDescription& desc) {
 void WriteSubHeads(const ProjectDescription& desc) {
   int i = 1;
   for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++i)
-    WriteRecord(SubHeadFile(i), SubHead::Make(e->FileName, static_cast<std::uint32_t>(e->FileSize)).Serialise());
+    WriteRecord(SubHeadFile(i),
+                SubHead::Make(e->FileName, static_cast<std::uint32_t>(e->FileSize)).Serialise());
 }
 
 void DeleteMainHead() { Erase(kMainHeadFile); }
@@ -216,7 +232,8 @@ void DeleteSubHeads(int count) {
   for (int i = 1; i <= count; ++i) Erase(SubHeadFile(i));
 }
 
-int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, const dos::OutputSink& say) {
+int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run,
+                    const dos::OutputSink& say) {
   const std::string t(std::string_view(desc.Proj));
   const std::string copy = "/C COPY /B " + t;
   const dos::CommandChain chain;  // the appends to T open it once
@@ -254,7 +271,8 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, co
   const core::EncryptStatus encrypted = core::KeyEncryptFile(intermediate, plain, EncryptionKey());
   if (encrypted.code != 0) {
     ErrorNumber = static_cast<std::int16_t>(encrypted.code);
-    const std::string_view concerned = encrypted.atDestination ? std::string_view(plain) : std::string_view(intermediate);
+    const std::string_view concerned =
+        encrypted.atDestination ? std::string_view(plain) : std::string_view(intermediate);
     const std::string line(std::string_view(ReportLine(concerned)));
     RunCleanups();
     EndProgram(line, encrypted.code);
@@ -274,7 +292,8 @@ void EndWithIoError(int code, std::string_view name) {
   EndProgram(line, code);
 }
 
-int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath, std::string* message) {
+int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath,
+                       std::string* message) {
   const PathString script(scriptPath);
   const DirString home = DirPart(script.view());
   if (SameFolder(desc.Dir.view(), home.view())) return 0;
@@ -282,11 +301,13 @@ int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPa
     std::string dir(std::string_view(UpperCase(desc.Dir.view())));
     if (dir.empty()) dir = "(keines)";
     // Each line fits the build window's output region.
-    *message = "Das Verzeichnis DIR ist nicht der Ordner des Skripts.\r\n"
-               "DIR: " + dir + "\r\n" + "Skript: " + Text(UpperCase(home.view())) + "\r\n" +
-               "Gebaut wird nur im Ordner des Skripts.\r\n"
-               "Abhilfe: \"Projekt bearbeiten\" und OK schreiben\r\n"
-               "das richtige DIR.";
+    *message =
+        "Das Verzeichnis DIR ist nicht der Ordner des Skripts.\r\n"
+        "DIR: " +
+        dir + "\r\n" + "Skript: " + Text(UpperCase(home.view())) + "\r\n" +
+        "Gebaut wird nur im Ordner des Skripts.\r\n"
+        "Abhilfe: \"Projekt bearbeiten\" und OK schreiben\r\n"
+        "das richtige DIR.";
   }
   return dos::kPathNotFound;
 }
@@ -310,7 +331,8 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
   bool moved = false;
   if (refused == 0 && !dir.empty()) {
     std::string target = dir;
-    if (target.size() > 1 && target.back() == '\\' && target[target.size() - 2] != ':') target.pop_back();
+    if (target.size() > 1 && target.back() == '\\' && target[target.size() - 2] != ':')
+      target.pop_back();
     if (int rc = dos::ChangeDirectory(target)) {
       refused = rc;
       refusal = "Pfad nicht gefunden - " + Text(UpperCase(dir));
@@ -330,7 +352,9 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
       return refused;
     }
     return ConcatContainer(
-        desc, [&say](std::string_view arguments) { return dos::RunCommandInterpreter(arguments, say); }, say);
+        desc,
+        [&say](std::string_view arguments) { return dos::RunCommandInterpreter(arguments, say); },
+        say);
   });
   if (refused == 0) {
     DeleteMainHead();

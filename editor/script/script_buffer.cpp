@@ -1,4 +1,3 @@
-#include "dos/dos_path.h"
 #include "editor/script/script_buffer.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "dos/dos_file.h"
+#include "dos/dos_path.h"
 #include "library/utility.h"
 
 namespace zelmo {
@@ -20,7 +20,9 @@ constexpr std::size_t kMaxText = 255;
 
 // The directory of path as it stands, not cut to a directory part's 67 characters: the
 // temporary file must land in the very directory of the target.
-std::string_view DirectoryOf(std::string_view path) { return path.substr(0, dos::DirectoryEnd(path)); }
+std::string_view DirectoryOf(std::string_view path) {
+  return path.substr(0, dos::DirectoryEnd(path));
+}
 
 // Creates a temporary file beside path under a name that no entry uses yet, exclusively and
 // never through a link: a link planted under such a name counts as taken. Answers 0 with the
@@ -90,7 +92,8 @@ std::int16_t BufWriteFile(std::string_view path) {
   if (length == 0) return -1;
   if (target.empty()) return dos::kFileNotFound;
 
-  if (int code = CheckReplaceable(target.view()); code != dos::kOk) return static_cast<std::int16_t>(code);
+  if (int code = CheckReplaceable(target.view()); code != dos::kOk)
+    return static_cast<std::int16_t>(code);
   std::string temporary;
   dos::File file;
   if (int code = CreateTemporary(target.view(), &file, &temporary); code != dos::kOk)

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos/dos_path.h"
 #include "dos/dos_file.h"
+#include "dos/dos_path.h"
 
 namespace zelmo::script {
 

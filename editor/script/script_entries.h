@@ -12,8 +12,8 @@ namespace zelmo::script {
 using NameSink = std::function<void(std::string_view name)>;
 
 enum class EntryStart {
-  kLineCheck,  // last is the byte read last; begin by testing it for a line end
-  kSkipToName, // begin by passing over the bytes up to the next ")"
+  kLineCheck,   // last is the byte read last; begin by testing it for a line end
+  kSkipToName,  // begin by passing over the bytes up to the next ")"
 };
 
 // Hands every entry to add, in file order. The end of the file ends the loop wherever it

@@ -1,8 +1,8 @@
 #include "dos/short_string.h"
-#include "script_entries.h"
 #include "editor/script/script_format.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"
+#include "script_entries.h"
 
 namespace zelmo {
 

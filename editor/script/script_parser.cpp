@@ -4,11 +4,11 @@
 
 #include "dos/dos_file.h"
 #include "dos/short_string.h"
-#include "script_cursor.h"
-#include "script_entries.h"
 #include "editor/script/script_format.h"
 #include "editor/script/script_reader.h"
 #include "library/utility.h"
+#include "script_cursor.h"
+#include "script_entries.h"
 
 namespace zelmo {
 
@@ -73,7 +73,8 @@ std::int32_t SizeOfFile(std::string_view path) {
   std::int64_t size = 0;
   const int code = file.Size(&size);
   file.Close();
-  if (code != dos::kOk || size < 0 || size > std::numeric_limits<std::int32_t>::max()) return kSizeUnknown;
+  if (code != dos::kOk || size < 0 || size > std::numeric_limits<std::int32_t>::max())
+    return kSizeUnknown;
   return static_cast<std::int32_t>(size);
 }
 

@@ -44,7 +44,8 @@ dos::String255 DirectoryValue(std::string_view path) {
 
 ScriptWriteResult RemoveScript(std::string_view path) {
   if (FileExists(path)) {
-    if (int code = dos::EraseFile(path); code != dos::kOk) return {ScriptWriteStatus::kRemoveFailed, code};
+    if (int code = dos::EraseFile(path); code != dos::kOk)
+      return {ScriptWriteStatus::kRemoveFailed, code};
     return {ScriptWriteStatus::kRemoved, 0};
   }
   // A write-protected script is not a file the test above accepts, and it stays; the caller

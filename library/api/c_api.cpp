@@ -141,14 +141,20 @@ int zelmo_seek(zelmo_reader* reader, uint64_t position) {
   return zelmo::Code(reader->reader.Seek(position).code);
 }
 
-uint64_t zelmo_tell(const zelmo_reader* reader) { return reader == nullptr ? 0 : reader->reader.Tell(); }
-uint64_t zelmo_size(const zelmo_reader* reader) { return reader == nullptr ? 0 : reader->reader.Size(); }
-int zelmo_eof(const zelmo_reader* reader) { return reader == nullptr || reader->reader.End() ? 1 : 0; }
+uint64_t zelmo_tell(const zelmo_reader* reader) {
+  return reader == nullptr ? 0 : reader->reader.Tell();
+}
+uint64_t zelmo_size(const zelmo_reader* reader) {
+  return reader == nullptr ? 0 : reader->reader.Size();
+}
+int zelmo_eof(const zelmo_reader* reader) {
+  return reader == nullptr || reader->reader.End() ? 1 : 0;
+}
 
 uint8_t zelmo_default_key(void) { return zelmo::DefaultKey(); }
 
-int zelmo_write(const char* target, const char* const* stored_names, const char* const* host_files, size_t count,
-                int form, uint8_t key) {
+int zelmo_write(const char* target, const char* const* stored_names, const char* const* host_files,
+                size_t count, int form, uint8_t key) {
   if (target == nullptr || (count > 0 && (stored_names == nullptr || host_files == nullptr)))
     return ZELMO_INVALID_ARGUMENT;
   if (form != ZELMO_FORM_KEY && form != ZELMO_FORM_PLAIN) return ZELMO_INVALID_ARGUMENT;
@@ -156,7 +162,8 @@ int zelmo_write(const char* target, const char* const* stored_names, const char*
     std::vector<zelmo::PackItem> items;
     items.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      if (stored_names[i] == nullptr || host_files[i] == nullptr) return static_cast<int>(ZELMO_INVALID_ARGUMENT);
+      if (stored_names[i] == nullptr || host_files[i] == nullptr)
+        return static_cast<int>(ZELMO_INVALID_ARGUMENT);
       items.push_back({stored_names[i], host_files[i]});
     }
     zelmo::WriteOptions options;

@@ -58,13 +58,16 @@ bool HasShape(const std::uint8_t* record, const char (&kind)[4]) {
 }
 
 Status Fail(Error code, const std::filesystem::path& path) { return Status{code, path.string()}; }
-Status Fail(int code, const std::filesystem::path& path) { return Status{static_cast<Error>(code), path.string()}; }
+Status Fail(int code, const std::filesystem::path& path) {
+  return Status{static_cast<Error>(code), path.string()};
+}
 
 // A name as the writer stores it: at least one character, then only zero bytes. Anything
 // else could not be found under the name the directory lists.
 bool IsStoredName(const NameField& field) {
   const auto end = std::find(field.begin(), field.end(), 0);
-  return end != field.begin() && std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
+  return end != field.begin() &&
+         std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 // The header and directory checks of Open, on a file that is open and measured.
@@ -101,10 +104,12 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   c.names.reserve(count);
   std::uint64_t expected = kRecord + kRecord * count;
   for (std::uint64_t i = 1; i <= count; ++i) {
-    const auto record = std::span<const std::uint8_t, kRecord>(directory.data() + kRecord * (i - 1), kRecord);
+    const auto record =
+        std::span<const std::uint8_t, kRecord>(directory.data() + kRecord * (i - 1), kRecord);
     const MainFoll entry = MainFoll::Parse(record);
     const bool last = i == count;
-    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected || !IsStoredName(entry.Name))
+    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected ||
+        !IsStoredName(entry.Name))
       return Fail(Error::DamagedDirectory, c.path);
     if (expected + kRecord > total) return Fail(Error::DamagedDirectory, c.path);
     if (int rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);
@@ -112,7 +117,8 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
     if (!HasShape(bytes.data(), "SUB") || sub.Version != 1 || sub.Name != entry.Name ||
         expected + kRecord + sub.Size > total)
       return Fail(Error::DamagedSubHead, c.path);
-    c.entries.push_back(Entry{entry.Index, std::string(NameFieldText(entry.Name)), sub.Size, entry.Offset});
+    c.entries.push_back(
+        Entry{entry.Index, std::string(NameFieldText(entry.Name)), sub.Size, entry.Offset});
     c.names.push_back(entry.Name);
     expected += kRecord + sub.Size;
   }
@@ -121,13 +127,17 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
 }
 
 bool SameIgnoringCase(const NameField& a, const NameField& b) {
-  auto fold = [](std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c; };
-  return std::equal(a.begin(), a.end(), b.begin(), [&](std::uint8_t x, std::uint8_t y) { return fold(x) == fold(y); });
+  auto fold = [](std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(),
+                    [&](std::uint8_t x, std::uint8_t y) { return fold(x) == fold(y); });
 }
 
 }  // namespace
 
-int detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std::uint8_t* into, std::size_t count) const {
+int detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std::uint8_t* into,
+                                     std::size_t count) const {
   if (int rc = ReadAt(fd, base + plainOffset, into, count)) return rc;
   Decrypt(into, count, key);
   return 0;
@@ -166,7 +176,8 @@ const Entry* Container::Find(std::string_view name) const {
   const auto& names = file_->names;
   auto exact = std::find(names.begin(), names.end(), key);
   if (exact == names.end())
-    exact = std::find_if(names.begin(), names.end(), [&](const NameField& n) { return SameIgnoringCase(n, key); });
+    exact = std::find_if(names.begin(), names.end(),
+                         [&](const NameField& n) { return SameIgnoringCase(n, key); });
   if (exact == names.end()) return nullptr;
   return &file_->entries[static_cast<std::size_t>(exact - names.begin())];
 }
@@ -178,11 +189,13 @@ Result<EntryReader> Container::OpenEntry(std::string_view name) const {
 }
 
 Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
-  if (number < 1 || number > file_->entries.size()) return Status{Error::InvalidArgument, file_->path.string()};
+  if (number < 1 || number > file_->entries.size())
+    return Status{Error::InvalidArgument, file_->path.string()};
   return EntryReader(file_, file_->entries[number - 1]);
 }
 
-EntryReader::EntryReader(std::shared_ptr<const detail::ContainerFile> file, const zelmo::Entry& entry)
+EntryReader::EntryReader(std::shared_ptr<const detail::ContainerFile> file,
+                         const zelmo::Entry& entry)
     : file_(std::move(file)), entry_(entry) {}
 EntryReader::EntryReader(EntryReader&&) noexcept = default;
 EntryReader& EntryReader::operator=(EntryReader&&) noexcept = default;

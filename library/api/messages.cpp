@@ -20,9 +20,12 @@ std::string Upper(std::string_view text) {
 std::string_view Shown(DetailShape shape, std::string_view file) {
   const std::size_t slash = file.rfind('/');
   switch (shape) {
-    case DetailShape::NameExt: return slash == std::string_view::npos ? file : file.substr(slash + 1);
-    case DetailShape::Folder: return slash == std::string_view::npos ? std::string_view() : file.substr(0, slash + 1);
-    default: return file;
+    case DetailShape::NameExt:
+      return slash == std::string_view::npos ? file : file.substr(slash + 1);
+    case DetailShape::Folder:
+      return slash == std::string_view::npos ? std::string_view() : file.substr(0, slash + 1);
+    default:
+      return file;
   }
 }
 

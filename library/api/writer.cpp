@@ -40,9 +40,12 @@ int Measure(const std::filesystem::path& path, std::uint64_t* size) {
   if (int rc = OpenRead(path, &fd)) return rc;
   struct stat st {};
   int rc = 0;
-  if (::fstat(fd, &st) != 0) rc = dos::IoCodeFromErrno(errno);
-  else if (!S_ISREG(st.st_mode)) rc = Code(Error::AccessDenied);
-  else *size = static_cast<std::uint64_t>(st.st_size);
+  if (::fstat(fd, &st) != 0)
+    rc = dos::IoCodeFromErrno(errno);
+  else if (!S_ISREG(st.st_mode))
+    rc = Code(Error::AccessDenied);
+  else
+    *size = static_cast<std::uint64_t>(st.st_size);
   ::close(fd);
   return rc;
 }
@@ -114,7 +117,11 @@ class TempOutput {
 class Sink {
  public:
   Sink(TempOutput& out, std::uint8_t key, const WriteOptions& options, std::uint64_t fileSize)
-      : out_(out), key_(key), buffer_(kOutBuffer), progress_(options.progress), fileSize_(fileSize) {}
+      : out_(out),
+        key_(key),
+        buffer_(kOutBuffer),
+        progress_(options.progress),
+        fileSize_(fileSize) {}
 
   int Put(const HeaderRecord& record) {
     if (kOutBuffer - used_ < record.size())
@@ -195,21 +202,25 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
 
   const auto n = static_cast<std::uint32_t>(items.size());
   if (int rc = sink.Put(MainHead::Make(containerName, static_cast<std::uint32_t>(total),
-                                       static_cast<std::uint16_t>(n)).Serialise()))
+                                       static_cast<std::uint16_t>(n))
+                            .Serialise()))
     return failed(rc);
   std::uint32_t before = 0;
   for (std::uint32_t i = 1; i <= n; ++i) {
     const std::uint32_t offset = EntryOffset(n, i, before);
-    if (int rc = sink.Put(MainFoll::Make(static_cast<std::uint16_t>(i), items[i - 1].storedName, offset, i == n)
-                              .Serialise()))
+    if (int rc = sink.Put(
+            MainFoll::Make(static_cast<std::uint16_t>(i), items[i - 1].storedName, offset, i == n)
+                .Serialise()))
       return failed(rc);
     before += static_cast<std::uint32_t>(sizes[i - 1]);
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (int rc = sink.Put(SubHead::Make(items[i].storedName, static_cast<std::uint32_t>(sizes[i])).Serialise()))
+    if (int rc = sink.Put(
+            SubHead::Make(items[i].storedName, static_cast<std::uint32_t>(sizes[i])).Serialise()))
       return failed(rc);
     int fd = -1;
-    if (int rc = OpenRead(items[i].hostFile, &fd)) return Refuse(static_cast<Error>(rc), items[i].hostFile.string());
+    if (int rc = OpenRead(items[i].hostFile, &fd))
+      return Refuse(static_cast<Error>(rc), items[i].hostFile.string());
     const int rc = sink.PutFile(fd, sizes[i]);
     ::close(fd);
     if (rc == Code(Error::DiskWriteError)) return failed(rc);

@@ -22,13 +22,20 @@ std::string FailureText(int code, std::string_view name) {
   const std::string shown = DosUpper(name);
   if (OnOtherDrive(name)) return std::string("Ungültige Laufwerksangabe"_cp437);
   switch (code) {
-    case kFileNotFound: return "Datei nicht gefunden - " + shown;
-    case kPathNotFound: return "Pfad nicht gefunden - " + shown;
-    case kAccessDenied: return "Zugriff verweigert - " + shown;
-    case kTooManyOpenFiles: return std::string("Zu viele Dateien geöffnet"_cp437);
-    case kNotEnoughMemory: return std::string("Nicht genügend Arbeitsspeicher"_cp437);
-    case kDiskWriteError: return std::string("Nicht genügend Speicherplatz auf dem Datenträger"_cp437);
-    default: return std::string("Fehler beim Zugriff auf "_cp437) + shown;
+    case kFileNotFound:
+      return "Datei nicht gefunden - " + shown;
+    case kPathNotFound:
+      return "Pfad nicht gefunden - " + shown;
+    case kAccessDenied:
+      return "Zugriff verweigert - " + shown;
+    case kTooManyOpenFiles:
+      return std::string("Zu viele Dateien geöffnet"_cp437);
+    case kNotEnoughMemory:
+      return std::string("Nicht genügend Arbeitsspeicher"_cp437);
+    case kDiskWriteError:
+      return std::string("Nicht genügend Speicherplatz auf dem Datenträger"_cp437);
+    default:
+      return std::string("Fehler beim Zugriff auf "_cp437) + shown;
   }
 }
 
@@ -47,7 +54,8 @@ std::vector<std::string> ExpandWildcards(std::string_view dosPath) {
   SplitLast(dosPath, &dir, &last);
   std::vector<std::string> names;
   SearchRec rec;
-  for (int rc = FindFirst(dosPath, 0, rec); rc == kOk; rc = FindNext(rec)) names.push_back(dir + rec.Name);
+  for (int rc = FindFirst(dosPath, 0, rec); rc == kOk; rc = FindNext(rec))
+    names.push_back(dir + rec.Name);
   return names;
 }
 
@@ -59,7 +67,8 @@ bool MatchesEverything(std::string_view dosPath) {
   SplitLast(dosPath, &dir, &last);
   std::size_t dot = last.find('.');
   std::string_view base = std::string_view(last).substr(0, dot);
-  std::string_view ext = dot == std::string::npos ? std::string_view("*") : std::string_view(last).substr(dot + 1);
+  std::string_view ext =
+      dot == std::string::npos ? std::string_view("*") : std::string_view(last).substr(dot + 1);
   auto all = [](std::string_view part, std::size_t width) {
     if (!part.empty() && part[0] == '*') return true;
     if (part.size() < width) return false;
@@ -85,7 +94,8 @@ void DeleteCommand(std::string_view arguments, const OutputSink& sink) {
     }
   }
   for (const std::string& name : names) {
-    if (name[0] == '/') return Say(sink, std::string("Ungültiger Schalter - "_cp437) + DosUpper(name));
+    if (name[0] == '/')
+      return Say(sink, std::string("Ungültiger Schalter - "_cp437) + DosUpper(name));
   }
   if (names.empty()) return Say(sink, "Erforderlicher Parameter fehlt");
   if (names.size() > 1) return Say(sink, "Zu viele Parameter - " + DosUpper(names[1]));
@@ -116,7 +126,8 @@ namespace dos {
 
 int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink) {
   auto skipBlanks = [&arguments] {
-    while (!arguments.empty() && (arguments.front() == ' ' || arguments.front() == '\t')) arguments.remove_prefix(1);
+    while (!arguments.empty() && (arguments.front() == ' ' || arguments.front() == '\t'))
+      arguments.remove_prefix(1);
   };
   skipBlanks();
   // "/C" runs one command and ends; the interpreter here always does just that.
@@ -126,7 +137,9 @@ int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink) {
   }
   if (arguments.empty()) return kOk;
   std::size_t end = 0;
-  while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' && arguments[end] != '/') ++end;
+  while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' &&
+         arguments[end] != '/')
+    ++end;
   const std::string command = detail::DosUpper(arguments.substr(0, end));
   arguments.remove_prefix(end);
   if (command == "DEL" || command == "ERASE")

@@ -41,7 +41,8 @@ std::vector<std::string> SplitOnBlanks(std::string_view text) {
 class OutputConverter {
  public:
   explicit OutputConverter(const OutputSink& sink)
-      : sink_(sink), utf8_(LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {}
+      : sink_(sink),
+        utf8_(LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) {}
 
   void Put(std::string_view bytes) {
     if (!utf8_) {
@@ -140,10 +141,12 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&fatal, sig);
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr.attributes, &none);
-  posix_spawnattr_setflags(&attr.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attr.attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   ::pthread_sigmask(SIG_BLOCK, &fatal, &previous);
   pid_t pid = 0;
-  int err = ::posix_spawn(&pid, host.c_str(), &spawn.actions, &attr.attributes, argv.data(), environ);
+  int err =
+      ::posix_spawn(&pid, host.c_str(), &spawn.actions, &attr.attributes, argv.data(), environ);
   if (err == 0) SetRunningGroup(pid);
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   ::close(fds[1]);
@@ -162,8 +165,7 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   converter.Finish();
   ::close(fds[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   SetRunningGroup(0);
   return kOk;  // the program ran; how it ended is its own affair, as on DOS
 }

@@ -20,7 +20,8 @@ struct ConsoleOutput {
 };
 
 ConsoleOutput& Output() {
-  static ConsoleOutput* output = new ConsoleOutput;  // lives to the very end: exit handlers flush it
+  static ConsoleOutput* output =
+      new ConsoleOutput;  // lives to the very end: exit handlers flush it
   return *output;
 }
 
@@ -33,7 +34,8 @@ void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed or full standard output loses the text; nothing else can be done
+    if (n <= 0)
+      return;  // a closed or full standard output loses the text; nothing else can be done
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }

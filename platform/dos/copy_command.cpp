@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "builtin_commands.h"
-#include "dos/cp437.h"
 #include "dir_cache.h"
+#include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "host_path.h"
 
@@ -54,9 +54,9 @@ class Fd {
   int fd_;
 };
 
-// Step 1: splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that the
-// sources are the first group and the target the second. False (with the message said) when
-// the command is malformed.
+// Step 1: splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that
+// the sources are the first group and the target the second. False (with the message said) when the
+// command is malformed.
 bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* request) {
   std::string names;
   bool asciiSwitch = false, binarySwitch = false;
@@ -69,8 +69,8 @@ bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* requ
       continue;
     }
     std::size_t end = i + 1;
-    while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' && arguments[end] != '/' &&
-           arguments[end] != '+')
+    while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' &&
+           arguments[end] != '/' && arguments[end] != '+')
       ++end;
     const std::string sw = DosUpper(arguments.substr(i, end - i));
     if (sw == "/A") {
@@ -137,7 +137,9 @@ struct Source {
   struct stat st {};
 };
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -167,7 +169,9 @@ int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* a
       }
       if (n == 0) return 0;
       if (errno == EINTR) continue;
-      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) break;
+      if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+          errno == EBADF)
+        break;
       *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
       return errno;
     }
@@ -284,7 +288,8 @@ std::vector<std::string> Expand(const std::string& typed, const OutputSink& sink
     names = ExpandWildcards(typed);
   else
     names.push_back(typed);
-  if (names.empty()) Say(sink, FailureText(OnOtherDrive(typed) ? kInvalidDrive : kFileNotFound, typed));
+  if (names.empty())
+    Say(sink, FailureText(OnOtherDrive(typed) ? kInvalidDrive : kFileNotFound, typed));
   return names;
 }
 
@@ -308,7 +313,8 @@ struct Plan {
   struct stat targetStat {};
 };
 
-bool ResolveSources(const CopyRequest& request, Resolver& resolver, const OutputSink& sink, Plan* plan) {
+bool ResolveSources(const CopyRequest& request, Resolver& resolver, const OutputSink& sink,
+                    Plan* plan) {
   for (const std::string& typed : request.sources) {
     for (const std::string& name : Expand(typed, sink)) {
       Source s;
@@ -338,12 +344,14 @@ bool StatTarget(const std::string& host, bool exists, struct stat* st) {
   return exists && ::stat(host.c_str(), st) == 0;
 }
 
-bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputSink& sink, Plan* plan) {
+bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputSink& sink,
+                   Plan* plan) {
   // Joining without a target appends to the first source; a single file goes to the
   // current directory under its own name.
   std::string target = request.target;
   if (target.empty())
-    target = request.sources.size() > 1 ? request.sources[0] : NameInDirectory("", plan->sources[0].shown);
+    target = request.sources.size() > 1 ? request.sources[0]
+                                        : NameInDirectory("", plan->sources[0].shown);
   if (OnOtherDrive(target)) {
     Say(sink, FailureText(kInvalidDrive, target));
     return false;
@@ -465,8 +473,8 @@ void CopyCommand(std::string_view arguments, const OutputSink& sink) {
   if (!Parse(arguments, sink, &request)) return;
   Resolver resolver;
   Plan plan;
-  if (!ResolveSources(request, resolver, sink, &plan) || !ResolveTarget(request, resolver, sink, &plan) ||
-      !CopyFiles(request, plan, sink)) {
+  if (!ResolveSources(request, resolver, sink, &plan) ||
+      !ResolveTarget(request, resolver, sink, &plan) || !CopyFiles(request, plan, sink)) {
     held.Release();
     return Summary(sink, 0);
   }

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "dos/dos_file.h"
 #include "dir_cache.h"
+#include "dos/dos_file.h"
 #include "host_path.h"
 
 namespace dos {
@@ -26,7 +26,8 @@ int File::CreateNew(bool replace, bool* existed) {
     if (::lstat(resolved.host.c_str(), &st) != 0) return IoCodeFromErrno(errno);
     if (!replace || S_ISDIR(st.st_mode)) return kAccessDenied;
     // The read-only attribute protects a file, not a link: a link is only a name here.
-    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+      return kAccessDenied;
     // The replacement keeps the host name it replaces, as a file rewritten in place would.
     if (::unlink(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno);
     detail::NoteEntryRemoved(resolved.host);

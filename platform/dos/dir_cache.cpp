@@ -27,15 +27,17 @@ struct Stamp {
 
   static Stamp Of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
   bool operator==(const Stamp& o) const {
-    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
-           ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+           ctime.tv_nsec == o.ctime.tv_nsec;
   }
 };
 
 struct Folder {
   Stamp stamp;
-  std::unordered_set<std::string> names;                                 // every host name
-  std::unordered_map<std::string, std::vector<std::string>> byDosName;  // folded DOS form -> host names
+  std::unordered_set<std::string> names;  // every host name
+  std::unordered_map<std::string, std::vector<std::string>>
+      byDosName;  // folded DOS form -> host names
 };
 
 struct DirCloser {
@@ -124,8 +126,8 @@ void Note(const std::string& hostPath, bool added) {
   auto it = folders.find(dir);
   if (it == folders.end()) return;
   struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || Stamp::Of(st).ino != it->second.stamp.ino ||
-      Stamp::Of(st).dev != it->second.stamp.dev) {
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      Stamp::Of(st).ino != it->second.stamp.ino || Stamp::Of(st).dev != it->second.stamp.dev) {
     folders.erase(it);
     return;
   }
@@ -138,8 +140,9 @@ void Note(const std::string& hostPath, bool added) {
 
 }  // namespace
 
-FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted, const std::string& exact,
-                            const std::string& upperForm, std::string* hostName, std::string* checked) {
+FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
+                            const std::string& exact, const std::string& upperForm,
+                            std::string* hostName, std::string* checked) {
   std::unique_lock<std::mutex> guard(lock);
   auto it = folders.find(hostDir);
   const bool trusted = checked != nullptr && *checked == hostDir && it != folders.end();

@@ -27,8 +27,9 @@ enum class FolderLookup {
 // then the upper-case form upperForm, then the smallest host name. checked, when given, names
 // the folder the caller found unchanged moments ago (one command resolving several names in
 // one folder): that one is not stat'ed again. It is set to hostDir after a check.
-FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted, const std::string& exact,
-                            const std::string& upperForm, std::string* hostName, std::string* checked = nullptr);
+FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
+                            const std::string& exact, const std::string& upperForm,
+                            std::string* hostName, std::string* checked = nullptr);
 
 // The layer has just created or removed the entry hostPath (an absolute host path).
 void NoteEntryAdded(const std::string& hostPath);

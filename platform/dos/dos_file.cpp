@@ -24,7 +24,8 @@ bool HasWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) !=
 // Files are opened without blocking (a FIFO with no writer must not stop the program), and
 // then set back to blocking I/O. A regular file ignores the flag, so it keeps it: that spares
 // two system calls per open. st, when given, receives the file's stat.
-int OpenHost(const std::string& host, int flags, mode_t createMode, int* fd, struct stat* st = nullptr) {
+int OpenHost(const std::string& host, int flags, mode_t createMode, int* fd,
+             struct stat* st = nullptr) {
   int f;
   do {
     f = ::open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, createMode);
@@ -109,7 +110,9 @@ int File::Reset(OpenMode mode) {
   if (state_->name.empty()) return kFileNotFound;
   detail::Resolved resolved;
   if (int rc = detail::Resolve(state_->name, false, &resolved)) return rc;
-  int flags = mode == OpenMode::ReadOnly ? O_RDONLY : mode == OpenMode::WriteOnly ? O_WRONLY : O_RDWR;
+  int flags = mode == OpenMode::ReadOnly    ? O_RDONLY
+              : mode == OpenMode::WriteOnly ? O_WRONLY
+                                            : O_RDWR;
   int fd = -1;
   struct stat st {};
   if (int rc = OpenHost(resolved.host, flags, 0, &fd, &st)) return rc;
@@ -161,10 +164,12 @@ std::int64_t File::LogicalPosition() const {
 int File::DropReadBuffer() {
   if (readEnd_ == nullptr) return kOk;
   const std::int64_t logical = LogicalPosition();
-  const std::int64_t hostOffset = state_->bufferStart + static_cast<std::int64_t>(state_->bufferLength);
+  const std::int64_t hostOffset =
+      state_->bufferStart + static_cast<std::int64_t>(state_->bufferLength);
   readPos_ = readEnd_ = nullptr;
   state_->position = logical;
-  if (logical != hostOffset && ::lseek(state_->fd, logical, SEEK_SET) < 0) return IoCodeFromErrno(errno);
+  if (logical != hostOffset && ::lseek(state_->fd, logical, SEEK_SET) < 0)
+    return IoCodeFromErrno(errno);
   return kOk;
 }
 
@@ -200,12 +205,13 @@ int File::ReadSlow(void* buffer, std::size_t count, std::size_t* done) {
       state_->position += n;
       continue;
     }
-    const std::int64_t start = readEnd_ != nullptr
-                                   ? state_->bufferStart + static_cast<std::int64_t>(state_->bufferLength)
-                                   : state_->position;
+    const std::int64_t start =
+        readEnd_ != nullptr ? state_->bufferStart + static_cast<std::int64_t>(state_->bufferLength)
+                            : state_->position;
     readPos_ = readEnd_ = nullptr;
     state_->position = start;
-    if (!state_->buffer) state_->buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadBufferSize);
+    if (!state_->buffer)
+      state_->buffer = std::make_unique_for_overwrite<unsigned char[]>(kReadBufferSize);
     ssize_t n;
     do {
       n = ::read(state_->fd, state_->buffer.get(), kReadBufferSize);
@@ -301,13 +307,15 @@ int File::Truncate() {
   if (!IsOpen()) return kFileNotOpen;
   if (state_->mode == OpenMode::ReadOnly) return kAccessDenied;
   if (int rc = DropReadBuffer()) return rc;
-  if (::ftruncate(state_->fd, state_->position) != 0) return IoCodeFromErrno(errno, IoDirection::Write);
+  if (::ftruncate(state_->fd, state_->position) != 0)
+    return IoCodeFromErrno(errno, IoDirection::Write);
   return kOk;
 }
 
 int File::Close() {
   if (!IsOpen()) return kFileNotOpen;
-  int rc = ::close(state_->fd) == 0 || errno == EINTR ? kOk : IoCodeFromErrno(errno, IoDirection::Write);
+  int rc =
+      ::close(state_->fd) == 0 || errno == EINTR ? kOk : IoCodeFromErrno(errno, IoDirection::Write);
   Forget();
   return rc;
 }

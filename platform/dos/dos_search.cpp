@@ -85,9 +85,12 @@ std::uint8_t AttributesOf(std::string_view hostName, const struct stat& st) {
 std::uint32_t PackedLocalTime(std::time_t when) {
   std::tm local{};
   if (::localtime_r(&when, &local) == nullptr) return PackTime({1980, 1, 1, 0, 0, 0});
-  DateTime t{static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint16_t>(local.tm_mon + 1),
-             static_cast<std::uint16_t>(local.tm_mday), static_cast<std::uint16_t>(local.tm_hour),
-             static_cast<std::uint16_t>(local.tm_min), static_cast<std::uint16_t>(local.tm_sec)};
+  DateTime t{static_cast<std::uint16_t>(local.tm_year + 1900),
+             static_cast<std::uint16_t>(local.tm_mon + 1),
+             static_cast<std::uint16_t>(local.tm_mday),
+             static_cast<std::uint16_t>(local.tm_hour),
+             static_cast<std::uint16_t>(local.tm_min),
+             static_cast<std::uint16_t>(local.tm_sec)};
   // The packed form holds 1980 to 2107; times outside are shown at the nearest end.
   if (t.Year < 1980) t = {1980, 1, 1, 0, 0, 0};
   if (t.Year > 2107) t = {2107, 12, 31, 23, 59, 58};
@@ -141,7 +144,8 @@ bool IsValidDosName(std::string_view name) {
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
-  return std::all_of(base.begin(), base.end(), IsValidNameChar) && std::all_of(ext.begin(), ext.end(), IsValidNameChar);
+  return std::all_of(base.begin(), base.end(), IsValidNameChar) &&
+         std::all_of(ext.begin(), ext.end(), IsValidNameChar);
 }
 
 namespace {
@@ -171,14 +175,19 @@ int OpenSearchFolder(std::string_view dirPart, std::string* host, FolderHandle* 
 // Whether an entry of this listed type can never be listed for the mask, so that it needs no
 // stat: hidden entries and devices unless asked for. Unknown types and links are looked at.
 bool NeverListed(unsigned char type, std::string_view hostName, std::uint8_t mask) {
-  if (!hostName.empty() && hostName.front() == '.' && !IsDotEntry(hostName) && (mask & kHidden) == 0) return true;
+  if (!hostName.empty() && hostName.front() == '.' && !IsDotEntry(hostName) &&
+      (mask & kHidden) == 0)
+    return true;
   switch (type) {
-    case DT_DIR: return (mask & kDirectory) == 0;
+    case DT_DIR:
+      return (mask & kDirectory) == 0;
     case DT_CHR:
     case DT_BLK:
     case DT_FIFO:
-    case DT_SOCK: return (mask & kSysFile) == 0;
-    default: return false;
+    case DT_SOCK:
+      return (mask & kSysFile) == 0;
+    default:
+      return false;
   }
 }
 
@@ -203,7 +212,8 @@ std::vector<ListedCandidate> ReadCandidates(int folderFd, bool isRoot) {
     std::string_view hostName(entry->d_name);
     if (IsDotEntry(hostName)) {
       // Listed in every directory but the root, as DOS did.
-      if (!isRoot) candidates.push_back({{std::string(hostName), std::string(hostName)}, entry->d_type});
+      if (!isRoot)
+        candidates.push_back({{std::string(hostName), std::string(hostName)}, entry->d_type});
       continue;
     }
     if (!detail::HostNameToCp437(hostName, &converted)) continue;
@@ -212,20 +222,22 @@ std::vector<ListedCandidate> ReadCandidates(int folderFd, bool isRoot) {
     candidates.push_back({{std::string(hostName), std::move(dosName)}, entry->d_type});
   }
   // One entry per DOS name; the listing is in name order, which makes it the same run by run.
-  std::sort(candidates.begin(), candidates.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
-    const int order = a.names.dosName.compare(b.names.dosName);
-    return order != 0 ? order < 0 : Preferred(a.names, b.names);
-  });
-  auto twin = std::unique(candidates.begin(), candidates.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
-    return a.names.dosName == b.names.dosName;
-  });
+  std::sort(candidates.begin(), candidates.end(),
+            [](const ListedCandidate& a, const ListedCandidate& b) {
+              const int order = a.names.dosName.compare(b.names.dosName);
+              return order != 0 ? order < 0 : Preferred(a.names, b.names);
+            });
+  auto twin = std::unique(candidates.begin(), candidates.end(),
+                          [](const ListedCandidate& a, const ListedCandidate& b) {
+                            return a.names.dosName == b.names.dosName;
+                          });
   candidates.erase(twin, candidates.end());
   return candidates;
 }
 
 // The record of one chosen entry, or false when it vanished or the mask leaves it out.
-bool Describe(int folderFd, const std::string& folderHost, const ListedCandidate& c, std::uint8_t mask,
-              SearchRec::Cursor::Entry* out) {
+bool Describe(int folderFd, const std::string& folderHost, const ListedCandidate& c,
+              std::uint8_t mask, SearchRec::Cursor::Entry* out) {
   if (NeverListed(c.type, c.names.hostName, mask)) return false;
   struct stat st {};
   bool found;
@@ -239,7 +251,7 @@ bool Describe(int folderFd, const std::string& folderHost, const ListedCandidate
   if (!found) return false;  // vanished
   const std::uint8_t entryAttr = AttributesOf(c.names.hostName, st);
   if (!AttributesAllowed(entryAttr, mask)) return false;
-  const std::int32_t size = S_ISDIR(st.st_mode) ? 0
+  const std::int32_t size = S_ISDIR(st.st_mode)      ? 0
                             : st.st_size > INT32_MAX ? INT32_MAX
                                                      : static_cast<std::int32_t>(st.st_size);
   *out = {entryAttr, PackedLocalTime(st.st_mtime), size, c.names.dosName};
@@ -277,7 +289,8 @@ int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
   auto cursor = std::make_shared<SearchRec::Cursor>();
   for (const ListedCandidate& c : ReadCandidates(folder.fd, host == "/")) {
     const bool dotEntry = IsDotEntry(c.names.hostName);
-    if (dotPattern ? !(dotEntry && c.names.hostName == wanted) : !MatchesPattern(patternFields, c.names.dosName))
+    if (dotPattern ? !(dotEntry && c.names.hostName == wanted)
+                   : !MatchesPattern(patternFields, c.names.dosName))
       continue;
     SearchRec::Cursor::Entry entry;
     if (Describe(folder.fd, host, c, attr, &entry)) cursor->entries.push_back(std::move(entry));
@@ -286,8 +299,8 @@ int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
   return Deliver(rec);
 }
 
-int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr, std::vector<SearchRec>* files,
-               std::vector<SearchRec>* dirs) {
+int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr,
+               std::vector<SearchRec>* files, std::vector<SearchRec>* dirs) {
   files->clear();
   dirs->clear();
   std::string dirPart, namePattern;
@@ -303,13 +316,15 @@ int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dir
   const bool dirsWanted = dirAttr != kVolumeId;
   for (const ListedCandidate& c : ReadCandidates(folder.fd, host == "/")) {
     const bool dotEntry = IsDotEntry(c.names.hostName);
-    const bool asFile = filesWanted && (dotPattern ? dotEntry && c.names.hostName == wanted
-                                                   : MatchesPattern(patternFields, c.names.dosName));
+    const bool asFile =
+        filesWanted && (dotPattern ? dotEntry && c.names.hostName == wanted
+                                   : MatchesPattern(patternFields, c.names.dosName));
     // Directories are listed by "*.*", which every name matches.
     if (!asFile && !dirsWanted) continue;
     // One stat serves both lists: the masks differ only in which entries they let through.
     SearchRec::Cursor::Entry entry;
-    if (!Describe(folder.fd, host, c, static_cast<std::uint8_t>((asFile ? fileAttr : 0) | (dirsWanted ? dirAttr : 0)),
+    if (!Describe(folder.fd, host, c,
+                  static_cast<std::uint8_t>((asFile ? fileAttr : 0) | (dirsWanted ? dirAttr : 0)),
                   &entry))
       continue;
     if (asFile && AttributesAllowed(entry.attr, fileAttr) && (entry.attr & kDirectory) == 0)

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dos/cp437.h"
 #include "dir_cache.h"
+#include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "host_path.h"
 
@@ -19,7 +19,8 @@ namespace {
 bool HasWriteBit(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
 
 bool SameEntry(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -92,7 +93,8 @@ int MakeDirectory(std::string_view dosPath) {
 
 int RemoveDirectory(std::string_view dosPath) {
   detail::Resolved resolved;
-  if (int rc = detail::Resolve(dosPath, false, &resolved)) return rc == kFileNotFound ? kPathNotFound : rc;
+  if (int rc = detail::Resolve(dosPath, false, &resolved))
+    return rc == kFileNotFound ? kPathNotFound : rc;
   struct stat st {};
   if (::lstat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   char* cwd = ::getcwd(nullptr, 0);
@@ -119,7 +121,8 @@ int ChangeDirectory(std::string_view dosPath) {
   if (rc != kOk) return kPathNotFound;
   struct stat st {};
   if (::stat(resolved.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
-  if (::chdir(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno) == kFileNotFound ? kPathNotFound : IoCodeFromErrno(errno);
+  if (::chdir(resolved.host.c_str()) != 0)
+    return IoCodeFromErrno(errno) == kFileNotFound ? kPathNotFound : IoCodeFromErrno(errno);
   detail::ForgetPinnedDirectory();
   return kOk;
 }
@@ -129,7 +132,8 @@ std::string ProgramPath() {
   for (;;) {
     ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buffer.size()) return HostToDosPath(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    if (static_cast<std::size_t>(n) < buffer.size())
+      return HostToDosPath(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     buffer.resize(buffer.size() * 2);
   }
 }

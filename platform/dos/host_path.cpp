@@ -1,4 +1,3 @@
-#include "dos/dos_path.h"
 #include "host_path.h"
 
 #include <fcntl.h>
@@ -8,9 +7,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "dos/cp437.h"
 #include "dir_cache.h"
+#include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "dos/dos_path.h"
 
 namespace dos::detail {
 
@@ -101,7 +101,9 @@ bool HostNameToCp437(std::string_view hostName, std::string* cp437) {
   return true;
 }
 
-std::string NewHostName(std::string_view cp437Component) { return Cp437ToUtf8(DosUpper(cp437Component)); }
+std::string NewHostName(std::string_view cp437Component) {
+  return Cp437ToUtf8(DosUpper(cp437Component));
+}
 
 std::string JoinHost(const std::string& hostDir, const std::string& name) {
   if (!hostDir.empty() && hostDir.back() == '/') return hostDir + name;
@@ -113,8 +115,8 @@ bool LookupComponent(const std::string& hostDir, std::string_view cp437Component
   return FindComponent(hostDir, cp437Component, hostName) == FolderLookup::kFound;
 }
 
-FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component, std::string* hostName,
-                           std::string* checked) {
+FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component,
+                           std::string* hostName, std::string* checked) {
   // No host name holds "/" or NUL; such a component names nothing (and must never reach the
   // host as a path of several components).
   if (cp437Component.empty() || cp437Component.find('/') != std::string_view::npos ||
@@ -169,7 +171,8 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
     } else {
       std::string name;
       // The lookup's own stat of the folder tells whether it is one.
-      const FolderLookup found = FindComponent(host, component, &name, context ? &context->checkedFolder : nullptr);
+      const FolderLookup found =
+          FindComponent(host, component, &name, context ? &context->checkedFolder : nullptr);
       if (found == FolderLookup::kFound) {
         host = JoinHost(host, name);
       } else if (found == FolderLookup::kNoFolder || !last) {

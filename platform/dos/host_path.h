@@ -28,8 +28,8 @@ bool LookupComponent(const std::string& hostDir, std::string_view cp437Component
                      std::string* hostName);
 // The same, telling a missing entry from a hostDir that is no folder. checked: as for
 // LookupInFolder.
-FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component, std::string* hostName,
-                           std::string* checked = nullptr);
+FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Component,
+                           std::string* hostName, std::string* checked = nullptr);
 
 std::string JoinHost(const std::string& hostDir, const std::string& name);
 

@@ -49,9 +49,12 @@ int IoCodeFromErrno(int err, IoDirection direction) {
   for (const ErrnoRow& row : kErrnoTable) {
     if (row.err != err) continue;
     switch (direction) {
-      case IoDirection::Read: return row.onRead;
-      case IoDirection::Write: return row.onWrite;
-      case IoDirection::None: return row.code;
+      case IoDirection::Read:
+        return row.onRead;
+      case IoDirection::Write:
+        return row.onWrite;
+      case IoDirection::None:
+        return row.code;
     }
   }
   // An errno no row names is still a failure; the run time's general disk errors say so.

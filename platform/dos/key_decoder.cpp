@@ -48,9 +48,8 @@ struct CursorKey {
 
 // Cursor block keys: plain and Ctrl scan codes (Shift and Alt give the plain code).
 constexpr CursorKey kCursorKeys[] = {
-    {'A', 0x48, 0x8D}, {'B', 0x50, 0x91}, {'C', 0x4D, 0x74}, {'D', 0x4B, 0x73},
-    {'H', 0x47, 0x77}, {'F', 0x4F, 0x75}, {'2', 0x52, 0x92}, {'3', 0x53, 0x93},
-    {'5', 0x49, 0x84}, {'6', 0x51, 0x76},
+    {'A', 0x48, 0x8D}, {'B', 0x50, 0x91}, {'C', 0x4D, 0x74}, {'D', 0x4B, 0x73}, {'H', 0x47, 0x77},
+    {'F', 0x4F, 0x75}, {'2', 0x52, 0x92}, {'3', 0x53, 0x93}, {'5', 0x49, 0x84}, {'6', 0x51, 0x76},
 };
 
 int CursorScan(char id, Modifier mod) {
@@ -63,7 +62,9 @@ int Extended(int scan) { return scan == kDrop ? kDrop : kExtended | scan; }
 
 }  // namespace
 
-void KeyDecoder::Feed(const unsigned char* bytes, std::size_t count) { bytes_.insert(bytes_.end(), bytes, bytes + count); }
+void KeyDecoder::Feed(const unsigned char* bytes, std::size_t count) {
+  bytes_.insert(bytes_.end(), bytes, bytes + count);
+}
 
 void KeyDecoder::Clear() {
   bytes_.clear();
@@ -83,7 +84,8 @@ std::size_t KeyDecoder::FrontLength(bool moreMayCome) const {
       return moreMayCome ? 0 : 1;
     }
     if (second == 'O') return bytes_.size() >= 3 ? 3 : moreMayCome ? 0 : 1;
-    if ((second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z') || (second >= '0' && second <= '9'))
+    if ((second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z') ||
+        (second >= '0' && second <= '9'))
       return 2;
     return 1;
   }
@@ -101,8 +103,10 @@ int KeyDecoder::DecodeFront(std::size_t length) const {
     if (length == 1) return 27;
     const unsigned char second = bytes_[1];
     if (length == 2) {
-      if (second >= '0' && second <= '9') return Extended(second == '0' ? 0x81 : 0x78 + second - '1');
-      const char lower = static_cast<char>(second >= 'A' && second <= 'Z' ? second - 'A' + 'a' : second);
+      if (second >= '0' && second <= '9')
+        return Extended(second == '0' ? 0x81 : 0x78 + second - '1');
+      const char lower =
+          static_cast<char>(second >= 'A' && second <= 'Z' ? second - 'A' + 'a' : second);
       return Extended(kLetterScan[lower - 'a']);
     }
     const char final = static_cast<char>(bytes_[length - 1]);
@@ -128,19 +132,37 @@ int KeyDecoder::DecodeFront(std::size_t length) const {
     if (final >= 'P' && final <= 'S') return Extended(FunctionKeyScan(final - 'P' + 1, mod));
     if (final != '~') return Extended(CursorScan(final, mod));
     switch (numbers[0]) {
-      case 1: case 7: return Extended(CursorScan('H', mod));
-      case 4: case 8: return Extended(CursorScan('F', mod));
-      case 2: return Extended(CursorScan('2', mod));
-      case 3: return Extended(CursorScan('3', mod));
-      case 5: return Extended(CursorScan('5', mod));
-      case 6: return Extended(CursorScan('6', mod));
-      case 11: case 12: case 13: case 14: case 15:
+      case 1:
+      case 7:
+        return Extended(CursorScan('H', mod));
+      case 4:
+      case 8:
+        return Extended(CursorScan('F', mod));
+      case 2:
+        return Extended(CursorScan('2', mod));
+      case 3:
+        return Extended(CursorScan('3', mod));
+      case 5:
+        return Extended(CursorScan('5', mod));
+      case 6:
+        return Extended(CursorScan('6', mod));
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 15:
         return Extended(FunctionKeyScan(numbers[0] - 10, mod));
-      case 17: case 18: case 19: case 20: case 21:
+      case 17:
+      case 18:
+      case 19:
+      case 20:
+      case 21:
         return Extended(FunctionKeyScan(numbers[0] - 11, mod));
-      case 23: case 24:
+      case 23:
+      case 24:
         return Extended(FunctionKeyScan(numbers[0] - 12, mod));
-      default: return kDrop;
+      default:
+        return kDrop;
     }
   }
   if (lead >= 0x80) {

@@ -124,8 +124,9 @@ bool WaitForInput(Keyboard& kb) {
     if (kb.ended) return false;
     int timeout = -1;
     if (!kb.terminal) {
-      const auto waited =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
       if (waited >= kPipeWaitLimitMs) return false;
       timeout = static_cast<int>(kPipeWaitLimitMs - waited);
     }

@@ -17,8 +17,9 @@ using test_support::ExitResult;
 
 TEST(DemoTerminal, WaitsForAKeyPressedAfterThePrompt) {
   test::ScratchFolder folder;
-  test::WriteBytes(folder / "EXAMP001.DAT",
-                   test::KeyFormat(test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", "Hi"}}), 0x11));
+  test::WriteBytes(
+      folder / "EXAMP001.DAT",
+      test::KeyFormat(test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", "Hi"}}), 0x11));
 
   test_support::LaunchOptions options;
   options.program = ZELMODEMO;
@@ -34,7 +35,8 @@ TEST(DemoTerminal, WaitsForAKeyPressedAfterThePrompt) {
   auto readUntil = [&](const std::string& text, std::chrono::milliseconds limit) {
     std::string seen;
     const auto end = std::chrono::steady_clock::now() + limit;
-    while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end && !child->Reaped())
+    while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end &&
+           !child->Reaped())
       seen += child->Read(20ms);
     return seen;
   };
@@ -48,8 +50,9 @@ TEST(DemoTerminal, WaitsForAKeyPressedAfterThePrompt) {
 
   ASSERT_TRUE(child->Write("x"));
   const std::string after = readUntil("übergeben.", 10s);
-  EXPECT_NE(after.find("Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben."),
-            std::string::npos)
+  EXPECT_NE(
+      after.find("Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben."),
+      std::string::npos)
       << after;
   std::optional<ExitResult> result;
   const auto end = std::chrono::steady_clock::now() + 10s;

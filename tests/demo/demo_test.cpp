@@ -18,12 +18,14 @@ namespace {
 using test::Cp437;
 using test::PackedFileContent;
 
-const std::string kReport = "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben.\r\n";
+const std::string kReport =
+    "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben.\r\n";
 const std::string kPrompt = "\r\n\r\n<Taste!>";
 
 class DemoProgram : public ::testing::Test {
  protected:
-  test::ChildResult Run(std::initializer_list<std::string> env = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}) {
+  test::ChildResult Run(std::initializer_list<std::string> env = {"LANG=C.UTF-8",
+                                                                  "LC_ALL=C.UTF-8"}) {
     test_support::ProgramRun run;
     run.program = ZELMODEMO;
     run.folder = folder.Path();
@@ -51,7 +53,8 @@ TEST_F(DemoProgram, ReadsTheSampleContainerThatTheBuildMakes) {
   makeExample.folder = "/";
   const auto made = test_support::RunProgram(makeExample);
   ASSERT_EQ(made.exitStatus, 0) << made.output;
-  EXPECT_FALSE(std::filesystem::exists(folder / "EXAMP001.001")) << "the plain intermediate is removed";
+  EXPECT_FALSE(std::filesystem::exists(folder / "EXAMP001.001"))
+      << "the plain intermediate is removed";
   const std::string bytes = test::ReadBytes(folder / "EXAMP001.DAT");
   ASSERT_GE(bytes.size(), 50u);
   EXPECT_EQ(bytes.substr(0, 6), "QX\x01KEY");
@@ -98,7 +101,9 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
 
-std::string Plain(const std::vector<PackedFileContent>& subs) { return test::PlainContainer("EXAMP001.DAT", subs); }
+std::string Plain(const std::vector<PackedFileContent>& subs) {
+  return test::PlainContainer("EXAMP001.DAT", subs);
+}
 
 class DemoFailure : public DemoProgram, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -114,9 +119,13 @@ TEST_P(DemoFailure, EndsWithTheLibrarysReport) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, DemoFailure,
     ::testing::Values(
-        FailureCase{"missing", nullptr, false, "Fehler Nr. 2 : Datei EXAMP001.DAT nicht gefunden.", 2},
-        FailureCase{"built without encryption", [] { return Plain({{"SUB01.TXT", "Hi"}}); }, true,
-                    "Fehler Nr. 150 : Datei EXAMP001.DAT hat nicht das KEY-Format.", 150},
+        FailureCase{"missing", nullptr, false, "Fehler Nr. 2 : Datei EXAMP001.DAT nicht gefunden.",
+                    2},
+        FailureCase{"built without encryption",
+                    [] {
+                      return Plain({{"SUB01.TXT", "Hi"}});
+                    },
+                    true, "Fehler Nr. 150 : Datei EXAMP001.DAT hat nicht das KEY-Format.", 150},
         FailureCase{"wrong key header",
                     [] {
                       std::string s = test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}), 1);
@@ -124,25 +133,39 @@ INSTANTIATE_TEST_SUITE_P(
                       return s;
                     },
                     true, "Fehler Nr. 150 : Datei EXAMP001.DAT hat nicht das KEY-Format.", 150},
-        FailureCase{"no SUB01.TXT", [] { return test::KeyFormat(Plain({{"SUB02.TXT", "Hi"}}), 1); }, true,
-                    "Fehler Nr. 200 : Datei EXAMP001.DAT hat nicht das DAT-Format.", 200},
-        FailureCase{"SUB01.TXT in other case", [] { return test::KeyFormat(Plain({{"sub01.txt", "Hi"}}), 1); },
+        FailureCase{"no SUB01.TXT",
+                    [] {
+                      return test::KeyFormat(Plain({{"SUB02.TXT", "Hi"}}), 1);
+                    },
+                    true, "Fehler Nr. 200 : Datei EXAMP001.DAT hat nicht das DAT-Format.", 200},
+        FailureCase{"SUB01.TXT in other case",
+                    [] {
+                      return test::KeyFormat(Plain({{"sub01.txt", "Hi"}}), 1);
+                    },
                     true, "Fehler Nr. 200 : Datei EXAMP001.DAT hat nicht das DAT-Format.", 200},
         FailureCase{"cut short inside the directory",
-                    [] { return test::KeyFormat(Plain({{"A.TXT", "a"}, {"SUB01.TXT", "Hi"}}).substr(0, 120), 1); },
+                    [] {
+                      return test::KeyFormat(
+                          Plain({{"A.TXT", "a"}, {"SUB01.TXT", "Hi"}}).substr(0, 120), 1);
+                    },
                     true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100},
         FailureCase{"cut short inside the main header",
-                    [] { return test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 20), 1); }, true,
-                    "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100},
+                    [] {
+                      return test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 20), 1);
+                    },
+                    true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100},
         FailureCase{"cut right after the sub-file header",
-                    [] { return test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 150), 1); }, true,
-                    "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100}));
+                    [] {
+                      return test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 150), 1);
+                    },
+                    true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100}));
 
 TEST_F(DemoProgram, CutShortInsideTheSubFilePrintsWhatThereIsThenFails) {
   test::WriteBytes(folder / "EXAMP001.DAT",
                    test::KeyFormat(Plain({{"SUB01.TXT", "Hallo"}}).substr(0, 150 + 3), 0x21));
   const auto result = Run();
-  EXPECT_EQ(result.output, "72\r\n97\r\n108\r\nFehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.\r\n");
+  EXPECT_EQ(result.output,
+            "72\r\n97\r\n108\r\nFehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.\r\n");
   EXPECT_EQ(result.exitStatus, 100);
 }
 
@@ -161,7 +184,9 @@ struct DemoTextCase {
   const char* line;
 };
 
-void PrintTo(const DemoTextCase& c, std::ostream* os) { *os << c.number << " \"" << c.detail << '"'; }
+void PrintTo(const DemoTextCase& c, std::ostream* os) {
+  *os << c.number << " \"" << c.detail << '"';
+}
 
 class DemoErrorTextLine : public ::testing::TestWithParam<DemoTextCase> {};
 
@@ -173,21 +198,27 @@ TEST_P(DemoErrorTextLine, AnswersTheDemosOwnNumbers) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, DemoErrorTextLine,
     ::testing::Values(
-        DemoTextCase{8000, "wird nicht gezeigt", "Fehler Nr. 8000 : Test-Fehler 01 erzeugt, kein String übergeben."},
-        DemoTextCase{8001, "Übergabestring", "Fehler Nr. 8001 : Test-Fehler 02 erzeugt, String ÜBERGABESTRING übergeben."},
+        DemoTextCase{8000, "wird nicht gezeigt",
+                     "Fehler Nr. 8000 : Test-Fehler 01 erzeugt, kein String übergeben."},
+        DemoTextCase{8001, "Übergabestring",
+                     "Fehler Nr. 8001 : Test-Fehler 02 erzeugt, String ÜBERGABESTRING übergeben."},
         DemoTextCase{8001, "", "Fehler Nr. 8001 : Test-Fehler 02 erzeugt, String übergeben."},
-        DemoTextCase{8002, "Übergabestring", "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben."},
-        DemoTextCase{8002, "übergabe", "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String üBERGABE übergeben."},
+        DemoTextCase{8002, "Übergabestring",
+                     "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben."},
+        DemoTextCase{8002, "übergabe",
+                     "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String üBERGABE übergeben."},
         DemoTextCase{8003, "x", ""}, DemoTextCase{200, "x", ""}, DemoTextCase{0, "", ""}));
 
 TEST(DemoStartup, ChainsStandInTheDemosOrder) {
   auto child = test::RunInChild([] {
     StartLibraryForDemo();
     StartDemo();
-    const CleanupProcedure cleanups[] = {ApplyTypematic, ResetTextMode, KeyCleanup, DatCleanup, DemoCleanup};
-    const ErrorTextFunction texts[] = {KbdErrorText, StdErrorText, KeyErrorText, DatErrorText, DemoErrorText};
-    const bool same = std::equal(std::begin(cleanups), std::end(cleanups), RegisteredCleanups().begin(),
-                                 RegisteredCleanups().end()) &&
+    const CleanupProcedure cleanups[] = {ApplyTypematic, ResetTextMode, KeyCleanup, DatCleanup,
+                                         DemoCleanup};
+    const ErrorTextFunction texts[] = {KbdErrorText, StdErrorText, KeyErrorText, DatErrorText,
+                                       DemoErrorText};
+    const bool same = std::equal(std::begin(cleanups), std::end(cleanups),
+                                 RegisteredCleanups().begin(), RegisteredCleanups().end()) &&
                       std::equal(std::begin(texts), std::end(texts), RegisteredErrorTexts().begin(),
                                  RegisteredErrorTexts().end());
     dos::ConsoleWrite(same ? "in order" : "out of order");

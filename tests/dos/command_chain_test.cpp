@@ -1,9 +1,8 @@
 // A chain of appends (dos::CommandChain) keeps the target open between its commands. It must
 // answer exactly as the commands do one by one: the same messages, the same bytes, the same
 // effects, also when another program changes the target between two appends.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/dos_file.h"
 #include "dos/command_interpreter.h"
+#include "dos/dos_file.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -41,7 +40,9 @@ struct Outcome {
 
 void Prepare(const zelmo::test_support::ScratchFolder& dir) {
   dir.WriteFile("T.DAT", "head");
-  dir.WriteFile("a.bin", std::string("a\x1A" "a", 3));
+  dir.WriteFile("a.bin", std::string("a\x1A"
+                                     "a",
+                                     3));
   dir.WriteFile("b.bin", "bbbb");
   dir.WriteFile("other.dat", "other");
 }
@@ -59,11 +60,13 @@ Outcome Play(const ChainCase& c, bool chained) {
         continue;
       }
       std::string said;
-      EXPECT_EQ(dos::RunBuiltinInterpreter(step.arguments, [&](std::string_view b) { said += b; }), 0);
+      EXPECT_EQ(dos::RunBuiltinInterpreter(step.arguments, [&](std::string_view b) { said += b; }),
+                0);
       outcome.output.push_back(said);
     }
   }
-  for (const std::string& f : c.inspected) outcome.files.push_back(dir.Exists(f) ? dir.ReadFile(f) : "-");
+  for (const std::string& f : c.inspected)
+    outcome.files.push_back(dir.Exists(f) ? dir.ReadFile(f) : "-");
   return outcome;
 }
 
@@ -89,27 +92,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {"T.DAT"}},
         ChainCase{"target_replaced_by_another_program",
                   {{kAppendA, {}},
-                   {"", [](const zelmo::test_support::ScratchFolder& d) {
+                   {"",
+                    [](const zelmo::test_support::ScratchFolder& d) {
                       ASSERT_EQ(::rename(d.Host("other.dat").c_str(), d.Host("T.DAT").c_str()), 0);
                     }},
                    {kAppendB, {}}},
                   {"T.DAT"}},
         ChainCase{"target_removed_by_another_program",
                   {{kAppendA, {}},
-                   {"", [](const zelmo::test_support::ScratchFolder& d) { ASSERT_EQ(::unlink(d.Host("T.DAT").c_str()), 0); }},
+                   {"",
+                    [](const zelmo::test_support::ScratchFolder& d) {
+                      ASSERT_EQ(::unlink(d.Host("T.DAT").c_str()), 0);
+                    }},
                    {kAppendB, {}}},
                   {"T.DAT"}},
         ChainCase{"target_cut_by_another_program",
                   {{kAppendA, {}},
-                   {"", [](const zelmo::test_support::ScratchFolder& d) { ASSERT_EQ(::truncate(d.Host("T.DAT").c_str(), 2), 0); }},
+                   {"",
+                    [](const zelmo::test_support::ScratchFolder& d) {
+                      ASSERT_EQ(::truncate(d.Host("T.DAT").c_str(), 2), 0);
+                    }},
                    {kAppendB, {}}},
                   {"T.DAT"}},
-        ChainCase{"target_made_read_only",
-                  {{kAppendA, {}}, {"", [](const zelmo::test_support::ScratchFolder& d) { d.MakeReadOnly("T.DAT"); }}, {kAppendB, {}}},
-                  {"T.DAT"}},
-        ChainCase{"deleted_and_copied_anew",
-                  {{kAppendA, {}}, {"/C DEL T.DAT", {}}, {"/C COPY /B B.BIN T.DAT", {}}, {kAppendA, {}}},
-                  {"T.DAT"}},
+        ChainCase{
+            "target_made_read_only",
+            {{kAppendA, {}},
+             {"", [](const zelmo::test_support::ScratchFolder& d) { d.MakeReadOnly("T.DAT"); }},
+             {kAppendB, {}}},
+            {"T.DAT"}},
+        ChainCase{
+            "deleted_and_copied_anew",
+            {{kAppendA, {}}, {"/C DEL T.DAT", {}}, {"/C COPY /B B.BIN T.DAT", {}}, {kAppendA, {}}},
+            {"T.DAT"}},
         ChainCase{"another_target_between",
                   {{kAppendA, {}}, {"/C COPY /B OTHER.DAT+ B.BIN OTHER.DAT", {}}, {kAppendB, {}}},
                   {"T.DAT", "other.dat"}},
@@ -144,7 +158,10 @@ TEST(CommandChainLifetime, ClosesTheTargetWhenTheChainEnds) {
   EXPECT_EQ(OpenDescriptors(), before);
   dos::RunBuiltinInterpreter(kAppendA, discard);
   EXPECT_EQ(OpenDescriptors(), before);
-  EXPECT_EQ(dir.ReadFile("T.DAT"), std::string("heada\x1A" "abbbba\x1A" "a", 14));
+  EXPECT_EQ(dir.ReadFile("T.DAT"), std::string("heada\x1A"
+                                               "abbbba\x1A"
+                                               "a",
+                                               14));
 }
 
 // The chain reads the current directory once; a change of it through the layer is seen.

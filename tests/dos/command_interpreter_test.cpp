@@ -1,3 +1,5 @@
+#include "dos/command_interpreter.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "dos/command_interpreter.h"
 #include "dos/cp437.h"
 #include "scratch_folder.h"
 
@@ -18,12 +19,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedEnv() {
-    if (had_) ::setenv(name_, old_.c_str(), 1);
-    else ::unsetenv(name_);
+    if (had_)
+      ::setenv(name_, old_.c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -39,7 +44,8 @@ class DosInterpreter : public ::testing::Test {
   // Runs through the entry point a build uses, with the built-in interpreter.
   int Run(const std::string& arguments) {
     output_.clear();
-    return dos::RunCommandInterpreter(arguments, [this](std::string_view bytes) { output_ += bytes; });
+    return dos::RunCommandInterpreter(arguments,
+                                      [this](std::string_view bytes) { output_ += bytes; });
   }
   zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
   ScopedEnv noComspec_{"COMSPEC", nullptr};
@@ -85,7 +91,8 @@ TEST_F(DosInterpreter, DeleteWithWildcards) {
   EXPECT_EQ(output_, "Datei nicht gefunden - *.TMP\r\n");
   // Everything would need a yes nobody can type here.
   EXPECT_EQ(Run("/C DEL *.*"), 0);
-  EXPECT_EQ(output_, "Alle Dateien im Verzeichnis werden gelöscht!\r\nSind Sie sicher (J/N)?N\r\n"_cp437);
+  EXPECT_EQ(output_,
+            "Alle Dateien im Verzeichnis werden gelöscht!\r\nSind Sie sicher (J/N)?N\r\n"_cp437);
   EXPECT_TRUE(dir_.Exists("keep.txt"));
 }
 
@@ -116,9 +123,12 @@ TEST_F(DosInterpreter, BuildSequenceJoinsFilesByteForByte) {
   struct stat first {};
   for (const char* command : commands) {
     EXPECT_EQ(Run(command), 0) << command;
-    EXPECT_EQ(output_, std::string(command).find("COPY") != std::string::npos ? "        1 Datei(en) kopiert\r\n" : "")
+    EXPECT_EQ(output_, std::string(command).find("COPY") != std::string::npos
+                           ? "        1 Datei(en) kopiert\r\n"
+                           : "")
         << command;
-    if (std::string(command).find("MAINHEAD") != std::string::npos) ::stat(dir_.Host("EXAMP001.DAT").c_str(), &first);
+    if (std::string(command).find("MAINHEAD") != std::string::npos)
+      ::stat(dir_.Host("EXAMP001.DAT").c_str(), &first);
   }
   EXPECT_EQ(dir_.ReadFile("EXAMP001.DAT"), mainHead + foll1 + foll2 + sub1 + file1 + sub2 + file2);
   struct stat last {};
@@ -130,7 +140,9 @@ TEST_F(DosInterpreter, BuildSequenceJoinsFilesByteForByte) {
 }
 
 TEST_F(DosInterpreter, CopyForms) {
-  dir_.WriteFile("a.txt", std::string("Aa\x1A" "after", 8));
+  dir_.WriteFile("a.txt", std::string("Aa\x1A"
+                                      "after",
+                                      8));
   dir_.WriteFile("b.txt", "Bb");
   dir_.WriteFile("ro.txt", "ro");
   dir_.MakeReadOnly("ro.txt");
@@ -144,16 +156,43 @@ TEST_F(DosInterpreter, CopyForms) {
   const std::string ok = "        1 Datei(en) kopiert\r\n";
   const std::string none = "        0 Datei(en) kopiert\r\n";
   const Case cases[] = {
-      {"/C COPY /B a.txt + b.txt new.bin", "NEW.BIN", std::string("Aa\x1A" "afterBb", 10), ok},
+      {"/C COPY /B a.txt + b.txt new.bin", "NEW.BIN",
+       std::string("Aa\x1A"
+                   "afterBb",
+                   10),
+       ok},
       {"/C COPY a.txt+b.txt text.txt", "TEXT.TXT", "AaBb\x1A", ok},  // joining is text by default
       {"/C COPY /A A.TXT ascii.txt", "ASCII.TXT", "Aa\x1A", ok},
-      {"/C COPY A.TXT single.txt", "SINGLE.TXT", std::string("Aa\x1A" "after", 8), ok},
-      {"/C COPY /B A.TXT SUB", "sub/A.TXT", std::string("Aa\x1A" "after", 8), ok},
-      {"/C COPY /B A.TXT SUB\\", "sub/A.TXT", std::string("Aa\x1A" "after", 8), ok},
-      {"/C COPY /B ?.TXT all.bin", "ALL.BIN", std::string("Aa\x1A" "afterBb", 10), ok},
-      {"/C COPY /B a.txt+missing.txt+b.txt part.bin", "PART.BIN", std::string("Aa\x1A" "afterBb", 10),
+      {"/C COPY A.TXT single.txt", "SINGLE.TXT",
+       std::string("Aa\x1A"
+                   "after",
+                   8),
+       ok},
+      {"/C COPY /B A.TXT SUB", "sub/A.TXT",
+       std::string("Aa\x1A"
+                   "after",
+                   8),
+       ok},
+      {"/C COPY /B A.TXT SUB\\", "sub/A.TXT",
+       std::string("Aa\x1A"
+                   "after",
+                   8),
+       ok},
+      {"/C COPY /B ?.TXT all.bin", "ALL.BIN",
+       std::string("Aa\x1A"
+                   "afterBb",
+                   10),
+       ok},
+      {"/C COPY /B a.txt+missing.txt+b.txt part.bin", "PART.BIN",
+       std::string("Aa\x1A"
+                   "afterBb",
+                   10),
        "Datei nicht gefunden - MISSING.TXT\r\n" + ok},
-      {"/C COPY /B B.TXT+ A.TXT", "b.txt", std::string("BbAa\x1A" "after", 10), ok},  // no target: the first
+      {"/C COPY /B B.TXT+ A.TXT", "b.txt",
+       std::string("BbAa\x1A"
+                   "after",
+                   10),
+       ok},  // no target: the first
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.arguments), 0) << c.arguments;
@@ -183,7 +222,9 @@ TEST_F(DosInterpreter, CopyForms) {
 }
 
 TEST_F(DosInterpreter, TextAppendInPlaceGoesOnAtTheEndMark) {
-  dir_.WriteFile("t.txt", std::string("one\x1A" "junk", 8));
+  dir_.WriteFile("t.txt", std::string("one\x1A"
+                                      "junk",
+                                      8));
   dir_.WriteFile("x.txt", "two");
   EXPECT_EQ(Run("/C COPY /A T.TXT+X.TXT T.TXT"), 0);
   EXPECT_EQ(dir_.ReadFile("t.txt"), "onetwo\x1A");
@@ -193,7 +234,8 @@ TEST_F(DosInterpreter, TargetNamedAmongLaterSourcesLosesItsContent) {
   dir_.WriteFile("a.txt", "A");
   dir_.WriteFile("b.txt", "B");
   EXPECT_EQ(Run("/C COPY /B A.TXT+B.TXT B.TXT"), 0);
-  EXPECT_EQ(output_, "Inhalt der Zieldatei vor dem Kopieren verloren\r\n        1 Datei(en) kopiert\r\n");
+  EXPECT_EQ(output_,
+            "Inhalt der Zieldatei vor dem Kopieren verloren\r\n        1 Datei(en) kopiert\r\n");
   EXPECT_EQ(dir_.ReadFile("b.txt"), "A");
 }
 
@@ -202,7 +244,8 @@ class DosComspec : public ::testing::Test {
   int Run(const char* comspec, const std::string& arguments) {
     ScopedEnv env("COMSPEC", comspec);
     output_.clear();
-    return dos::RunCommandInterpreter(arguments, [this](std::string_view bytes) { output_ += bytes; });
+    return dos::RunCommandInterpreter(arguments,
+                                      [this](std::string_view bytes) { output_ += bytes; });
   }
   zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
   std::string output_;

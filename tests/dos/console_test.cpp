@@ -36,14 +36,15 @@ TEST(DosConsoleLocale, FirstSetVariableDecides) {
     bool utf8;
   };
   const Case cases[] = {
-      {"C.UTF-8", nullptr, nullptr, true},     {nullptr, nullptr, "de_DE.utf8", true},
-      {nullptr, "en_US.UTF-8", "C", true},     {"C", nullptr, "C.UTF-8", false},
-      {"", "C.UTF-8", "C", true},              {"", "", "POSIX", false},
-      {nullptr, nullptr, nullptr, false},      {nullptr, nullptr, "de_DE.ISO-8859-1", false},
+      {"C.UTF-8", nullptr, nullptr, true}, {nullptr, nullptr, "de_DE.utf8", true},
+      {nullptr, "en_US.UTF-8", "C", true}, {"C", nullptr, "C.UTF-8", false},
+      {"", "C.UTF-8", "C", true},          {"", "", "POSIX", false},
+      {nullptr, nullptr, nullptr, false},  {nullptr, nullptr, "de_DE.ISO-8859-1", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dos::LocaleIsUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8)
-        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " " << (c.lang ? c.lang : "-");
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
+        << (c.lang ? c.lang : "-");
 }
 
 TEST(DosConsoleOutput, ConvertsForUtf8LocalesOnly) {

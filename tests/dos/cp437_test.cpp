@@ -1,6 +1,8 @@
 // The code page 437 table checked against the C library's own converter, so a wrong entry
 // cannot hide behind a test that reads the same table back. Below 0x20 the converter gives
 // control characters, where the screen shows graphic forms: those are pinned by hand.
+#include "dos/cp437.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#include "dos/cp437.h"
 
 namespace {
 

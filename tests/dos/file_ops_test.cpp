@@ -17,8 +17,8 @@ TEST(DosEraseFile, ResultCodes) {
     const char* path;
     int code;
   };
-  const Case cases[] = {{"GONE.TXT", 0}, {"GONE.TXT", 2}, {"RO.TXT", 5}, {"FOLDER", 5},
-                        {"NODIR\\X.TXT", 3}, {"G:\\X.TXT", 3}};
+  const Case cases[] = {{"GONE.TXT", 0}, {"GONE.TXT", 2},     {"RO.TXT", 5},
+                        {"FOLDER", 5},   {"NODIR\\X.TXT", 3}, {"G:\\X.TXT", 3}};
   for (const Case& c : cases) EXPECT_EQ(dos::EraseFile(c.path), c.code) << c.path;
   EXPECT_FALSE(dir.Exists("gone.txt"));
   EXPECT_TRUE(dir.Exists("ro.txt"));

@@ -11,7 +11,8 @@ namespace {
 
 std::string Pattern(std::size_t size, int seed) {
   std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed)) % 251);
+  for (std::size_t i = 0; i < size; ++i)
+    s[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed)) % 251);
   return s;
 }
 
@@ -45,22 +46,29 @@ TEST_P(DosFileBuffering, AnswersAsUnbufferedCallsWould) {
         std::vector<char> got(static_cast<std::size_t>(op.amount) + 1);
         std::size_t done = 12345;
         ASSERT_EQ(f.Read(got.data(), static_cast<std::size_t>(op.amount), &done), 0);
-        std::size_t expect = pos >= static_cast<std::int64_t>(model.size())
-                                 ? 0
-                                 : std::min<std::size_t>(static_cast<std::size_t>(op.amount), model.size() - static_cast<std::size_t>(pos));
+        std::size_t expect =
+            pos >= static_cast<std::int64_t>(model.size())
+                ? 0
+                : std::min<std::size_t>(static_cast<std::size_t>(op.amount),
+                                        model.size() - static_cast<std::size_t>(pos));
         ASSERT_EQ(done, expect);
-        EXPECT_EQ(std::string(got.data(), done), expect == 0 ? "" : model.substr(static_cast<std::size_t>(pos), expect));
+        EXPECT_EQ(std::string(got.data(), done),
+                  expect == 0 ? "" : model.substr(static_cast<std::size_t>(pos), expect));
         pos += static_cast<std::int64_t>(expect);
         break;
       }
       case Op::ReadExact: {
-        // Without a count, a read that runs past the end is error 100; the bytes there still arrive.
+        // Without a count, a read that runs past the end is error 100; the bytes there still
+        // arrive.
         std::vector<char> got(static_cast<std::size_t>(op.amount) + 1);
-        std::size_t avail = pos >= static_cast<std::int64_t>(model.size()) ? 0 : model.size() - static_cast<std::size_t>(pos);
+        std::size_t avail = pos >= static_cast<std::int64_t>(model.size())
+                                ? 0
+                                : model.size() - static_cast<std::size_t>(pos);
         int rc = f.Read(got.data(), static_cast<std::size_t>(op.amount));
         EXPECT_EQ(rc, avail >= static_cast<std::size_t>(op.amount) ? 0 : 100);
         std::size_t n = std::min(avail, static_cast<std::size_t>(op.amount));
-        EXPECT_EQ(std::string(got.data(), n), n == 0 ? "" : model.substr(static_cast<std::size_t>(pos), n));
+        EXPECT_EQ(std::string(got.data(), n),
+                  n == 0 ? "" : model.substr(static_cast<std::size_t>(pos), n));
         pos += static_cast<std::int64_t>(n);
         break;
       }
@@ -71,8 +79,10 @@ TEST_P(DosFileBuffering, AnswersAsUnbufferedCallsWould) {
       case Op::Write: {
         std::string bytes = Pattern(static_cast<std::size_t>(op.amount), 99 + step);
         ASSERT_EQ(f.Write(bytes.data(), bytes.size()), 0);
-        if (static_cast<std::size_t>(pos) > model.size()) model.resize(static_cast<std::size_t>(pos), '\0');
-        model.replace(static_cast<std::size_t>(pos), std::min(bytes.size(), model.size() - static_cast<std::size_t>(pos)), bytes);
+        if (static_cast<std::size_t>(pos) > model.size())
+          model.resize(static_cast<std::size_t>(pos), '\0');
+        model.replace(static_cast<std::size_t>(pos),
+                      std::min(bytes.size(), model.size() - static_cast<std::size_t>(pos)), bytes);
         pos += op.amount;
         break;
       }
@@ -99,17 +109,58 @@ constexpr std::int64_t kBig = 64 * 1024;
 INSTANTIATE_TEST_SUITE_P(
     DosScripts, DosFileBuffering,
     ::testing::Values(
-        Script{"bytewise_to_the_end", 5, {{Op::Read, 1}, {Op::Read, 1}, {Op::Read, 1}, {Op::Read, 1}, {Op::Read, 1}, {Op::Read, 1}, {Op::ReadExact, 1}}},
-        Script{"across_buffer_boundary", 3 * kBig, {{Op::Read, kBig - 3}, {Op::Read, 7}, {Op::Read, 1}, {Op::Seek, kBig - 1}, {Op::Read, 2}}},
-        Script{"large_read_bypasses_buffer", 4 * kBig + 17, {{Op::Read, 3}, {Op::Read, 2 * kBig}, {Op::Read, 1}, {Op::Read, 3 * kBig}}},
-        Script{"seek_within_and_outside_buffer", 2 * kBig, {{Op::Read, 10}, {Op::Seek, 2}, {Op::Read, 4}, {Op::Seek, kBig + 5}, {Op::Read, 3}, {Op::Seek, 0}, {Op::Read, 1}}},
-        Script{"write_after_buffered_read", 1000, {{Op::Read, 10}, {Op::Write, 5}, {Op::Read, 10}, {Op::Seek, 12}, {Op::Read, 6}}},
-        Script{"write_extends_file", 100, {{Op::Read, 90}, {Op::Write, 50}, {Op::Read, 1}, {Op::Seek, 95}, {Op::Read, 100}}},
-        Script{"seek_past_end_then_write", 10, {{Op::Read, 2}, {Op::Seek, 30}, {Op::Read, 5}, {Op::Write, 4}, {Op::Seek, 0}, {Op::Read, 40}}},
-        Script{"truncate_after_read", 5000, {{Op::Read, 100}, {Op::Truncate, 0}, {Op::Read, 10}, {Op::Seek, 50}, {Op::Read, 200}}},
-        Script{"read_nothing", 10, {{Op::Read, 0}, {Op::Read, 10}, {Op::Read, 0}, {Op::ReadExact, 0}}},
+        Script{"bytewise_to_the_end",
+               5,
+               {{Op::Read, 1},
+                {Op::Read, 1},
+                {Op::Read, 1},
+                {Op::Read, 1},
+                {Op::Read, 1},
+                {Op::Read, 1},
+                {Op::ReadExact, 1}}},
+        Script{"across_buffer_boundary",
+               3 * kBig,
+               {{Op::Read, kBig - 3},
+                {Op::Read, 7},
+                {Op::Read, 1},
+                {Op::Seek, kBig - 1},
+                {Op::Read, 2}}},
+        Script{"large_read_bypasses_buffer",
+               4 * kBig + 17,
+               {{Op::Read, 3}, {Op::Read, 2 * kBig}, {Op::Read, 1}, {Op::Read, 3 * kBig}}},
+        Script{"seek_within_and_outside_buffer",
+               2 * kBig,
+               {{Op::Read, 10},
+                {Op::Seek, 2},
+                {Op::Read, 4},
+                {Op::Seek, kBig + 5},
+                {Op::Read, 3},
+                {Op::Seek, 0},
+                {Op::Read, 1}}},
+        Script{"write_after_buffered_read",
+               1000,
+               {{Op::Read, 10}, {Op::Write, 5}, {Op::Read, 10}, {Op::Seek, 12}, {Op::Read, 6}}},
+        Script{"write_extends_file",
+               100,
+               {{Op::Read, 90}, {Op::Write, 50}, {Op::Read, 1}, {Op::Seek, 95}, {Op::Read, 100}}},
+        Script{"seek_past_end_then_write",
+               10,
+               {{Op::Read, 2},
+                {Op::Seek, 30},
+                {Op::Read, 5},
+                {Op::Write, 4},
+                {Op::Seek, 0},
+                {Op::Read, 40}}},
+        Script{
+            "truncate_after_read",
+            5000,
+            {{Op::Read, 100}, {Op::Truncate, 0}, {Op::Read, 10}, {Op::Seek, 50}, {Op::Read, 200}}},
+        Script{
+            "read_nothing", 10, {{Op::Read, 0}, {Op::Read, 10}, {Op::Read, 0}, {Op::ReadExact, 0}}},
         Script{"short_exact_read_at_end", 10, {{Op::Seek, 8}, {Op::ReadExact, 5}, {Op::Read, 1}}},
-        Script{"empty_file", 0, {{Op::Read, 1}, {Op::ReadExact, 1}, {Op::Write, 3}, {Op::Seek, 0}, {Op::Read, 3}}}),
+        Script{"empty_file",
+               0,
+               {{Op::Read, 1}, {Op::ReadExact, 1}, {Op::Write, 3}, {Op::Seek, 0}, {Op::Read, 3}}}),
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.label; });
 
 TEST(DosFileOpen, ResultCodes) {
@@ -172,7 +223,8 @@ TEST(DosFileRewrite, ReplacesOrCreates) {
     const char* path;
     int code;
   };
-  for (const Refusal& r : {Refusal{"RO.TXT", 5}, Refusal{"FOLDER", 5}, Refusal{"NODIR\\X.TXT", 3}, Refusal{"F:\\X.TXT", 3}}) {
+  for (const Refusal& r : {Refusal{"RO.TXT", 5}, Refusal{"FOLDER", 5}, Refusal{"NODIR\\X.TXT", 3},
+                           Refusal{"F:\\X.TXT", 3}}) {
     dos::File f;
     f.Assign(r.path);
     EXPECT_EQ(f.Rewrite(), r.code) << r.path;

@@ -2,7 +2,6 @@
 // creates, renames or removes an entry between two lookups is seen at the next one, and the
 // layer's own changes are known without listing the folder again.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +41,7 @@ struct Expectation {
 
 struct OutsideChangeCase {
   const char* label;
-  std::vector<std::string> files;  // made before the first lookup ("dir/" makes a folder)
+  std::vector<std::string> files;   // made before the first lookup ("dir/" makes a folder)
   std::vector<std::string> primed;  // looked up first, so that the folders are learnt
   std::function<bool(const zelmo::test_support::ScratchFolder&)> change;
   std::vector<Expectation> after;
@@ -76,37 +75,62 @@ TEST_P(FolderMemory, SeesWhatAnotherProcessChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, FolderMemory,
     ::testing::Values(
-        OutsideChangeCase{"created", {"other.txt"}, {"NEW.TXT", "OTHER.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("new.txt")); },
-                          {{"NEW.TXT", 0, "new.txt"}, {"OTHER.TXT", 0, "other.txt"}}},
-        OutsideChangeCase{"removed", {"gone.txt", "stays.txt"}, {"GONE.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) { return ::unlink(d.Host("gone.txt").c_str()) == 0; },
-                          {{"GONE.TXT", dos::kFileNotFound, ""}, {"STAYS.TXT", 0, "stays.txt"}}},
-        OutsideChangeCase{"renamed", {"old.txt"}, {"OLD.TXT", "RENAMED.TXT"},
+        OutsideChangeCase{
+            "created",
+            {"other.txt"},
+            {"NEW.TXT", "OTHER.TXT"},
+            [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("new.txt")); },
+            {{"NEW.TXT", 0, "new.txt"}, {"OTHER.TXT", 0, "other.txt"}}},
+        OutsideChangeCase{"removed",
+                          {"gone.txt", "stays.txt"},
+                          {"GONE.TXT"},
                           [](const zelmo::test_support::ScratchFolder& d) {
-                            return ::rename(d.Host("old.txt").c_str(), d.Host("Renamed.txt").c_str()) == 0;
+                            return ::unlink(d.Host("gone.txt").c_str()) == 0;
+                          },
+                          {{"GONE.TXT", dos::kFileNotFound, ""}, {"STAYS.TXT", 0, "stays.txt"}}},
+        OutsideChangeCase{"renamed",
+                          {"old.txt"},
+                          {"OLD.TXT", "RENAMED.TXT"},
+                          [](const zelmo::test_support::ScratchFolder& d) {
+                            return ::rename(d.Host("old.txt").c_str(),
+                                            d.Host("Renamed.txt").c_str()) == 0;
                           },
                           {{"OLD.TXT", dos::kFileNotFound, ""}, {"RENAMED.TXT", 0, "Renamed.txt"}}},
         // The upper-case form wins over another spelling once it exists.
-        OutsideChangeCase{"upper_case_twin", {"Report.txt"}, {"REPORT.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("REPORT.TXT")); },
-                          {{"REPORT.TXT", 0, "REPORT.TXT"}, {"report.TXT", 0, "REPORT.TXT"}}},
+        OutsideChangeCase{
+            "upper_case_twin",
+            {"Report.txt"},
+            {"REPORT.TXT"},
+            [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("REPORT.TXT")); },
+            {{"REPORT.TXT", 0, "REPORT.TXT"}, {"report.TXT", 0, "REPORT.TXT"}}},
         // The exact spelling wins over every other one.
-        OutsideChangeCase{"exact_twin", {"NOTES.TXT"}, {"notes.txt"},
-                          [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("notes.txt")); },
-                          {{"notes.txt", 0, "notes.txt"}, {"NOTES.TXT", 0, "NOTES.TXT"}}},
-        OutsideChangeCase{"folder_replaced", {"sub/", "sub/a.txt"}, {"SUB\\A.TXT", "SUB\\B.TXT"},
+        OutsideChangeCase{
+            "exact_twin",
+            {"NOTES.TXT"},
+            {"notes.txt"},
+            [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("notes.txt")); },
+            {{"notes.txt", 0, "notes.txt"}, {"NOTES.TXT", 0, "NOTES.TXT"}}},
+        OutsideChangeCase{"folder_replaced",
+                          {"sub/", "sub/a.txt"},
+                          {"SUB\\A.TXT", "SUB\\B.TXT"},
                           [](const zelmo::test_support::ScratchFolder& d) {
-                            return ::rename(d.Host("sub").c_str(), d.Host("sub.old").c_str()) == 0 &&
-                                   ::mkdir(d.Host("sub").c_str(), 0777) == 0 && Touch(d.Host("sub/b.txt"));
+                            return ::rename(d.Host("sub").c_str(), d.Host("sub.old").c_str()) ==
+                                       0 &&
+                                   ::mkdir(d.Host("sub").c_str(), 0777) == 0 &&
+                                   Touch(d.Host("sub/b.txt"));
                           },
                           {{"SUB\\A.TXT", dos::kFileNotFound, ""}, {"SUB\\B.TXT", 0, "sub/b.txt"}}},
-        OutsideChangeCase{"folder_on_the_way_created", {}, {"LATER\\X.TXT"},
+        OutsideChangeCase{"folder_on_the_way_created",
+                          {},
+                          {"LATER\\X.TXT"},
                           [](const zelmo::test_support::ScratchFolder& d) {
-                            return ::mkdir(d.Host("Later").c_str(), 0777) == 0 && Touch(d.Host("Later/x.txt"));
+                            return ::mkdir(d.Host("Later").c_str(), 0777) == 0 &&
+                                   Touch(d.Host("Later/x.txt"));
                           },
                           {{"LATER\\X.TXT", 0, "Later/x.txt"}}}),
-    [](const ::testing::TestParamInfo<OutsideChangeCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<OutsideChangeCase>& info) {
+      return std::string(info.param.label);
+    });
 
 // Changes that follow each other closely, as a build and another program in the same folder
 // make them: none may fall between two lookups unseen.

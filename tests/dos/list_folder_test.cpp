@@ -1,7 +1,6 @@
 // ListFolder reads a folder once for a file list; it must deliver exactly what the two
 // searches it replaces deliver, entry for entry and in the same order.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,8 @@
 
 namespace {
 
-std::vector<dos::SearchRec> Search(const std::string& pattern, std::uint8_t attr, bool directories) {
+std::vector<dos::SearchRec> Search(const std::string& pattern, std::uint8_t attr,
+                                   bool directories) {
   std::vector<dos::SearchRec> found;
   dos::SearchRec rec;
   for (int rc = dos::FindFirst(pattern, attr, rec); rc == 0; rc = dos::FindNext(rec))
@@ -82,7 +82,9 @@ std::string Names(const std::vector<dos::SearchRec>& recs) {
 
 TEST_F(ListFolderTest, ListsTheEditDialogsEntries) {
   std::vector<dos::SearchRec> files, dirs;
-  ASSERT_EQ(dos::ListFolder(dir_.Dos() + "\\*.*", dos::kReadOnly | dos::kArchive, dos::kDirectory, &files, &dirs), 0);
+  ASSERT_EQ(dos::ListFolder(dir_.Dos() + "\\*.*", dos::kReadOnly | dos::kArchive, dos::kDirectory,
+                            &files, &dirs),
+            0);
   // The twin that is already upper case stands for A.TXT; links count as what they lead to.
   EXPECT_EQ(Names(files), "A.TXT B.TXT LINK.TXT NOEXT RO.DAT ");
   ASSERT_EQ(files.size(), 5u);
@@ -93,8 +95,9 @@ TEST_F(ListFolderTest, ListsTheEditDialogsEntries) {
 
 TEST_F(ListFolderTest, AMissingFolderIsAMissingPath) {
   std::vector<dos::SearchRec> files, dirs;
-  EXPECT_EQ(dos::ListFolder(dir_.Dos() + "\\NONE\\*.*", dos::kArchive, dos::kDirectory, &files, &dirs),
-            dos::kPathNotFound);
+  EXPECT_EQ(
+      dos::ListFolder(dir_.Dos() + "\\NONE\\*.*", dos::kArchive, dos::kDirectory, &files, &dirs),
+      dos::kPathNotFound);
   EXPECT_TRUE(files.empty());
   EXPECT_TRUE(dirs.empty());
 }

@@ -49,35 +49,35 @@ TEST_P(DosPathResolution, FindsTheHostEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     DosPaths, DosPathResolution,
-    ::testing::Values(
-        LookupCase{"upper_finds_lower", "SUB01.TXT", 0, "sub01.txt"},
-        LookupCase{"mixed_finds_lower", "Sub01.Txt", 0, "sub01.txt"},
-        LookupCase{"exact_lower_preferred", "data.txt", 0, "data.txt"},
-        LookupCase{"exact_mixed_preferred", "Data.txt", 0, "Data.txt"},
-        LookupCase{"exact_upper_preferred", "DATA.TXT", 0, "DATA.TXT"},
-        LookupCase{"no_exact_takes_upper_form", "dATA.tXT", 0, "DATA.TXT"},
-        LookupCase{"no_exact_no_upper_takes_smallest", "MIXED.TXT", 0, "Mixed.Txt"},
-        LookupCase{"absolute_path", "@\\SUB01.TXT", 0, "sub01.txt"},
-        LookupCase{"drive_relative", "C:SUB01.TXT", 0, "sub01.txt"},
-        LookupCase{"lower_drive_letter", "c:sub01.txt", 0, "sub01.txt"},
-        LookupCase{"long_names_with_blanks", "PROJ ORDNER\\INNER\\LONG NAME FILE.TEXT", 0,
-                   "Proj Ordner/inner/Long Name File.text"},
-        LookupCase{"umlaut_folder_upper", std::string("ÜBUNG"_cp437), 0,
-                   dos::Cp437ToUtf8("Übung"_cp437)},
-        LookupCase{"umlaut_folder_lower_found_by_upper", std::string("ÄPFEL"_cp437), 0,
-                   dos::Cp437ToUtf8("äpfel"_cp437)},
-        LookupCase{"dot_components", ".\\A\\.\\B", 0, "a/b"},
-        LookupCase{"dotdot_component", "A\\..\\SUB01.TXT", 0, "sub01.txt"},
-        LookupCase{"closing_backslash_names_directory", "A\\", 0, "a"},
-        LookupCase{"bare_drive_is_current_directory", "C:", 0, ""},
-        LookupCase{"missing_file", "NOFILE.TXT", 2, ""},
-        LookupCase{"missing_directory_on_the_way", "NODIR\\SUB01.TXT", 3, ""},
-        LookupCase{"file_used_as_directory", "PLAIN\\X", 3, ""},
-        LookupCase{"other_drive", "D:\\SUB01.TXT", 3, ""},
-        LookupCase{"other_drive_relative", "A:SUB01.TXT", 3, ""},
-        LookupCase{"double_backslash", "A\\\\B", 3, ""},
-        LookupCase{"slash_is_no_separator", "A/B", 2, ""},
-        LookupCase{"slash_in_directory_component", "A/..\\SUB01.TXT", 3, ""}),
+    ::testing::Values(LookupCase{"upper_finds_lower", "SUB01.TXT", 0, "sub01.txt"},
+                      LookupCase{"mixed_finds_lower", "Sub01.Txt", 0, "sub01.txt"},
+                      LookupCase{"exact_lower_preferred", "data.txt", 0, "data.txt"},
+                      LookupCase{"exact_mixed_preferred", "Data.txt", 0, "Data.txt"},
+                      LookupCase{"exact_upper_preferred", "DATA.TXT", 0, "DATA.TXT"},
+                      LookupCase{"no_exact_takes_upper_form", "dATA.tXT", 0, "DATA.TXT"},
+                      LookupCase{"no_exact_no_upper_takes_smallest", "MIXED.TXT", 0, "Mixed.Txt"},
+                      LookupCase{"absolute_path", "@\\SUB01.TXT", 0, "sub01.txt"},
+                      LookupCase{"drive_relative", "C:SUB01.TXT", 0, "sub01.txt"},
+                      LookupCase{"lower_drive_letter", "c:sub01.txt", 0, "sub01.txt"},
+                      LookupCase{"long_names_with_blanks",
+                                 "PROJ ORDNER\\INNER\\LONG NAME FILE.TEXT", 0,
+                                 "Proj Ordner/inner/Long Name File.text"},
+                      LookupCase{"umlaut_folder_upper", std::string("ÜBUNG"_cp437), 0,
+                                 dos::Cp437ToUtf8("Übung"_cp437)},
+                      LookupCase{"umlaut_folder_lower_found_by_upper", std::string("ÄPFEL"_cp437),
+                                 0, dos::Cp437ToUtf8("äpfel"_cp437)},
+                      LookupCase{"dot_components", ".\\A\\.\\B", 0, "a/b"},
+                      LookupCase{"dotdot_component", "A\\..\\SUB01.TXT", 0, "sub01.txt"},
+                      LookupCase{"closing_backslash_names_directory", "A\\", 0, "a"},
+                      LookupCase{"bare_drive_is_current_directory", "C:", 0, ""},
+                      LookupCase{"missing_file", "NOFILE.TXT", 2, ""},
+                      LookupCase{"missing_directory_on_the_way", "NODIR\\SUB01.TXT", 3, ""},
+                      LookupCase{"file_used_as_directory", "PLAIN\\X", 3, ""},
+                      LookupCase{"other_drive", "D:\\SUB01.TXT", 3, ""},
+                      LookupCase{"other_drive_relative", "A:SUB01.TXT", 3, ""},
+                      LookupCase{"double_backslash", "A\\\\B", 3, ""},
+                      LookupCase{"slash_is_no_separator", "A/B", 2, ""},
+                      LookupCase{"slash_in_directory_component", "A/..\\SUB01.TXT", 3, ""}),
     [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.label; });
 
 TEST(DosPathResolutionCreate, NewNamesGetTheUpperCaseForm) {
@@ -150,7 +150,8 @@ TEST(DosCurrentDirectory, FollowsChangeDirectory) {
     std::string path;
     int code;
   };
-  const Refusal refusals[] = {{"NOWHERE", 3}, {"AFILE", 3}, {"D:\\", 15}, {"D:", 15}, {"Q:\\X", 15}};
+  const Refusal refusals[] = {
+      {"NOWHERE", 3}, {"AFILE", 3}, {"D:\\", 15}, {"D:", 15}, {"Q:\\X", 15}};
   for (const Refusal& r : refusals) {
     EXPECT_EQ(dos::ChangeDirectory(r.path), r.code) << r.path;
     EXPECT_EQ(dos::CurrentDirectory(), dir.Dos()) << r.path;

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,14 +42,23 @@ TEST(DosCreateNew, RemovesWhatStandsUnderTheNameAndNeverFollowsALink) {
       {"nothing, replacing", [] {}, true, 0, false},
       {"a file", [&] { dir.WriteFile("name.tmp", "old"); }, true, 0, true},
       {"a file, not replacing", [&] { dir.WriteFile("name.tmp", "old"); }, false, 5, true},
-      {"a read-only file", [&] { dir.WriteFile("name.tmp", "old"); dir.MakeReadOnly("name.tmp"); }, true, 5, true},
+      {"a read-only file",
+       [&] {
+         dir.WriteFile("name.tmp", "old");
+         dir.MakeReadOnly("name.tmp");
+       },
+       true, 5, true},
       {"a directory", [&] { dir.MakeDir("name.tmp"); }, true, 5, true},
-      {"a link to a file outside", [&] { ::symlink(target.c_str(), dir.Host("name.tmp").c_str()); }, true, 0, true},
-      {"a link, not replacing", [&] { ::symlink(target.c_str(), dir.Host("name.tmp").c_str()); }, false, 5, true},
-      {"a dangling link", [&] { ::symlink(dir.Host("outside/new.txt").c_str(), dir.Host("name.tmp").c_str()); },
+      {"a link to a file outside", [&] { ::symlink(target.c_str(), dir.Host("name.tmp").c_str()); },
        true, 0, true},
+      {"a link, not replacing", [&] { ::symlink(target.c_str(), dir.Host("name.tmp").c_str()); },
+       false, 5, true},
+      {"a dangling link",
+       [&] { ::symlink(dir.Host("outside/new.txt").c_str(), dir.Host("name.tmp").c_str()); }, true,
+       0, true},
       {"a dangling link, not replacing",
-       [&] { ::symlink(dir.Host("outside/new.txt").c_str(), dir.Host("name.tmp").c_str()); }, false, 5, true},
+       [&] { ::symlink(dir.Host("outside/new.txt").c_str(), dir.Host("name.tmp").c_str()); }, false,
+       5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,7 +72,8 @@ TEST(DosCreateNew, RemovesWhatStandsUnderTheNameAndNeverFollowsALink) {
     if (c.code == 0) {
       ASSERT_EQ(file.Write("fresh", 5), 0);
       ASSERT_EQ(file.Close(), 0);
-      const std::string created = dir.Exists("name.tmp") ? dir.Host("name.tmp") : dir.Host("NAME.TMP");
+      const std::string created =
+          dir.Exists("name.tmp") ? dir.Host("name.tmp") : dir.Host("NAME.TMP");
       EXPECT_TRUE(IsRegular(created));
       EXPECT_EQ(dir.ReadFile(created.substr(dir.Host().size() + 1)), "fresh");
     }
@@ -149,12 +159,15 @@ TEST(DosProcessGuard, EndRunningProgramEndsTheProgramAndItsChildren) {
   dir.WriteFile("slow.sh",
                 "#!/bin/sh\n"
                 "sleep 300 &\n"
-                "echo \"$$ $!\" > " + dir.Host("pids.txt") + "\n"
-                "wait\n");
+                "echo \"$$ $!\" > " +
+                    dir.Host("pids.txt") +
+                    "\n"
+                    "wait\n");
   ::chmod(dir.Host("slow.sh").c_str(), 0755);
   dos::EndRunningProgram();  // nothing runs: nothing happens
   int result = -1;
-  std::thread run([&] { result = dos::RunProgram(dir.Host("slow.sh"), "", [](std::string_view) {}); });
+  std::thread run(
+      [&] { result = dos::RunProgram(dir.Host("slow.sh"), "", [](std::string_view) {}); });
   pid_t shell = 0, sleeper = 0;
   for (int i = 0; i < 2000 && sleeper == 0; ++i) {
     std::ifstream pids(dir.Host("pids.txt"));
@@ -167,7 +180,8 @@ TEST(DosProcessGuard, EndRunningProgramEndsTheProgramAndItsChildren) {
   run.join();
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(Gone(shell));
-  for (int i = 0; i < 2000 && !Gone(sleeper); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && !Gone(sleeper); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(Gone(sleeper)) << "the program's own child ends with it";
 }
 

@@ -15,7 +15,8 @@ using namespace dos::literals;
 
 namespace {
 
-std::map<std::string, std::uint8_t> List(const std::string& pattern, std::uint8_t mask, int* firstCode = nullptr) {
+std::map<std::string, std::uint8_t> List(const std::string& pattern, std::uint8_t mask,
+                                         int* firstCode = nullptr) {
   std::map<std::string, std::uint8_t> found;
   dos::SearchRec rec;
   int rc = dos::FindFirst(pattern, mask, rec);
@@ -42,12 +43,12 @@ class DosSearch : public ::testing::Test {
     dir_.WriteFile("ok.c", "c");
     dir_.WriteFile("ro.txt", "r");
     dir_.MakeReadOnly("ro.txt");
-    dir_.WriteFile("long name.txt", "");    // blank
-    dir_.WriteFile("toolongname.txt", "");  // name of 11
-    dir_.WriteFile("a.b.c", "");            // two dots
-    dir_.WriteFile("x.html", "");           // extension of 4
-    dir_.WriteFile(".hidden", "");          // no name part
-    dir_.WriteFile("plus+.txt", "");        // a character DOS names lack
+    dir_.WriteFile("long name.txt", "");     // blank
+    dir_.WriteFile("toolongname.txt", "");   // name of 11
+    dir_.WriteFile("a.b.c", "");             // two dots
+    dir_.WriteFile("x.html", "");            // extension of 4
+    dir_.WriteFile(".hidden", "");           // no name part
+    dir_.WriteFile("plus+.txt", "");         // a character DOS names lack
     dir_.WriteFile("\xE6\x97\xA5.txt", "");  // no code page 437 form
     dir_.MakeDir("Sub");
     dir_.MakeDir(dos::Cp437ToUtf8("übung"_cp437));
@@ -60,10 +61,16 @@ class DosSearch : public ::testing::Test {
 TEST_F(DosSearch, ListsOnlyValidDosNamesWithDerivedAttributes) {
   auto all = List("*.*", dos::kAnyFile);
   const std::map<std::string, std::uint8_t> expected = {
-      {".", dos::kDirectory},       {"..", dos::kDirectory},   {"SUB01.TXT", dos::kArchive},
-      {"SUB02.TXT", dos::kArchive}, {"README", dos::kArchive}, {"OK.C", dos::kArchive},
-      {"RO.TXT", dos::kArchive | dos::kReadOnly},              {"SUB", dos::kDirectory},
-      {kUebung, dos::kDirectory},   {"PIPE", dos::kSysFile},
+      {".", dos::kDirectory},
+      {"..", dos::kDirectory},
+      {"SUB01.TXT", dos::kArchive},
+      {"SUB02.TXT", dos::kArchive},
+      {"README", dos::kArchive},
+      {"OK.C", dos::kArchive},
+      {"RO.TXT", dos::kArchive | dos::kReadOnly},
+      {"SUB", dos::kDirectory},
+      {kUebung, dos::kDirectory},
+      {"PIPE", dos::kSysFile},
   };
   EXPECT_EQ(all, expected);
 }
@@ -106,17 +113,18 @@ TEST_F(DosSearch, WildcardPatterns) {
       {"sub*.txt", {"SUB01.TXT", "SUB02.TXT"}},
       {"SUB0?.TXT", {"SUB01.TXT", "SUB02.TXT"}},
       {"SUB?1.*", {"SUB01.TXT"}},
-      {"*", {"README"}},          // no extension only
+      {"*", {"README"}},  // no extension only
       {"README.", {"README"}},
-      {"?.C", {}},                // "?" stands for one character or the blank at the end
+      {"?.C", {}},  // "?" stands for one character or the blank at the end
       {"??.C", {"OK.C"}},
       {"??????.", {"README"}},
-      {"s*", {"SUB"}},            // directories need their bit
+      {"s*", {"SUB"}},  // directories need their bit
       {"SUB01.TXT", {"SUB01.TXT"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> names;
-    for (auto& [name, attr] : List(c.pattern, dos::kReadOnly | dos::kArchive)) names.push_back(name);
+    for (auto& [name, attr] : List(c.pattern, dos::kReadOnly | dos::kArchive))
+      names.push_back(name);
     if (c.pattern == "s*") {
       names.clear();
       for (auto& [name, attr] : List(c.pattern, dos::kDirectory))
@@ -143,7 +151,8 @@ TEST_F(DosSearch, ResultCodesAndRecordFields) {
 
   // The directory's own entry, found by its path, as a file dialog asks for it.
   dos::SearchRec rec;
-  ASSERT_EQ(dos::FindFirst(dir_.Dos() + "\\SUB", dos::kDirectory | dos::kHidden | dos::kSysFile, rec), 0);
+  ASSERT_EQ(
+      dos::FindFirst(dir_.Dos() + "\\SUB", dos::kDirectory | dos::kHidden | dos::kSysFile, rec), 0);
   EXPECT_EQ(rec.Name, "SUB");
   EXPECT_EQ(rec.Attr, dos::kDirectory);
 
@@ -163,7 +172,7 @@ TEST_F(DosSearch, TimeIsLocalModificationTimePacked) {
   const Case cases[] = {
       {2024, 5, 17, 13, 45, 31, {2024, 5, 17, 13, 45, 30}},  // seconds in steps of two
       {1999, 12, 31, 23, 59, 58, {1999, 12, 31, 23, 59, 58}},
-      {1975, 6, 1, 12, 0, 0, {1980, 1, 1, 0, 0, 0}},          // before the packed range
+      {1975, 6, 1, 12, 0, 0, {1980, 1, 1, 0, 0, 0}},  // before the packed range
   };
   for (const Case& c : cases) {
     std::tm local{};
@@ -218,13 +227,32 @@ TEST(DosValidName, EightDotThree) {
     bool valid;
   };
   const Case cases[] = {
-      {"A", true},          {"SUB01.TXT", true},     {"12345678.123", true}, {"README", true},
-      {"$X~1.@#!", true},   {std::string("ÜBUNG.DAT"_cp437), true},
-      {"", false},          {".TXT", false},         {"A.", false},          {"123456789.TXT", false},
-      {"A.TXTX", false},    {"A.B.C", false},        {"A B.TXT", false},     {"A*.TXT", false},
-      {"A?.TXT", false},    {"DIR\\A.TXT", false},   {"A:B", false},         {"A/B", false},
-      {"A+B", false},       {"A;B", false},          {"A|B", false},         {"A\x01", false},
-      {".", false},         {"..", false},           {"A,B", false},         {"A=B", false},
+      {"A", true},
+      {"SUB01.TXT", true},
+      {"12345678.123", true},
+      {"README", true},
+      {"$X~1.@#!", true},
+      {std::string("ÜBUNG.DAT"_cp437), true},
+      {"", false},
+      {".TXT", false},
+      {"A.", false},
+      {"123456789.TXT", false},
+      {"A.TXTX", false},
+      {"A.B.C", false},
+      {"A B.TXT", false},
+      {"A*.TXT", false},
+      {"A?.TXT", false},
+      {"DIR\\A.TXT", false},
+      {"A:B", false},
+      {"A/B", false},
+      {"A+B", false},
+      {"A;B", false},
+      {"A|B", false},
+      {"A\x01", false},
+      {".", false},
+      {"..", false},
+      {"A,B", false},
+      {"A=B", false},
   };
   for (const Case& c : cases) EXPECT_EQ(dos::IsValidDosName(c.name), c.valid) << c.name;
 }

@@ -63,9 +63,9 @@ TEST(DosErrnoTable, MapsErrnoToDosCodes) {
     int err;
     int code;
   };
-  const Row rows[] = {{ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},
-                      {EPERM, 5},   {EISDIR, 5},  {EROFS, 5},   {EBADF, 6},   {ENOMEM, 8},
-                      {EXDEV, 17},  {ENOSPC, 101}, {EFBIG, 101}, {EIO, 100}};
+  const Row rows[] = {{ENOENT, 2}, {ENOTDIR, 3},  {EMFILE, 4},  {ENFILE, 4}, {EACCES, 5},
+                      {EPERM, 5},  {EISDIR, 5},   {EROFS, 5},   {EBADF, 6},  {ENOMEM, 8},
+                      {EXDEV, 17}, {ENOSPC, 101}, {EFBIG, 101}, {EIO, 100}};
   for (const Row& row : rows) EXPECT_EQ(dos::IoCodeFromErrno(row.err), row.code) << row.err;
 }
 

@@ -1,11 +1,12 @@
 // The container records byte for byte, the size and offset rules and the name field rule.
+#include "library/container_format.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "library/container_format.h"
 #include "library/key_file.h"
 #include "test_support.h"
 
@@ -34,7 +35,9 @@ class Rec {
   std::string bytes_;
 };
 
-std::string AsString(const HeaderRecord& r) { return std::string(reinterpret_cast<const char*>(r.data()), r.size()); }
+std::string AsString(const HeaderRecord& r) {
+  return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+}
 
 std::string Pattern(std::size_t n, char seed) {
   std::string s;
@@ -48,12 +51,22 @@ TEST(LibraryContainerFormat, WorkedLayoutByteForByte) {
   EXPECT_EQ(EntryOffset(sizes, 1), 150u);
   EXPECT_EQ(EntryOffset(sizes, 2), 300u);
 
-  const std::string mainHead =
-      Rec().Text("QX").Byte({1}).Text("DAT").Byte({0x7C, 0x01, 0, 0}).Text("EXAMP001.DAT").Byte({2, 0}).Done();
-  const std::string foll1 = Rec().Byte({1, 0}).Text("SUB01.TXT").Byte({0, 0, 0, 0x96, 0, 0, 0, 0}).Done();
-  const std::string foll2 = Rec().Byte({2, 0}).Text("SUB02.TXT").Byte({0, 0, 0, 0x2C, 0x01, 0, 0, 1}).Done();
-  const std::string sub1 = Rec().Text("QX").Byte({1}).Text("SUB").Byte({0x64, 0, 0, 0}).Text("SUB01.TXT").Done();
-  const std::string sub2 = Rec().Text("QX").Byte({1}).Text("SUB").Byte({0x1E, 0, 0, 0}).Text("SUB02.TXT").Done();
+  const std::string mainHead = Rec()
+                                   .Text("QX")
+                                   .Byte({1})
+                                   .Text("DAT")
+                                   .Byte({0x7C, 0x01, 0, 0})
+                                   .Text("EXAMP001.DAT")
+                                   .Byte({2, 0})
+                                   .Done();
+  const std::string foll1 =
+      Rec().Byte({1, 0}).Text("SUB01.TXT").Byte({0, 0, 0, 0x96, 0, 0, 0, 0}).Done();
+  const std::string foll2 =
+      Rec().Byte({2, 0}).Text("SUB02.TXT").Byte({0, 0, 0, 0x2C, 0x01, 0, 0, 1}).Done();
+  const std::string sub1 =
+      Rec().Text("QX").Byte({1}).Text("SUB").Byte({0x64, 0, 0, 0}).Text("SUB01.TXT").Done();
+  const std::string sub2 =
+      Rec().Text("QX").Byte({1}).Text("SUB").Byte({0x1E, 0, 0, 0}).Text("SUB02.TXT").Done();
 
   EXPECT_EQ(AsString(MainHead::Make("EXAMP001.DAT", 380, 2).Serialise()), mainHead);
   EXPECT_EQ(AsString(MainFoll::Make(1, "SUB01.TXT", 150, false).Serialise()), foll1);
@@ -62,7 +75,8 @@ TEST(LibraryContainerFormat, WorkedLayoutByteForByte) {
   EXPECT_EQ(AsString(SubHead::Make("SUB02.TXT", 30).Serialise()), sub2);
 
   const std::string data1 = Pattern(100, 'a'), data2 = Pattern(30, 'A');
-  const std::string plain = test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", data1}, {"SUB02.TXT", data2}});
+  const std::string plain =
+      test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", data1}, {"SUB02.TXT", data2}});
   EXPECT_EQ(plain, mainHead + foll1 + foll2 + sub1 + data1 + sub2 + data2);
   ASSERT_EQ(plain.size(), 380u);
 

@@ -29,10 +29,11 @@ class LibraryDatByteRead : public ::testing::Test {
     folder.Enter();
     // Larger than the file layer's buffer, so that byte reads cross several refills; the
     // container goes on behind the sub-file, so reads past its end find bytes.
-    test::WriteBytes(folder / "C.DAT",
-                     test::KeyFormat(test::PlainContainer("C.DAT", {{"BIG.BIN", Pattern(200 * 1024 + 3)},
-                                                                    {"TAIL.BIN", "tail"}}),
-                                     kKey));
+    test::WriteBytes(
+        folder / "C.DAT",
+        test::KeyFormat(test::PlainContainer(
+                            "C.DAT", {{"BIG.BIN", Pattern(200 * 1024 + 3)}, {"TAIL.BIN", "tail"}}),
+                        kKey));
   }
   void Open(DatFile& d, std::uint16_t recSize) {
     DatAssign(d, "C.DAT");

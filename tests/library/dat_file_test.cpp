@@ -1,11 +1,12 @@
 // The container reader: lookup rules, reading to the end, and what it refuses.
+#include "library/dat_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dos/console.h"
-#include "library/dat_file.h"
 #include "library/error_report.h"
 #include "library/startup.h"
 #include "test_support.h"
@@ -118,14 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"exact", {{"SUB01.TXT", "eins"}}, "SUB01.TXT", 0, "eins"},
         LookupCase{"other case", {{"SUB01.TXT", "eins"}}, "sub01.txt", 200, ""},
         LookupCase{"names differing in case are different",
-                   {{"sub01.txt", "klein"}, {"SUB01.TXT", "gross"}}, "SUB01.TXT", 0, "gross"},
-        LookupCase{"wanted name cut to 12", {{"LANGNAME.TXT", "lang"}}, "LANGNAME.TXT.BAK", 0, "lang"},
-        LookupCase{"first of two equal names", {{"A.TXT", "erste"}, {"A.TXT", "zweite"}}, "A.TXT", 0, "erste"},
+                   {{"sub01.txt", "klein"}, {"SUB01.TXT", "gross"}},
+                   "SUB01.TXT",
+                   0,
+                   "gross"},
+        LookupCase{
+            "wanted name cut to 12", {{"LANGNAME.TXT", "lang"}}, "LANGNAME.TXT.BAK", 0, "lang"},
+        LookupCase{"first of two equal names",
+                   {{"A.TXT", "erste"}, {"A.TXT", "zweite"}},
+                   "A.TXT",
+                   0,
+                   "erste"},
         LookupCase{"last entry", {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}}, "C.TXT", 0, "c"},
         LookupCase{"not there", {{"A.TXT", "a"}, {"B.TXT", "b"}}, "SUB01.TXT", 200, ""},
         LookupCase{"prefix is not enough", {{"SUB01.TXT", "a"}}, "SUB01.TX", 200, ""},
         LookupCase{"name without a dot", {{"OHNEPUNKT", "x"}}, "OHNEPUNKT", 0, "x"},
-        LookupCase{"long name without a dot", {{"OHNEPUNKTLANGERNAME", "y"}}, "OHNEPUNKTLANGER", 0, "y"},
+        LookupCase{
+            "long name without a dot", {{"OHNEPUNKTLANGERNAME", "y"}}, "OHNEPUNKTLANGER", 0, "y"},
         // The name field stores only three characters behind the dot.
         LookupCase{"long extension", {{"NAME.HTML", "x"}}, "NAME.HTML", 200, ""}));
 
@@ -173,12 +183,12 @@ TEST_F(LibraryDatFile, NoSubFilesReadsPastTheEnd) {
 
 TEST_F(LibraryDatFile, FieldsOfHeadersAreNotChecked) {
   std::string plain = test::PlainContainer("C.DAT", {{"A.TXT", "inhalt"}});
-  plain[0] = 'Z';                  // MainHead signature
-  plain[3] = 'X';                  // kind
-  plain[22] = 9;                   // Count
-  plain[50] = 7;                   // Index
-  plain[100 + 2] = 5;              // SubHead version
-  plain[100 + 3] = 'Q';            // SubHead kind
+  plain[0] = 'Z';        // MainHead signature
+  plain[3] = 'X';        // kind
+  plain[22] = 9;         // Count
+  plain[50] = 7;         // Index
+  plain[100 + 2] = 5;    // SubHead version
+  plain[100 + 3] = 'Q';  // SubHead kind
   WritePlain(plain);
   ASSERT_EQ(Open("A.TXT"), 0);
   EXPECT_EQ(ReadAll(), "inhalt");
@@ -264,7 +274,8 @@ TEST_F(LibraryDatFile, ContainerNameIsCutTo12CharactersBeforeOpening) {
   DatFile other;
   DatAssign(other, folder.Dos() + "\\EXAMP001.DAT");
   const int rc = core::DatReset(other);
-  EXPECT_TRUE(rc == 2 || rc == 3) << rc;  // the cut path names a file of the temporary folder's parent
+  EXPECT_TRUE(rc == 2 || rc == 3)
+      << rc;  // the cut path names a file of the temporary folder's parent
   EXPECT_EQ(other.IsOpen, 0);
 }
 
@@ -291,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OpenCase{"KEY format", test::KeyFormat(kPlainOne, 1), 0},
                       OpenCase{"not encrypted", kPlainOne, 150},
                       OpenCase{"key header only", test::KeyFormat("", 1), 100},
-                      OpenCase{"MainHead cut short", test::KeyFormat(kPlainOne.substr(0, 49), 1), 100},
+                      OpenCase{"MainHead cut short", test::KeyFormat(kPlainOne.substr(0, 49), 1),
+                               100},
                       OpenCase{"shorter than a key header", std::string(30, 'Q'), 100}));
 
 TEST_F(LibraryDatFile, MissingContainerIsError2) {

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(PackedFiles, LibraryGoldenReader,
                          [](const auto& info) {
                            const std::string name = kPacked[std::get<0>(info.param)].name;
                            return name.substr(0, name.find('.')) +
-                                  (std::get<1>(info.param) == Layer::kCore ? "Core" : "Application");
+                                  (std::get<1>(info.param) == Layer::kCore ? "Core"
+                                                                           : "Application");
                          });
 
 TEST(LibraryGolden, KeyEncryptFileOfThePlainFormGivesTheKeyForm) {
@@ -117,7 +118,9 @@ Record ParseAt(const test::Bytes& bytes, std::size_t at) {
   return Record::Parse(std::span<const std::uint8_t, kHeaderRecordSize>(raw));
 }
 
-std::string Raw(const test::Bytes& bytes, std::size_t at) { return bytes.substr(at, kHeaderRecordSize); }
+std::string Raw(const test::Bytes& bytes, std::size_t at) {
+  return bytes.substr(at, kHeaderRecordSize);
+}
 
 std::string Text(const HeaderRecord& record) { return std::string(record.begin(), record.end()); }
 
@@ -151,7 +154,8 @@ TEST(LibraryGolden, RecordsParseAndWriteBackUnchanged) {
     EXPECT_EQ(sub.Size, f.size);
     EXPECT_EQ(NameFieldText(sub.Name), f.name);
     EXPECT_EQ(Text(sub.Serialise()), Raw(plain, offset));
-    EXPECT_EQ(plain.substr(offset + 50, f.size), test::ReadBytes(Golden(std::string("sources/") + f.name)));
+    EXPECT_EQ(plain.substr(offset + 50, f.size),
+              test::ReadBytes(Golden(std::string("sources/") + f.name)));
     offset += 50 + f.size;
   }
   EXPECT_EQ(offset, plain.size());

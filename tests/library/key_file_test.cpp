@@ -1,6 +1,7 @@
 // The KEY format: writing it, reading it back transparently, and refusing what is not in it.
-#include <gtest/gtest.h>
+#include "library/key_file.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,7 +11,6 @@
 
 #include "dos/console.h"
 #include "library/error_report.h"
-#include "library/key_file.h"
 #include "library/startup.h"
 #include "test_support.h"
 
@@ -35,7 +35,8 @@ TEST(LibraryKeyXor, CombinesEveryByteWithTheKey) {
     const std::string original = data;
     KeyXor(data.data(), static_cast<std::uint16_t>(n), 0xC3);
     for (std::size_t i = 0; i < n; ++i)
-      ASSERT_EQ(static_cast<std::uint8_t>(data[i]), static_cast<std::uint8_t>(original[i]) ^ 0xC3) << n << "/" << i;
+      ASSERT_EQ(static_cast<std::uint8_t>(data[i]), static_cast<std::uint8_t>(original[i]) ^ 0xC3)
+          << n << "/" << i;
     KeyXor(data.data(), static_cast<std::uint16_t>(n), 0xC3);
     EXPECT_EQ(data, original);
   }
@@ -49,7 +50,9 @@ struct RoundTrip {
   std::size_t size;
 };
 
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << "key " << c.key << ", " << c.size << " bytes"; }
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+  *os << "key " << c.key << ", " << c.size << " bytes";
+}
 
 class LibraryKeyRoundTrip : public ::testing::TestWithParam<RoundTrip> {
  protected:
@@ -92,9 +95,10 @@ TEST_P(LibraryKeyRoundTrip, EncryptThenReadGivesTheSourceBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, LibraryKeyRoundTrip,
-                         ::testing::Values(RoundTrip{0x00, 100}, RoundTrip{0x01, 0}, RoundTrip{0xA5, 1},
-                                           RoundTrip{0xFF, 2047}, RoundTrip{0x5A, 2048},
-                                           RoundTrip{0x80, 2049}, RoundTrip{0x3C, 70001},
+                         ::testing::Values(RoundTrip{0x00, 100}, RoundTrip{0x01, 0},
+                                           RoundTrip{0xA5, 1}, RoundTrip{0xFF, 2047},
+                                           RoundTrip{0x5A, 2048}, RoundTrip{0x80, 2049},
+                                           RoundTrip{0x3C, 70001},
                                            RoundTrip{0xE7, 3 * 131072 + 5}));
 
 TEST_F(LibraryKeyFile, HeaderAloneForAnEmptySourceAndContentUnchangedWithKeyZero) {
@@ -192,15 +196,17 @@ std::string WithHeader(std::string head) {
 
 INSTANTIATE_TEST_SUITE_P(
     Library, LibraryKeyReset,
-    ::testing::Values(HeaderCase{"valid", WithHeader(std::string("QX\1KEY\x10", 7)), 0},
-                      HeaderCase{"version 7", WithHeader(std::string("QX\7KEY\x10", 7)), 0},
-                      HeaderCase{"reserved bytes set", WithHeader(std::string("QX\1KEY\x10") + std::string(43, 'r')), 0},
-                      HeaderCase{"header only", std::string("QX\1KEY\x10", 7) + std::string(43, '\0'), 0},
-                      HeaderCase{"wrong signature", WithHeader(std::string("QY\1KEY\x10", 7)), 150},
-                      HeaderCase{"lower-case kind", WithHeader(std::string("QX\1key\x10", 7)), 150},
-                      HeaderCase{"plain container", test::PlainContainer("K.DAT", {{"A.TXT", "abc"}}), 150},
-                      HeaderCase{"49 bytes", std::string("QX\1KEY\x10", 7) + std::string(42, '\0'), 100},
-                      HeaderCase{"empty file", "", 100}));
+    ::testing::Values(
+        HeaderCase{"valid", WithHeader(std::string("QX\1KEY\x10", 7)), 0},
+        HeaderCase{"version 7", WithHeader(std::string("QX\7KEY\x10", 7)), 0},
+        HeaderCase{"reserved bytes set",
+                   WithHeader(std::string("QX\1KEY\x10") + std::string(43, 'r')), 0},
+        HeaderCase{"header only", std::string("QX\1KEY\x10", 7) + std::string(43, '\0'), 0},
+        HeaderCase{"wrong signature", WithHeader(std::string("QY\1KEY\x10", 7)), 150},
+        HeaderCase{"lower-case kind", WithHeader(std::string("QX\1key\x10", 7)), 150},
+        HeaderCase{"plain container", test::PlainContainer("K.DAT", {{"A.TXT", "abc"}}), 150},
+        HeaderCase{"49 bytes", std::string("QX\1KEY\x10", 7) + std::string(42, '\0'), 100},
+        HeaderCase{"empty file", "", 100}));
 
 TEST_F(LibraryKeyFile, MissingFileIsError2AndStaysClosed) {
   KeyFile k;
@@ -282,7 +288,8 @@ TEST_F(LibraryKeyFile, ShortBlockWriteIsError101AtTheDestination) {
   });
   EXPECT_EQ(child.output, "101 dest");
   // The layer deletes nothing: what fitted stays, and the source is untouched.
-  EXPECT_EQ(test::ReadBytes(folder / "ZIEL.KEY"), test::KeyFormat(Pattern(20000), 9).substr(0, kFileLimit));
+  EXPECT_EQ(test::ReadBytes(folder / "ZIEL.KEY"),
+            test::KeyFormat(Pattern(20000), 9).substr(0, kFileLimit));
   EXPECT_EQ(test::ReadBytes(folder / "GROSS.DAT"), Pattern(20000));
 }
 
@@ -300,7 +307,8 @@ TEST_F(LibraryKeyFile, ShortBlockWriteIsReportedWithTheDestinationName) {
 }
 
 TEST_F(LibraryKeyFile, ReportingLayerEndsWith150ForAPlainContainer) {
-  test::WriteBytes(folder / "EXAMP001.DAT", test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", "Hi"}}));
+  test::WriteBytes(folder / "EXAMP001.DAT",
+                   test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", "Hi"}}));
   auto child = test::RunInChild([] {
     StartEditorLibraryCore();
     StartEditorLibraryFiles();

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "dos/console.h"
+#include "library/dat_file.h"
 #include "library/error_report.h"
+#include "library/key_file.h"
 #include "library/startup.h"
 #include "library/utility.h"
-#include "library/key_file.h"
-#include "library/dat_file.h"
 #include "test_support.h"
 
 namespace zelmo {
@@ -103,9 +103,10 @@ TEST_P(ReportExitStatus, IsTheLowEightBitsOfTheNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, ReportExitStatus,
-                         ::testing::Values(std::pair{2, 2}, std::pair{150, 150}, std::pair{200, 200},
-                                           std::pair{500, 244}, std::pair{8002, 66},
-                                           std::pair{-1, 255}, std::pair{101, 101}));
+                         ::testing::Values(std::pair{2, 2}, std::pair{150, 150},
+                                           std::pair{200, 200}, std::pair{500, 244},
+                                           std::pair{8002, 66}, std::pair{-1, 255},
+                                           std::pair{101, 101}));
 
 template <typename Fn>
 std::string NameOf(Fn fn, std::initializer_list<std::pair<Fn, const char*>> names) {
@@ -121,7 +122,8 @@ std::string CleanupNames() {
                                           {ResetTextMode, "ResetTextMode"},
                                           {KeyCleanup, "KeyCleanup"},
                                           {DatCleanup, "DatCleanup"},
-                                          {CleanupA, "Editor"}}) + " ";
+                                          {CleanupA, "Editor"}}) +
+             " ";
   return names;
 }
 
@@ -131,7 +133,8 @@ std::string ErrorTextNames() {
     names += NameOf<ErrorTextFunction>(f, {{KbdErrorText, "KbdErrorText"},
                                            {StdErrorText, "StdErrorText"},
                                            {KeyErrorText, "KeyErrorText"},
-                                           {DatErrorText, "DatErrorText"}}) + " ";
+                                           {DatErrorText, "DatErrorText"}}) +
+             " ";
   return names;
 }
 

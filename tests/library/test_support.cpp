@@ -11,7 +11,9 @@ Bytes PlainContainer(std::string_view containerName, const std::vector<PackedFil
   for (const auto& s : subs) sizes.push_back(static_cast<std::uint32_t>(s.bytes.size()));
   const auto count = static_cast<std::uint16_t>(subs.size());
   Bytes out;
-  auto put = [&](const HeaderRecord& r) { out.append(reinterpret_cast<const char*>(r.data()), r.size()); };
+  auto put = [&](const HeaderRecord& r) {
+    out.append(reinterpret_cast<const char*>(r.data()), r.size());
+  };
   put(MainHead::Make(containerName, ContainerSize(sizes), count).Serialise());
   for (std::uint16_t i = 1; i <= count; ++i)
     put(MainFoll::Make(i, subs[i - 1].name, EntryOffset(sizes, i), i == count).Serialise());

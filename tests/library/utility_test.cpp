@@ -1,13 +1,13 @@
 // The path split, upper-casing, the file test and the keyboard setting.
-#include <gtest/gtest.h>
+#include "library/utility.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
 #include "library/error_report.h"
-#include "library/utility.h"
 #include "test_support.h"
 
 namespace zelmo {
@@ -39,10 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"A:README", "A:", "README", ""},
         SplitCase{"C:\\X\\A.B.C", "C:\\X\\", "A", ".B.C"},
         SplitCase{"C:\\X\\NAME.HTML", "C:\\X\\", "NAME", ".HTM"},
-        SplitCase{"C:TEST.SCT", "C:", "TEST", ".SCT"},
-        SplitCase{"TEST", "", "TEST", ""},
-        SplitCase{"", "", "", ""},
-        SplitCase{"C:\\X\\", "C:\\X\\", "", ""},
+        SplitCase{"C:TEST.SCT", "C:", "TEST", ".SCT"}, SplitCase{"TEST", "", "TEST", ""},
+        SplitCase{"", "", "", ""}, SplitCase{"C:\\X\\", "C:\\X\\", "", ""},
         SplitCase{"C:\\X\\.PROFILE", "C:\\X\\", "", ".PRO"},
         SplitCase{"C:\\A.B\\DATEI", "C:\\A.B\\", "DATEI", ""},
         SplitCase{"c:\\daten\\brief.txt", "c:\\daten\\", "brief", ".txt"},
@@ -62,7 +60,8 @@ TEST(LibraryUpperCase, ChangesOnlyTheLettersAToZ) {
   ASSERT_EQ(upper.size(), 255u) << "cut at 255 characters";
   for (int b = 0; b < 255; ++b) {
     const int expected = (b >= 'a' && b <= 'z') ? b - 32 : b;
-    EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<std::size_t>(b)]), expected) << "byte " << b;
+    EXPECT_EQ(static_cast<unsigned char>(upper[static_cast<std::size_t>(b)]), expected)
+        << "byte " << b;
   }
 }
 
@@ -91,14 +90,10 @@ TEST_F(LibraryFileExists, AnswersForEachKindOfPath) {
     bool exists;
   };
   const Case cases[] = {
-      {"", false},
-      {"DA.TXT", true},
-      {folder.Dos() + "\\DA.TXT", true},
-      {"KLEIN.TXT", true},          // the DOS view looks names up without regard to case
-      {"FEHLT.TXT", false},
-      {"NURLESEN.TXT", false},      // write-protected, for root as well
-      {"ORDNER", false},
-      {"FEHLT\\DA.TXT", false},
+      {"", false},          {"DA.TXT", true},         {folder.Dos() + "\\DA.TXT", true},
+      {"KLEIN.TXT", true},  // the DOS view looks names up without regard to case
+      {"FEHLT.TXT", false}, {"NURLESEN.TXT", false},  // write-protected, for root as well
+      {"ORDNER", false},    {"FEHLT\\DA.TXT", false},
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << '"' << c.path << '"';
 }

@@ -26,14 +26,16 @@ void MustPipe(int fds[2]) {
 
 // Reads the child's output (and, when errEnd is open, its standard error) until it closes
 // them or its time is up, then reaps it.
-ChildResult Collect(pid_t pid, int readEnd, Clock::time_point start, std::chrono::milliseconds limit, int errEnd = -1) {
+ChildResult Collect(pid_t pid, int readEnd, Clock::time_point start,
+                    std::chrono::milliseconds limit, int errEnd = -1) {
   ChildResult result;
   const Clock::time_point end = start + limit;
   char buffer[4096];
   int fds[2] = {readEnd, errEnd};
   std::string* into[2] = {&result.output, &result.errors};
   while (fds[0] >= 0 || fds[1] >= 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) {
       result.timedOut = true;
       ::kill(pid, SIGKILL);
@@ -57,8 +59,7 @@ ChildResult Collect(pid_t pid, int readEnd, Clock::time_point start, std::chrono
   for (int fd : fds)
     if (fd >= 0) ::close(fd);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
@@ -136,10 +137,16 @@ ChildResult RunProgram(const ProgramRun& run) {
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     switch (run.stdinKind) {
-      case ChildInput::kDevNull: StdinFromDevNull(); break;
-      case ChildInput::kClosed: ::close(STDIN_FILENO); break;
+      case ChildInput::kDevNull:
+        StdinFromDevNull();
+        break;
+      case ChildInput::kClosed:
+        ::close(STDIN_FILENO);
+        break;
       case ChildInput::kPipe:
-      case ChildInput::kSilentPipe: ::dup2(in[0], STDIN_FILENO); break;
+      case ChildInput::kSilentPipe:
+        ::dup2(in[0], STDIN_FILENO);
+        break;
     }
     ::dup2(out[1], STDOUT_FILENO);
     if (run.captureErrors) ::dup2(out[1], STDERR_FILENO);

@@ -38,7 +38,12 @@ ChildResult RunBodyInChild(const std::function<int()>& body, const ChildLimits& 
 template <class Body>
 ChildResult RunInChild(Body&& body, const ChildLimits& limits = {}) {
   if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
-    return RunBodyInChild([&] { body(); return 0; }, limits);
+    return RunBodyInChild(
+        [&] {
+          body();
+          return 0;
+        },
+        limits);
   } else {
     return RunBodyInChild([&] { return static_cast<int>(body()); }, limits);
   }
@@ -61,8 +66,8 @@ struct ProgramRun {
   bool inheritEnvironment = true;
   ChildInput stdinKind = ChildInput::kDevNull;
   std::string input;
-  bool captureErrors = false;  // standard error into output as well
-  bool separateErrors = false; // standard error into errors (instead of the test's own)
+  bool captureErrors = false;   // standard error into output as well
+  bool separateErrors = false;  // standard error into errors (instead of the test's own)
   std::chrono::milliseconds timeLimit{60000};
 };
 

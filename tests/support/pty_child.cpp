@@ -1,7 +1,6 @@
 #include "pty_child.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <linux/close_range.h>
 #include <sstream>
 
 extern char** environ;
@@ -262,8 +262,7 @@ ExitResult PtyChild::Kill() {
   if (auto result = TryReap()) return *result;
   kill(pid_, SIGKILL);
   int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
   ExitResult result;
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   if (WIFEXITED(status)) {

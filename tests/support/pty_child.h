@@ -16,9 +16,9 @@
 namespace zelmo::test_support {
 
 struct LaunchOptions {
-  std::string program;             // path of the executable, not searched in PATH
-  std::vector<std::string> args;   // without the program name
-  std::string workingDir;          // empty: the current directory
+  std::string program;            // path of the executable, not searched in PATH
+  std::vector<std::string> args;  // without the program name
+  std::string workingDir;         // empty: the current directory
   std::vector<std::pair<std::string, std::string>> extraEnv;
   int columns = 80;
   int rows = 25;

@@ -36,7 +36,9 @@ class ScratchFolder {
   // at once, where the upper-case form makes it scan / for a case-blind match of TMP. Tests
   // that resolve thousands of paths use it.
   const std::string& DosDirAsOnHost() const { return dosAsOnHost_; }
-  std::string DosAsOnHost(std::string_view relative) const { return dosAsOnHost_ + std::string(relative); }
+  std::string DosAsOnHost(std::string_view relative) const {
+    return dosAsOnHost_ + std::string(relative);
+  }
 
   // The current directory until the folder goes away (again: stays so).
   void Enter();

@@ -23,7 +23,8 @@ TEST(TestSupportScratchFolder, IsShortUpperCaseAndGoesAwayWithReadOnlyEntries) {
     EXPECT_EQ(made.parent_path(), "/tmp");
     const std::string name = made.filename().string();
     ASSERT_EQ(name.size(), 8u);
-    EXPECT_EQ(name.find_first_not_of("ZS0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << name;
+    EXPECT_EQ(name.find_first_not_of("ZS0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos)
+        << name;
     EXPECT_EQ(std::filesystem::current_path(), made);
     EXPECT_EQ(dir.Dos(), dos::CurrentDirectory());
     EXPECT_EQ(dir.DosDirAsOnHost(), "C:\\tmp\\" + name + "\\");
@@ -58,8 +59,16 @@ TEST(TestSupportChild, BodyResultOutputAndSignal) {
   const Case cases[] = {
       {"int body", RunInChild([] { return 7; }), 7, 0, ""},
       {"void body", RunInChild([] { std::printf("said"); }), 0, 0, "said"},
-      {"stdin is /dev/null", RunInChild([] { char c; return static_cast<int>(::read(0, &c, 1)); }), 0, 0, ""},
-      {"signal", RunInChild([] { ::raise(SIGTERM); return 0; }), -1, SIGTERM, ""},
+      {"stdin is /dev/null", RunInChild([] {
+         char c;
+         return static_cast<int>(::read(0, &c, 1));
+       }),
+       0, 0, ""},
+      {"signal", RunInChild([] {
+         ::raise(SIGTERM);
+         return 0;
+       }),
+       -1, SIGTERM, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.result.exitStatus, c.exitStatus) << c.what;

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "tui/core/commands.h"
+#include "scripted_terminal.h"
+#include "tui/app/application.h"
 #include "tui/app/desktop.h"
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_view.h"
+#include "tui/app/program.h"
+#include "tui/app/status_line.h"
 #include "tui/backend/headless.h"
 #include "tui/backend/keys.h"
-#include "tui/app/menu_view.h"
-#include "tui/app/menu_bar.h"
-#include "tui/app/program.h"
-#include "tui/app/application.h"
-#include "tui/app/status_line.h"
-#include "scripted_terminal.h"
+#include "tui/core/commands.h"
 
 namespace tui::testing {
 
@@ -40,42 +40,45 @@ class TestStatusLine : public TStatusLine {
   using TStatusLine::TStatusLine;
   std::string Hint(std::uint16_t helpCtx) override {
     switch (helpCtx) {
-      case hcOpenFile: return "Opens a file";
-      case hcSaveFile: return "Saves it";
-      case hcBuild: return "Builds";
-      default: return {};
+      case hcOpenFile:
+        return "Opens a file";
+      case hcSaveFile:
+        return "Saves it";
+      case hcBuild:
+        return "Builds";
+      default:
+        return {};
     }
   }
 };
 
 class TestApp : public TApplication {
  public:
-
   void InitMenuBar() override {
     TRect r = GetExtent();
     r.b.y = r.a.y + 1;
     MenuBar = Insert(std::make_unique<TMenuBar>(
         r, NewSubMenu("~F~ile", hcFileMenu,
                       NewItem("~O~pen...", "F3", kbF3, cmOpenFile, hcOpenFile,
-                      NewItem("~S~ave", "F2", kbF2, cmSaveFile, hcSaveFile,
-                      NewLine(
-                      NewItem("~B~uild", "F9", kbF9, cmBuild, hcBuild,
-                      NewLine(
-                      NewItem("E~x~it", "Alt+X", kbAltX, cmQuit, hcNoContext)))))),
-           NewSubMenu("~H~elp", hcHelpMenu,
-                      NewItem("~A~bout", "", 0, cmAboutBox, hcAboutBox)))));
+                              NewItem("~S~ave", "F2", kbF2, cmSaveFile, hcSaveFile,
+                                      NewLine(NewItem("~B~uild", "F9", kbF9, cmBuild, hcBuild,
+                                                      NewLine(NewItem("E~x~it", "Alt+X", kbAltX,
+                                                                      cmQuit, hcNoContext)))))),
+                      NewSubMenu("~H~elp", hcHelpMenu,
+                                 NewItem("~A~bout", "", 0, cmAboutBox, hcAboutBox)))));
   }
 
   void InitStatusLine() override {
     TRect r = GetExtent();
     r.a.y = r.b.y - 1;
     StatusLine = Insert(std::make_unique<TestStatusLine>(
-        r, NewStatusDef(0, 4999,
-                        NewStatusKey("~F1~ Help", kbF1, cmHelp,
-                        NewStatusKey("~F3~ Open", kbF3, cmOpenFile,
-                        NewStatusKey("~F9~ Build", kbF9, cmBuild,
-                        StdStatusKeys()))),
-           NewStatusDef(5000, 0xFFFF, NewStatusKey("~F1~ Help", kbF1, cmHelp, StdStatusKeys())))));
+        r,
+        NewStatusDef(
+            0, 4999,
+            NewStatusKey("~F1~ Help", kbF1, cmHelp,
+                         NewStatusKey("~F3~ Open", kbF3, cmOpenFile,
+                                      NewStatusKey("~F9~ Build", kbF9, cmBuild, StdStatusKeys()))),
+            NewStatusDef(5000, 0xFFFF, NewStatusKey("~F1~ Help", kbF1, cmHelp, StdStatusKeys())))));
   }
 
   void HandleEvent(TEvent& event) override {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "container_format.h"
-#include "error_report.h"
 #include "dos/short_string.h"
+#include "error_report.h"
 #include "key_file.h"
 
 namespace zelmo {
@@ -86,7 +86,8 @@ inline bool DatEof(DatFile& d) {
 inline void DatBlockRead(DatFile& d, void* buffer, std::uint16_t count) {
   // One byte already in the file's buffer: the whole read, its decryption and the cleared
   // error number, without a call.
-  if (static_cast<std::uint16_t>(d.RecSize * count) == 1 && d.File.RecSize == 1 && d.File.Handle.Buffered() > 0) {
+  if (static_cast<std::uint16_t>(d.RecSize * count) == 1 && d.File.RecSize == 1 &&
+      d.File.Handle.Buffered() > 0) {
     d.File.Handle.Read(buffer, 1);
     *static_cast<std::uint8_t*>(buffer) ^= d.File.Head.Key;
     d.Pos += 1;

@@ -24,7 +24,9 @@ bool IsKnownError(int code);
 // messages that name a file show it as the programs do (letters a-z upper-cased; for 2 only
 // its last component, for 3 only its folder).
 std::string Message(int code, std::string_view file = {});
-inline std::string Message(Error code, std::string_view file = {}) { return Message(Code(code), file); }
+inline std::string Message(Error code, std::string_view file = {}) {
+  return Message(Code(code), file);
+}
 
 // An error with the file it concerns; Ok when nothing failed.
 struct Status {

@@ -66,8 +66,8 @@ uint8_t zelmo_default_key(void);
 /* Writes a container of count files, stored_names[i] read from host_files[i], in that order;
  * form ZELMO_FORM_KEY or ZELMO_FORM_PLAIN; the main header names the target's file name.
  * See WriteContainer in zelmo.hpp. */
-int zelmo_write(const char* target, const char* const* stored_names, const char* const* host_files, size_t count,
-                int form, uint8_t key);
+int zelmo_write(const char* target, const char* const* stored_names, const char* const* host_files,
+                size_t count, int form, uint8_t key);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,9 @@
 #include "tui/app/desktop.h"
-#include "tui/app/background.h"
 
 #include <cmath>
 #include <vector>
+
+#include "tui/app/background.h"
 
 namespace tui {
 
@@ -42,7 +43,8 @@ void TDeskTop::HandleEvent(TEvent& event) {
       }
       ClearEvent(event);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -61,7 +63,8 @@ void TDeskTop::Cascade(const TRect& area) {
   int n = static_cast<int>(views.size());
   for (int i = 0; i < n; ++i) {
     TRect r(area.a.x + i, area.a.y + i, area.b.x, area.b.y);
-    if (r.Width() < 16 || r.Height() < 6) r = TRect(area.b.x - 16, area.b.y - 6, area.b.x, area.b.y);
+    if (r.Width() < 16 || r.Height() < 6)
+      r = TRect(area.b.x - 16, area.b.y - 6, area.b.x, area.b.y);
     views[static_cast<std::size_t>(i)]->Locate(r);
   }
 }

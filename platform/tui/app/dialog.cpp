@@ -20,9 +20,12 @@ const TPalette& TDialog::GetPalette() const {
   static const TPalette blue = block(kAppBlueDialog);
   static const TPalette cyan = block(kAppCyanDialog);
   switch (Palette) {
-    case dpBlueDialog: return blue;
-    case dpCyanDialog: return cyan;
-    default: return gray;
+    case dpBlueDialog:
+      return blue;
+    case dpCyanDialog:
+      return cyan;
+    default:
+      return gray;
   }
 }
 
@@ -55,10 +58,12 @@ void TDialog::HandleEvent(TEvent& event) {
             ClearEvent(event);
           }
           break;
-        default: break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -115,8 +115,7 @@ void TFrame::Draw() {
 
 bool TFrame::IconPressed(TEvent& event, int x) {
   // Tracks the press until the release; true when released on the icon.
-  while (MouseEvent(event, evMouseMove | evMouseAuto)) {
-  }
+  while (MouseEvent(event, evMouseMove | evMouseAuto)) {}
   TPoint m = MakeLocal(event.mouse.where);
   return m.y == 0 && m.x >= x && m.x < x + 3;
 }
@@ -156,7 +155,8 @@ void TFrame::HandleEvent(TEvent& event) {
       TPoint min, max;
       Owner->SizeLimits(min, max);
       TRect limits = Owner->Owner != nullptr ? Owner->Owner->GetExtent() : Owner->GetBounds();
-      Owner->DragView(event, static_cast<std::uint8_t>(Owner->DragMode | dmDragMove), limits, min, max);
+      Owner->DragView(event, static_cast<std::uint8_t>(Owner->DragMode | dmDragMove), limits, min,
+                      max);
       ClearEvent(event);
     }
     return;
@@ -165,7 +165,8 @@ void TFrame::HandleEvent(TEvent& event) {
     TPoint min, max;
     Owner->SizeLimits(min, max);
     TRect limits = Owner->Owner != nullptr ? Owner->Owner->GetExtent() : Owner->GetBounds();
-    Owner->DragView(event, static_cast<std::uint8_t>(Owner->DragMode | dmDragGrow), limits, min, max);
+    Owner->DragView(event, static_cast<std::uint8_t>(Owner->DragMode | dmDragGrow), limits, min,
+                    max);
     ClearEvent(event);
   }
 }

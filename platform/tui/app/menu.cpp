@@ -4,8 +4,9 @@ namespace tui {
 
 TMenu::TMenu(std::unique_ptr<TMenuItem> items) : Items(std::move(items)) { Default = Items.get(); }
 
-std::unique_ptr<TMenuItem> NewItem(std::string_view name, std::string_view param, std::uint16_t keyCode,
-                                   std::uint16_t command, std::uint16_t helpCtx, std::unique_ptr<TMenuItem> next) {
+std::unique_ptr<TMenuItem> NewItem(std::string_view name, std::string_view param,
+                                   std::uint16_t keyCode, std::uint16_t command,
+                                   std::uint16_t helpCtx, std::unique_ptr<TMenuItem> next) {
   auto item = std::make_unique<TMenuItem>();
   item->Name = std::string(name);
   item->Param = std::string(param);
@@ -22,7 +23,8 @@ std::unique_ptr<TMenuItem> NewLine(std::unique_ptr<TMenuItem> next) {
   return item;
 }
 
-std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx, std::unique_ptr<TMenu> menu,
+std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx,
+                                      std::unique_ptr<TMenu> menu,
                                       std::unique_ptr<TMenuItem> next) {
   auto item = std::make_unique<TMenuItem>();
   item->Name = std::string(name);
@@ -32,7 +34,8 @@ std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpC
   return item;
 }
 
-std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx, std::unique_ptr<TMenuItem> items,
+std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx,
+                                      std::unique_ptr<TMenuItem> items,
                                       std::unique_ptr<TMenuItem> next) {
   return NewSubMenu(name, helpCtx, std::make_unique<TMenu>(std::move(items)), std::move(next));
 }

@@ -1,10 +1,11 @@
+#include "tui/app/menu_bar.h"
+
 #include <algorithm>
 
-#include "tui/core/group.h"
-#include "tui/backend/keys.h"
-#include "tui/app/menu_view.h"
-#include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
+#include "tui/app/menu_view.h"
+#include "tui/backend/keys.h"
+#include "tui/core/group.h"
 
 namespace tui {
 
@@ -22,7 +23,8 @@ TMenuBar::~TMenuBar() { CloseBoxesFrom(0); }
 
 TRect TMenuBar::GetItemRect(const TMenuItem* item) const {
   int x = 1;
-  for (const TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr; p = p->Next.get()) {
+  for (const TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr;
+       p = p->Next.get()) {
     int w = CStrLen(p->Name) + 2;
     if (p == item) return TRect(x, 0, x + w, 1);
     x += w;
@@ -37,7 +39,8 @@ void TMenuBar::Draw() {
   TAttrPair selectedDisabled = GetColor(0x0505);
   TDrawBuffer b;
   b.MoveChar(0, ' ', static_cast<std::uint8_t>(normal & 0xFF), Size.x);
-  for (TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr; p = p->Next.get()) {
+  for (TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr;
+       p = p->Next.get()) {
     if (p->IsLine()) continue;
     TRect r = GetItemRect(p);
     if (r.a.x >= Size.x) break;
@@ -105,7 +108,8 @@ void TMenuBar::HandleEvent(TEvent& event) {
     case evCommand:
       if (event.message.command == cmMenu) run(Start::kKeyboard, nullptr, nullptr);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -118,8 +122,10 @@ void TMenuBar::CloseBoxesFrom(std::size_t level) {
   while (boxes_.size() > level) {
     TMenuBox* box = boxes_.back();
     boxes_.pop_back();
-    if (box->Owner != nullptr) box->Owner->Delete(box);  // disposes it
-    else delete box;
+    if (box->Owner != nullptr)
+      box->Owner->Delete(box);  // disposes it
+    else
+      delete box;
   }
 }
 
@@ -147,9 +153,11 @@ void TMenuBar::MoveCurrent(TMenuView* view, bool forwards) {
   std::vector<TMenuItem*> items;
   for (TMenuItem* p = menu->Items.get(); p != nullptr; p = p->Next.get()) items.push_back(p);
   std::size_t n = items.size();
-  std::size_t at = static_cast<std::size_t>(std::find(items.begin(), items.end(), view->Current) - items.begin());
+  std::size_t at = static_cast<std::size_t>(std::find(items.begin(), items.end(), view->Current) -
+                                            items.begin());
   for (std::size_t k = 1; k <= n; ++k) {
-    std::size_t i = at >= n ? (forwards ? k - 1 : n - k) : (forwards ? (at + k) % n : (at + n - k) % n);
+    std::size_t i =
+        at >= n ? (forwards ? k - 1 : n - k) : (forwards ? (at + k) % n : (at + n - k) % n);
     TMenuItem* p = items[i];
     // Disabled items are reachable too (they show their hint); only lines are skipped.
     if (p->IsLine()) continue;
@@ -162,7 +170,8 @@ void TMenuBar::MoveCurrent(TMenuView* view, bool forwards) {
 bool TMenuBar::Choose(TMenuView* view, TMenuItem* item, std::uint16_t& command) {
   if (item == nullptr || item->IsLine()) return false;
   if (item->IsSubMenu()) {
-    if (view == this) SelectTitle(item, true);
+    if (view == this)
+      SelectTitle(item, true);
     else {
       view->Current = item;
       view->DrawView();
@@ -191,7 +200,8 @@ bool TMenuBar::HandleMenuKey(TEvent& event, std::uint16_t& command) {
         CloseBoxesFrom(boxes_.size() - 1);
         return false;
       }
-      if (deep != this && key == kbRight && deep->Current != nullptr && deep->Current->IsSubMenu()) {
+      if (deep != this && key == kbRight && deep->Current != nullptr &&
+          deep->Current->IsSubMenu()) {
         return Choose(deep, deep->Current, command);
       }
       bool reopen = !boxes_.empty();
@@ -223,7 +233,8 @@ bool TMenuBar::HandleMenuKey(TEvent& event, std::uint16_t& command) {
         return false;
       }
       return Choose(deep, deep->Current, command);
-    default: break;
+    default:
+      break;
   }
   char alt = GetAltChar(key);
   if (alt != 0) {
@@ -311,7 +322,8 @@ bool TMenuBar::HandleMenuMouse(TEvent& event, std::uint16_t& command) {
       if (hit == nullptr) return true;
       if (hit == this || item == nullptr || item->IsSubMenu()) return false;
       return Choose(hit, item, command);
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -368,7 +380,8 @@ std::uint16_t TMenuBar::Execute() {
       case evBroadcast:
         Owner->HandleEvent(e);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   guard.bar = nullptr;

@@ -1,9 +1,9 @@
-#include "tui/app/menu_view.h"
-#include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
 
 #include <algorithm>
 
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_view.h"
 #include "tui/core/draw_buffer.h"
 #include "tui/core/group.h"
 
@@ -25,8 +25,10 @@ BoxSize MeasureBox(const TMenu* menu) {
       ++rows;
       if (p->IsLine()) continue;
       int w = CStrLen(p->Name) + 6;
-      if (p->IsSubMenu()) w += 3;
-      else if (!p->Param.empty()) w += CStrLen(p->Param) + 2;
+      if (p->IsSubMenu())
+        w += 3;
+      else if (!p->Param.empty())
+        w += CStrLen(p->Param) + 2;
       width = std::max(width, w);
     }
   }
@@ -55,7 +57,8 @@ TRect TMenuBox::BoundsFor(const TRect& anchor, const TMenu* menu, TPoint screen,
 
 TMenuBox::TMenuBox(const TRect& anchor, TMenu* menu, TMenuView* parent)
     : TMenuView(TRect(0, 0, 0, 0), menu, parent) {
-  TPoint screen = parent != nullptr && parent->Owner != nullptr ? parent->Owner->Size : TPoint(80, 25);
+  TPoint screen =
+      parent != nullptr && parent->Owner != nullptr ? parent->Owner->Size : TPoint(80, 25);
   SetBounds(BoundsFor(anchor, menu, screen, dynamic_cast<TMenuBar*>(parent) != nullptr));
   State = static_cast<std::uint16_t>(State | sfShadow);
   // A box opens on its first item (or the menu's default), enabled or not: the user sees
@@ -63,16 +66,23 @@ TMenuBox::TMenuBox(const TRect& anchor, TMenu* menu, TMenuView* parent)
   if (menu != nullptr) {
     TMenuItem* start = menu->Default != nullptr ? menu->Default : menu->Items.get();
     for (TMenuItem* p = start; p != nullptr; p = p->Next.get())
-      if (!p->IsLine()) { Current = p; break; }
+      if (!p->IsLine()) {
+        Current = p;
+        break;
+      }
     if (Current == nullptr)
       for (TMenuItem* p = menu->Items.get(); p != nullptr && p != start; p = p->Next.get())
-        if (!p->IsLine()) { Current = p; break; }
+        if (!p->IsLine()) {
+          Current = p;
+          break;
+        }
   }
 }
 
 TRect TMenuBox::GetItemRect(const TMenuItem* item) const {
   int row = 1;
-  for (const TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr; p = p->Next.get(), ++row)
+  for (const TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr;
+       p = p->Next.get(), ++row)
     if (p == item) return TRect(2, row, Size.x - 2, row + 1);
   return TRect(0, 0, 0, 0);
 }
@@ -95,7 +105,8 @@ void TMenuBox::Draw() {
   border(static_cast<char>(0xDA), static_cast<char>(0xC4), static_cast<char>(0xBF));
   WriteLine(0, 0, w, 1, b);
   int y = 1;
-  for (TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr; p = p->Next.get(), ++y) {
+  for (TMenuItem* p = Menu != nullptr ? Menu->Items.get() : nullptr; p != nullptr;
+       p = p->Next.get(), ++y) {
     if (p->IsLine()) {
       border(static_cast<char>(0xC3), static_cast<char>(0xC4), static_cast<char>(0xB4));
     } else {
@@ -110,7 +121,8 @@ void TMenuBox::Draw() {
       if (p->IsSubMenu()) {
         b.MoveChar(w - 4, static_cast<char>(0x10), color, 1);
       } else if (!p->Param.empty()) {
-        b.MoveCStr(w - 3 - CStrLen(p->Param), p->Param, static_cast<TAttrPair>(color | (color << 8)));
+        b.MoveCStr(w - 3 - CStrLen(p->Param), p->Param,
+                   static_cast<TAttrPair>(color | (color << 8)));
       }
       if (ShowMarkers && sel) {
         b.PutChar(2, static_cast<char>(0x10));

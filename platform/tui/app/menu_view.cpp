@@ -1,11 +1,12 @@
 #include "tui/app/menu_view.h"
 
-#include "tui/core/draw_buffer.h"
 #include "tui/backend/keys.h"
+#include "tui/core/draw_buffer.h"
 
 namespace tui {
 
-TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parent) : TView(bounds), Menu(menu), ParentMenu(parent) {
+TMenuView::TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parent)
+    : TView(bounds), Menu(menu), ParentMenu(parent) {
   EventMask = static_cast<std::uint16_t>(EventMask | evBroadcast);
 }
 

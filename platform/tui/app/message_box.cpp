@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "tui/controls/button.h"
 #include "tui/app/dialog.h"
 #include "tui/app/program.h"
+#include "tui/controls/button.h"
 #include "tui/controls/static_text.h"
 
 namespace tui {
@@ -15,17 +15,17 @@ namespace tui {
 using namespace dos::literals;
 
 std::uint16_t MessageBoxRect(const TRect& bounds, std::string_view message, std::uint16_t options) {
-  static constexpr std::string_view kTitles[] = {"Warnung"_cp437, "Fehler"_cp437, "Information"_cp437,
-                                                 "Bestätigung"_cp437};
+  static constexpr std::string_view kTitles[] = {"Warnung"_cp437, "Fehler"_cp437,
+                                                 "Information"_cp437, "Bestätigung"_cp437};
   struct ButtonChoice {
     std::uint16_t flag;
     std::string_view title;
     std::uint16_t command;
   };
   static constexpr ButtonChoice kButtons[] = {{mfYesButton, "~J~a"_cp437, cmYes},
-                                            {mfNoButton, "~N~ein"_cp437, cmNo},
-                                            {mfOKButton, "O~K~"_cp437, cmOK},
-                                            {mfCancelButton, "Abbruch"_cp437, cmCancel}};
+                                              {mfNoButton, "~N~ein"_cp437, cmNo},
+                                              {mfOKButton, "O~K~"_cp437, cmOK},
+                                              {mfCancelButton, "Abbruch"_cp437, cmCancel}};
   constexpr int kButtonWidth = 10;
   constexpr int kGap = 2;
 
@@ -40,8 +40,8 @@ std::uint16_t MessageBoxRect(const TRect& bounds, std::string_view message, std:
   int x = (size.x - total) / 2;
   bool first = true;
   for (const ButtonChoice* b : chosen) {
-    dialog->Insert(std::make_unique<TButton>(TRect(x, size.y - 3, x + kButtonWidth, size.y - 1), b->title, b->command,
-                                             first ? bfDefault : bfNormal));
+    dialog->Insert(std::make_unique<TButton>(TRect(x, size.y - 3, x + kButtonWidth, size.y - 1),
+                                             b->title, b->command, first ? bfDefault : bfNormal));
     first = false;
     x += kButtonWidth + kGap;
   }

@@ -1,18 +1,18 @@
 #include "tui/app/program.h"
-#include "tui/app/application.h"
 
 #include <cstdint>
 
+#include "core/draw_internal.h"
+#include "tui/app/application.h"
 #include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
-#include "core/draw_internal.h"
+#include "tui/app/menu_bar.h"
+#include "tui/app/menu_view.h"
+#include "tui/app/status_line.h"
+#include "tui/backend/keys.h"
 #include "tui/core/event_driver.h"
 #include "tui/core/heap.h"
-#include "tui/backend/keys.h"
-#include "tui/app/menu_view.h"
-#include "tui/app/menu_bar.h"
 #include "tui/core/screen.h"
-#include "tui/app/status_line.h"
 
 namespace tui {
 
@@ -102,7 +102,9 @@ void TProgram::Run() {
   Execute();
 }
 
-void TProgram::UpdateCursor() { detail::UpdateScreenCursor(TheTopView != nullptr ? TheTopView : this); }
+void TProgram::UpdateCursor() {
+  detail::UpdateScreenCursor(TheTopView != nullptr ? TheTopView : this);
+}
 
 bool TProgram::TakeEvent(TEvent& event, int timeoutMs) {
   for (;;) {
@@ -142,7 +144,8 @@ void TProgram::GetEvent(TEvent& event) {
   // look at the event, so other buttons must not give commands here.
   if (StatusLine != nullptr) {
     if (event.what == evKeyDown ||
-        (event.what == evMouseDown && event.mouse.buttons == mbLeftButton && ViewAt(event.mouse.where) == StatusLine))
+        (event.what == evMouseDown && event.mouse.buttons == mbLeftButton &&
+         ViewAt(event.mouse.where) == StatusLine))
       StatusLine->HandleEvent(event);
   }
   if (event.what == evCommand && !CommandEnabled(event.message.command)) event = TEvent{};
@@ -155,7 +158,9 @@ void TProgram::HandleEvent(TEvent& event) {
     char c = GetAltChar(event.keyDown.keyCode);
     if (c >= '1' && c <= '9' && DeskTop != nullptr) {
       auto number = static_cast<std::intptr_t>(c - '0');
-      if (Message(DeskTop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(number)) != nullptr) ClearEvent(event);
+      if (Message(DeskTop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(number)) !=
+          nullptr)
+        ClearEvent(event);
     }
   }
   TGroup::HandleEvent(event);

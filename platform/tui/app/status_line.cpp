@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "tui/core/draw_buffer.h"
 #include "tui/backend/keys.h"
+#include "tui/core/draw_buffer.h"
 
 namespace tui {
 
-std::unique_ptr<TStatusDef> NewStatusDef(std::uint16_t min, std::uint16_t max, std::unique_ptr<TStatusItem> items,
+std::unique_ptr<TStatusDef> NewStatusDef(std::uint16_t min, std::uint16_t max,
+                                         std::unique_ptr<TStatusItem> items,
                                          std::unique_ptr<TStatusDef> next) {
   auto def = std::make_unique<TStatusDef>();
   def->Min = min;
@@ -17,7 +18,8 @@ std::unique_ptr<TStatusDef> NewStatusDef(std::uint16_t min, std::uint16_t max, s
   return def;
 }
 
-std::unique_ptr<TStatusItem> NewStatusKey(std::string_view text, std::uint16_t keyCode, std::uint16_t command,
+std::unique_ptr<TStatusItem> NewStatusKey(std::string_view text, std::uint16_t keyCode,
+                                          std::uint16_t command,
                                           std::unique_ptr<TStatusItem> next) {
   auto item = std::make_unique<TStatusItem>();
   item->Text = std::string(text);
@@ -28,16 +30,20 @@ std::unique_ptr<TStatusItem> NewStatusKey(std::string_view text, std::uint16_t k
 }
 
 std::unique_ptr<TStatusItem> StdStatusKeys(std::unique_ptr<TStatusItem> next) {
-  return NewStatusKey("", kbAltX, cmQuit,
-         NewStatusKey("", kbF10, cmMenu,
-         NewStatusKey("", kbAltF3, cmClose,
-         NewStatusKey("", kbF5, cmZoom,
-         NewStatusKey("", kbCtrlF5, cmResize,
-         NewStatusKey("", kbF6, cmNext,
-         NewStatusKey("", kbShiftF6, cmPrev, std::move(next))))))));
+  return NewStatusKey(
+      "", kbAltX, cmQuit,
+      NewStatusKey(
+          "", kbF10, cmMenu,
+          NewStatusKey("", kbAltF3, cmClose,
+                       NewStatusKey("", kbF5, cmZoom,
+                                    NewStatusKey("", kbCtrlF5, cmResize,
+                                                 NewStatusKey("", kbF6, cmNext,
+                                                              NewStatusKey("", kbShiftF6, cmPrev,
+                                                                           std::move(next))))))));
 }
 
-TStatusLine::TStatusLine(const TRect& bounds, std::unique_ptr<TStatusDef> defs) : TView(bounds), defs_(std::move(defs)) {
+TStatusLine::TStatusLine(const TRect& bounds, std::unique_ptr<TStatusDef> defs)
+    : TView(bounds), defs_(std::move(defs)) {
   GrowMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
   Options = static_cast<std::uint16_t>(Options | ofPreProcess);
   EventMask = static_cast<std::uint16_t>(EventMask | evBroadcast);
@@ -75,7 +81,9 @@ void TStatusLine::Update() {
   }
 }
 
-int TStatusLine::ItemWidth(const TStatusItem& item) { return item.Text.empty() ? 0 : CStrLen(item.Text) + 2; }
+int TStatusLine::ItemWidth(const TStatusItem& item) {
+  return item.Text.empty() ? 0 : CStrLen(item.Text) + 2;
+}
 
 TStatusItem* TStatusLine::ItemAt(int x) const {
   int col = 0;
@@ -104,7 +112,8 @@ void TStatusLine::DrawSelect(TStatusItem* selected) {
     // Only an item that fits whole is drawn: a cut one would leave stray letters at the edge.
     if (x + w <= std::min(Size.x, TDrawBuffer::kMaxWidth)) {
       bool enabled = CommandEnabled(p->Command);
-      TAttrPair c = p == selected ? (enabled ? select : selectDisabled) : (enabled ? normal : disabled);
+      TAttrPair c =
+          p == selected ? (enabled ? select : selectDisabled) : (enabled ? normal : disabled);
       b.MoveChar(x, ' ', static_cast<std::uint8_t>(c & 0xFF), w);
       b.MoveCStr(x + 1, p->Text, c);
     }
@@ -126,7 +135,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
       TStatusItem* tracked = nullptr;
       bool first = true;
       do {
-        TStatusItem* p = MouseInView(event.mouse.where) ? ItemAt(MakeLocal(event.mouse.where).x) : nullptr;
+        TStatusItem* p =
+            MouseInView(event.mouse.where) ? ItemAt(MakeLocal(event.mouse.where).x) : nullptr;
         if (p != tracked || first) {
           DrawSelect(p);
           tracked = p;
@@ -156,7 +166,8 @@ void TStatusLine::HandleEvent(TEvent& event) {
     case evBroadcast:
       if (event.message.command == cmCommandSetChanged) DrawView();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

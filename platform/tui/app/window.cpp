@@ -45,7 +45,8 @@ void TWindow::HandleEvent(TEvent& event) {
         if ((Flags & (wfMove | wfGrow)) && Owner != nullptr && (info == nullptr || info == this)) {
           TPoint min, max;
           SizeLimits(min, max);
-          DragView(event, static_cast<std::uint8_t>(DragMode | (Flags & (wfMove | wfGrow))), Owner->GetExtent(), min, max);
+          DragView(event, static_cast<std::uint8_t>(DragMode | (Flags & (wfMove | wfGrow))),
+                   Owner->GetExtent(), min, max);
           ClearEvent(event);
         }
         break;
@@ -69,7 +70,8 @@ void TWindow::HandleEvent(TEvent& event) {
           ClearEvent(event);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   } else if (event.what == evKeyDown) {
     if (event.keyDown.keyCode == kbTab) {
@@ -97,8 +99,10 @@ void TWindow::SetState(std::uint16_t flag, bool enable) {
     if (Flags & (wfGrow | wfMove)) windowCommands += cmResize;
     if (Flags & wfClose) windowCommands += cmClose;
     if (Flags & wfZoom) windowCommands += cmZoom;
-    if (enable) EnableCommands(windowCommands);
-    else DisableCommands(windowCommands);
+    if (enable)
+      EnableCommands(windowCommands);
+    else
+      DisableCommands(windowCommands);
   }
 }
 
@@ -112,9 +116,12 @@ const TPalette& TWindow::GetPalette() const {
   static const TPalette cyan{16, 17, 18, 19, 20, 21, 22, 23};
   static const TPalette gray{24, 25, 26, 27, 28, 29, 30, 31};
   switch (Palette) {
-    case wpCyanWindow: return cyan;
-    case wpGrayWindow: return gray;
-    default: return blue;
+    case wpCyanWindow:
+      return cyan;
+    case wpGrayWindow:
+      return gray;
+    default:
+      return blue;
   }
 }
 

@@ -6,7 +6,8 @@
 
 namespace tui {
 
-HeadlessDisplay::HeadlessDisplay(int width, int height, int colors) : size_(width, height), colors_(colors) {
+HeadlessDisplay::HeadlessDisplay(int width, int height, int colors)
+    : size_(width, height), colors_(colors) {
   SetSize(width, height);
 }
 
@@ -112,11 +113,14 @@ HeadlessInput& HeadlessInput::Move(int x, int y) {
   return *this;
 }
 
-HeadlessInput& HeadlessInput::Click(int x, int y, std::uint8_t button) { return Press(x, y, button).Release(x, y, button); }
+HeadlessInput& HeadlessInput::Click(int x, int y, std::uint8_t button) {
+  return Press(x, y, button).Release(x, y, button);
+}
 
 HeadlessInput& HeadlessInput::Wheel(int x, int y, bool up) {
   Step s;
-  s.raw = MouseRaw(up ? RawInput::MouseAction::kWheelUp : RawInput::MouseAction::kWheelDown, x, y, 0);
+  s.raw =
+      MouseRaw(up ? RawInput::MouseAction::kWheelUp : RawInput::MouseAction::kWheelDown, x, y, 0);
   script_.push_back(std::move(s));
   return *this;
 }
@@ -187,7 +191,8 @@ bool HeadlessInput::Next(RawInput& out, int timeoutMs) {
   }
 }
 
-HeadlessTerminal::HeadlessTerminal(int width, int height, int colors) : display(width, height, colors) {
+HeadlessTerminal::HeadlessTerminal(int width, int height, int colors)
+    : display(width, height, colors) {
   TScreen::Install(&display, &input);
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tui/core/group.h"
 #include "tui/backend/keys.h"
+#include "tui/core/group.h"
 
 namespace tui {
 namespace {
@@ -17,9 +17,15 @@ constexpr char kShadowLower = static_cast<char>(0xDC);  // ▄
 constexpr char kShadowUpper = static_cast<char>(0xDF);  // ▀
 }  // namespace
 
-TButton::TButton(const TRect& bounds, std::string_view title, std::uint16_t command, std::uint8_t flags)
-    : TView(bounds), Title(title), Command(command), Flags(flags), AmDefault((flags & bfDefault) != 0) {
-  Options = static_cast<std::uint16_t>(Options | ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess);
+TButton::TButton(const TRect& bounds, std::string_view title, std::uint16_t command,
+                 std::uint8_t flags)
+    : TView(bounds),
+      Title(title),
+      Command(command),
+      Flags(flags),
+      AmDefault((flags & bfDefault) != 0) {
+  Options = static_cast<std::uint16_t>(Options | ofSelectable | ofFirstClick | ofPreProcess |
+                                       ofPostProcess);
   EventMask = static_cast<std::uint16_t>(EventMask | evBroadcast);
   if (!CommandEnabled(command)) State = static_cast<std::uint16_t>(State | sfDisabled);
 }
@@ -34,10 +40,14 @@ void TButton::Draw() { DrawState(false); }
 
 void TButton::DrawState(bool down) {
   TAttrPair c;
-  if (State & sfDisabled) c = GetColor(cDisabled);
-  else if (State & sfFocused) c = GetColor(cSelected);
-  else if (AmDefault) c = GetColor(cDefault);
-  else c = GetColor(cNormal);
+  if (State & sfDisabled)
+    c = GetColor(cDisabled);
+  else if (State & sfFocused)
+    c = GetColor(cSelected);
+  else if (AmDefault)
+    c = GetColor(cDefault);
+  else
+    c = GetColor(cNormal);
   auto face = static_cast<std::uint8_t>(c & 0xFF);
   auto shadow = static_cast<std::uint8_t>(GetColor(cShadow));
   // Column 0 belongs to the dialog behind (blank in the shadow colour); the face runs from
@@ -53,7 +63,8 @@ void TButton::DrawState(bool down) {
   for (int y = 0; y < faceRows; ++y) {
     b.MoveChar(0, ' ', shadow, w);
     if (faceRight >= faceLeft) b.MoveChar(faceLeft, ' ', face, faceRight - faceLeft + 1);
-    if (!down && w >= 2) b.MoveChar(w - 1, y == 0 ? kShadowLower : static_cast<char>(0xDB), shadow, 1);
+    if (!down && w >= 2)
+      b.MoveChar(w - 1, y == 0 ? kShadowLower : static_cast<char>(0xDB), shadow, 1);
     if (y == titleRow) {
       int len = CStrLen(Title);
       int offset = (Flags & bfLeftJust) ? 1 : std::max(1, (w - 2 - len) / 2);
@@ -134,9 +145,11 @@ void TButton::HandleEvent(TEvent& event) {
     }
     case evKeyDown: {
       char c = HotKey(Title);
-      bool hot = c != 0 && (event.keyDown.keyCode == GetAltCode(c) ||
-                            (Owner != nullptr && Owner->Phase == phPostProcess && event.keyDown.charCode != 0 &&
-                             HotKeyUpper(static_cast<char>(event.keyDown.charCode)) == HotKeyUpper(c)));
+      bool hot =
+          c != 0 &&
+          (event.keyDown.keyCode == GetAltCode(c) ||
+           (Owner != nullptr && Owner->Phase == phPostProcess && event.keyDown.charCode != 0 &&
+            HotKeyUpper(static_cast<char>(event.keyDown.charCode)) == HotKeyUpper(c)));
       bool space = (State & sfFocused) && event.keyDown.charCode == ' ' &&
                    (Owner == nullptr || Owner->Phase == phFocused);
       if (hot || space) {
@@ -165,10 +178,12 @@ void TButton::HandleEvent(TEvent& event) {
           if (disabled != ((State & sfDisabled) != 0)) SetState(sfDisabled, disabled);
           break;
         }
-        default: break;
+        default:
+          break;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

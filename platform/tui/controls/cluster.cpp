@@ -1,11 +1,11 @@
 #include "tui/controls/cluster.h"
-#include "tui/controls/check_boxes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tui/core/group.h"
 #include "tui/backend/keys.h"
+#include "tui/controls/check_boxes.h"
+#include "tui/core/group.h"
 
 namespace tui {
 
@@ -101,8 +101,7 @@ void TCluster::HandleEvent(TEvent& event) {
       DrawView();
     }
     // The item is pressed when the button goes up over it.
-    while (MouseEvent(event, evMouseMove)) {
-    }
+    while (MouseEvent(event, evMouseMove)) {}
     if (item >= 0 && FindSel(MakeLocal(event.mouse.where)) == item) {
       Press(item);
       DrawView();
@@ -115,11 +114,20 @@ void TCluster::HandleEvent(TEvent& event) {
   if (Owner && (State & sfFocused) && Owner->Phase == phFocused) {
     int target = -1;
     switch (event.keyDown.keyCode) {
-      case kbUp: target = Sel > 0 ? Sel - 1 : ItemCount() - 1; break;
-      case kbDown: target = Sel + 1 < ItemCount() ? Sel + 1 : 0; break;
-      case kbLeft: target = Sel - rows >= 0 ? Sel - rows : Sel; break;
-      case kbRight: target = Sel + rows < ItemCount() ? Sel + rows : Sel; break;
-      default: break;
+      case kbUp:
+        target = Sel > 0 ? Sel - 1 : ItemCount() - 1;
+        break;
+      case kbDown:
+        target = Sel + 1 < ItemCount() ? Sel + 1 : 0;
+        break;
+      case kbLeft:
+        target = Sel - rows >= 0 ? Sel - rows : Sel;
+        break;
+      case kbRight:
+        target = Sel + rows < ItemCount() ? Sel + rows : Sel;
+        break;
+      default:
+        break;
     }
     if (target >= 0) {
       Sel = target;
@@ -141,7 +149,8 @@ void TCluster::HandleEvent(TEvent& event) {
     char hot = HotKeyUpper(HotKey(strings_[static_cast<std::size_t>(i)]));
     if (!hot) continue;
     bool altHit = GetAltCode(hot) != 0 && event.keyDown.keyCode == GetAltCode(hot);
-    bool plainHit = event.keyDown.charCode != 0 && HotKeyUpper(static_cast<char>(event.keyDown.charCode)) == hot &&
+    bool plainHit = event.keyDown.charCode != 0 &&
+                    HotKeyUpper(static_cast<char>(event.keyDown.charCode)) == hot &&
                     (event.keyDown.controlKeyState & kbAltShift) == 0 &&
                     (Owner && (Owner->Phase == phPostProcess || (State & sfFocused)));
     if (altHit || plainHit) {

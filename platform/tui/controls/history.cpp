@@ -1,14 +1,14 @@
 #include "tui/controls/history.h"
-#include "tui/controls/history_window.h"
-#include "tui/controls/history_viewer.h"
 
 #include <algorithm>
 #include <map>
 
 #include "tui/app/frame.h"
-#include "tui/core/group.h"
-#include "tui/controls/input_line.h"
 #include "tui/backend/keys.h"
+#include "tui/controls/history_viewer.h"
+#include "tui/controls/history_window.h"
+#include "tui/controls/input_line.h"
+#include "tui/core/group.h"
 
 namespace tui {
 namespace {
@@ -62,7 +62,8 @@ std::string THistoryViewer::GetText(int item, int maxLen) {
 
 int THistoryViewer::HistoryWidth() const {
   int width = 0;
-  for (int i = 0; i < HistoryCount(HistoryId); ++i) width = std::max(width, static_cast<int>(HistoryStr(HistoryId, i).size()));
+  for (int i = 0; i < HistoryCount(HistoryId); ++i)
+    width = std::max(width, static_cast<int>(HistoryStr(HistoryId, i).size()));
   return width;
 }
 

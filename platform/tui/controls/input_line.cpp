@@ -34,7 +34,9 @@ void TInputLine::Draw() {
   TDrawBuffer b;
   b.MoveChar(0, ' ', color, Size.x);
   int w = Visible();
-  std::string shown = FirstPos < Len() ? Data.substr(static_cast<std::size_t>(FirstPos), static_cast<std::size_t>(w)) : "";
+  std::string shown = FirstPos < Len() ? Data.substr(static_cast<std::size_t>(FirstPos),
+                                                     static_cast<std::size_t>(w))
+                                       : "";
   b.MoveStr(1, shown, color);
   if (focused && SelStart < SelEnd) {
     std::uint8_t sel = static_cast<std::uint8_t>(GetColor(3));
@@ -51,8 +53,10 @@ void TInputLine::Draw() {
 
 void TInputLine::SetState(std::uint16_t flag, bool enable) {
   TView::SetState(flag, enable);
-  if (flag == sfSelected || (flag == sfActive && (State & sfSelected))) SelectAll(enable);
-  else if (flag == sfFocused) DrawView();
+  if (flag == sfSelected || (flag == sfActive && (State & sfSelected)))
+    SelectAll(enable);
+  else if (flag == sfFocused)
+    DrawView();
 }
 
 void TInputLine::SelectAll(bool enable) {
@@ -163,9 +167,12 @@ void TInputLine::HandleEvent(TEvent& event) {
       while (MouseEvent(event, evMouseMove | evMouseAuto)) {
         TPoint p = MakeLocal(event.mouse.where);
         int pos;
-        if (p.x < 1) pos = FirstPos > 0 ? FirstPos - 1 : 0;
-        else if (p.x > Size.x - 2) pos = std::min(Len(), FirstPos + Visible());
-        else pos = PosAt(p.x);
+        if (p.x < 1)
+          pos = FirstPos > 0 ? FirstPos - 1 : 0;
+        else if (p.x > Size.x - 2)
+          pos = std::min(Len(), FirstPos + Visible());
+        else
+          pos = PosAt(p.x);
         CurPos = pos;
         SelStart = std::min(anchor_, CurPos);
         SelEnd = std::max(anchor_, CurPos);
@@ -180,12 +187,24 @@ void TInputLine::HandleEvent(TEvent& event) {
   if (event.what != evKeyDown) return;
   bool shift = (event.keyDown.controlKeyState & kbShift) != 0;
   switch (event.keyDown.keyCode) {
-    case kbLeft: MoveTo(CurPos - 1, shift); break;
-    case kbRight: MoveTo(CurPos + 1, shift); break;
-    case kbHome: MoveTo(0, shift); break;
-    case kbEnd: MoveTo(Len(), shift); break;
-    case kbCtrlLeft: MoveTo(WordLeft(CurPos), shift); break;
-    case kbCtrlRight: MoveTo(WordRight(CurPos), shift); break;
+    case kbLeft:
+      MoveTo(CurPos - 1, shift);
+      break;
+    case kbRight:
+      MoveTo(CurPos + 1, shift);
+      break;
+    case kbHome:
+      MoveTo(0, shift);
+      break;
+    case kbEnd:
+      MoveTo(Len(), shift);
+      break;
+    case kbCtrlLeft:
+      MoveTo(WordLeft(CurPos), shift);
+      break;
+    case kbCtrlRight:
+      MoveTo(WordRight(CurPos), shift);
+      break;
     case kbBack:
       if (SelStart < SelEnd) {
         DeleteSelection();
@@ -197,13 +216,17 @@ void TInputLine::HandleEvent(TEvent& event) {
       }
       break;
     case kbDel:
-      if (SelStart < SelEnd) DeleteSelection();
-      else if (CurPos < Len()) Data.erase(static_cast<std::size_t>(CurPos), 1);
+      if (SelStart < SelEnd)
+        DeleteSelection();
+      else if (CurPos < Len())
+        Data.erase(static_cast<std::size_t>(CurPos), 1);
       break;
     case kbIns:
       overwrite_ = !overwrite_;
-      if (overwrite_) BlockCursor();
-      else NormalCursor();
+      if (overwrite_)
+        BlockCursor();
+      else
+        NormalCursor();
       break;
     case kbCtrlY:
       Data.clear();
@@ -212,7 +235,8 @@ void TInputLine::HandleEvent(TEvent& event) {
       break;
     default: {
       std::uint8_t ch = event.keyDown.charCode;
-      if (ch < ' ' || event.keyDown.keyCode == kbBack || (event.keyDown.controlKeyState & (kbCtrlShift | kbAltShift)))
+      if (ch < ' ' || event.keyDown.keyCode == kbBack ||
+          (event.keyDown.controlKeyState & (kbCtrlShift | kbAltShift)))
         return;
       DeleteSelection();
       if (overwrite_ && CurPos < Len()) {

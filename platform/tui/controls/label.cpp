@@ -1,11 +1,12 @@
 #include "tui/controls/label.h"
 
-#include "tui/core/group.h"
 #include "tui/backend/keys.h"
+#include "tui/core/group.h"
 
 namespace tui {
 
-TLabel::TLabel(const TRect& bounds, std::string_view text, TView* link) : TStaticText(bounds, text), Link(link) {
+TLabel::TLabel(const TRect& bounds, std::string_view text, TView* link)
+    : TStaticText(bounds, text), Link(link) {
   Options = static_cast<std::uint16_t>(Options | ofPreProcess | ofPostProcess);
   EventMask = static_cast<std::uint16_t>(EventMask | evBroadcast);
   Light = Link != nullptr && (Link->State & sfFocused);
@@ -27,7 +28,8 @@ void TLabel::Draw() {
 }
 
 void TLabel::FocusLink(TEvent& event) {
-  if (Link != nullptr && (Link->Options & ofSelectable) && !(Link->State & sfDisabled)) Link->Focus();
+  if (Link != nullptr && (Link->Options & ofSelectable) && !(Link->State & sfDisabled))
+    Link->Focus();
   ClearEvent(event);
 }
 
@@ -41,7 +43,8 @@ void TLabel::HandleEvent(TEvent& event) {
       char c = HotKey(Text);
       if (c == 0) break;
       bool alt = event.keyDown.keyCode == GetAltCode(c);
-      bool plain = Owner != nullptr && Owner->Phase == phPostProcess && event.keyDown.charCode != 0 &&
+      bool plain = Owner != nullptr && Owner->Phase == phPostProcess &&
+                   event.keyDown.charCode != 0 &&
                    HotKeyUpper(static_cast<char>(event.keyDown.charCode)) == HotKeyUpper(c);
       if (alt || plain) FocusLink(event);
       break;
@@ -55,7 +58,8 @@ void TLabel::HandleEvent(TEvent& event) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -1,13 +1,13 @@
-#include "dos/dos_path.h"
 #include "tui/controls/list_viewer.h"
-#include "tui/controls/list_box.h"
-#include "tui/controls/sorted_list_box.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tui/core/group.h"
+#include "dos/dos_path.h"
 #include "tui/backend/keys.h"
+#include "tui/controls/list_box.h"
+#include "tui/controls/sorted_list_box.h"
+#include "tui/core/group.h"
 #include "tui/data/string_collection.h"
 
 namespace tui {
@@ -24,7 +24,8 @@ char FlipCase(char c) {
 
 // --- TListViewer ---
 
-TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar, TScrollBar* vScrollBar)
+TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar,
+                         TScrollBar* vScrollBar)
     : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar), NumCols(std::max(1, numCols)) {
   Options |= ofSelectable | ofFirstClick;
   EventMask |= evBroadcast | evMouseWheel | evMouseAuto;
@@ -40,11 +41,14 @@ const TPalette& TListViewer::GetPalette() const {
 void TListViewer::UpdateScrollBars() {
   int last = std::max(0, Range - 1);
   int rows = std::max(1, Size.y);
-  if (VScrollBar) VScrollBar->SetParams(Focused, 0, last, ItemsPerPage() - 1 > 0 ? ItemsPerPage() - 1 : 1, 1);
+  if (VScrollBar)
+    VScrollBar->SetParams(Focused, 0, last, ItemsPerPage() - 1 > 0 ? ItemsPerPage() - 1 : 1, 1);
   if (HScrollBar) {
     // Several columns scroll sideways a column at a time.
-    if (NumCols > 1) HScrollBar->SetParams(Focused, 0, last, ItemsPerPage(), rows);
-    else HScrollBar->SetParams(Focused, 0, last, std::max(1, rows - 1), 1);
+    if (NumCols > 1)
+      HScrollBar->SetParams(Focused, 0, last, ItemsPerPage(), rows);
+    else
+      HScrollBar->SetParams(Focused, 0, last, std::max(1, rows - 1), 1);
   }
 }
 
@@ -121,7 +125,8 @@ void TListViewer::Draw() {
         }
         int textWidth = std::max(0, width - (col < NumCols - 1 ? 2 : 1));
         b.MoveChar(x, ' ', color, col < NumCols - 1 ? width - 1 : width);
-        b.MoveStr(x + 1, GetText(item, textWidth).substr(0, static_cast<std::size_t>(textWidth)), color);
+        b.MoveStr(x + 1, GetText(item, textWidth).substr(0, static_cast<std::size_t>(textWidth)),
+                  color);
         if (ShowMarkers && item == Focused) {
           b.PutChar(x, '\x10');
           if (x + width - 2 >= 0) b.PutChar(x + width - (col < NumCols - 1 ? 2 : 1), '\x11');
@@ -133,8 +138,10 @@ void TListViewer::Draw() {
     }
     WriteLine(0, row, Size.x, 1, b);
   }
-  if (cursor.x >= 0) SetCursor(cursor.x, cursor.y);
-  else SetCursor(-1, -1);
+  if (cursor.x >= 0)
+    SetCursor(cursor.x, cursor.y);
+  else
+    SetCursor(-1, -1);
 }
 
 void TListViewer::SetState(std::uint16_t flag, bool enable) {
@@ -166,10 +173,14 @@ void TListViewer::HandleEvent(TEvent& event) {
         int at = ItemAt(p);
         if (at >= 0) target = at;
       } else if (event.what == evMouseAuto) {
-        if (p.y < 0) target = Focused - 1;
-        else if (p.y >= Size.y) target = Focused + 1;
-        else if (p.x < 0) target = Focused - rows;
-        else if (p.x >= Size.x) target = Focused + rows;
+        if (p.y < 0)
+          target = Focused - 1;
+        else if (p.y >= Size.y)
+          target = Focused + 1;
+        else if (p.x < 0)
+          target = Focused - rows;
+        else if (p.x >= Size.x)
+          target = Focused + rows;
       }
       if (target != Focused) {
         FocusItemNum(target);
@@ -190,8 +201,12 @@ void TListViewer::HandleEvent(TEvent& event) {
     int page = ItemsPerPage();
     int target;
     switch (event.keyDown.keyCode) {
-      case kbUp: target = Focused - 1; break;
-      case kbDown: target = Focused + 1; break;
+      case kbUp:
+        target = Focused - 1;
+        break;
+      case kbDown:
+        target = Focused + 1;
+        break;
       case kbRight:
         if (NumCols == 1) return;
         target = Focused + rows;
@@ -200,12 +215,24 @@ void TListViewer::HandleEvent(TEvent& event) {
         if (NumCols == 1) return;
         target = Focused - rows;
         break;
-      case kbPgDn: target = Focused + page; break;
-      case kbPgUp: target = Focused - page; break;
-      case kbHome: target = TopItem; break;
-      case kbEnd: target = TopItem + page - 1; break;
-      case kbCtrlPgDn: target = Range - 1; break;
-      case kbCtrlPgUp: target = 0; break;
+      case kbPgDn:
+        target = Focused + page;
+        break;
+      case kbPgUp:
+        target = Focused - page;
+        break;
+      case kbHome:
+        target = TopItem;
+        break;
+      case kbEnd:
+        target = TopItem + page - 1;
+        break;
+      case kbCtrlPgDn:
+        target = Range - 1;
+        break;
+      case kbCtrlPgUp:
+        target = 0;
+        break;
       default:
         if (event.keyDown.charCode == ' ' && Range > 0) {
           SelectItem(Focused);

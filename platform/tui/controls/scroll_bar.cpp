@@ -28,7 +28,8 @@ int TScrollBar::ThumbPos() const {
   if (length < 3) return 0;
   if (Max <= Min) return 1;
   long span = static_cast<long>(length - 3);
-  return 1 + static_cast<int>((static_cast<long>(Value - Min) * span + (Max - Min) / 2) / (Max - Min));
+  return 1 +
+         static_cast<int>((static_cast<long>(Value - Min) * span + (Max - Min) / 2) / (Max - Min));
 }
 
 void TScrollBar::Draw() {
@@ -54,8 +55,11 @@ void TScrollBar::Draw() {
 void TScrollBar::ScrollDraw() { Message(Owner, evBroadcast, cmScrollBarChanged, this); }
 
 int TScrollBar::ScrollStep(int part) {
-  int step = (part == sbPageLeft || part == sbPageRight || part == sbPageUp || part == sbPageDown) ? PgStep : ArStep;
-  bool forward = part == sbRightArrow || part == sbPageRight || part == sbDownArrow || part == sbPageDown;
+  int step = (part == sbPageLeft || part == sbPageRight || part == sbPageUp || part == sbPageDown)
+                 ? PgStep
+                 : ArStep;
+  bool forward =
+      part == sbRightArrow || part == sbPageRight || part == sbDownArrow || part == sbPageDown;
   return forward ? step : -step;
 }
 
@@ -81,11 +85,11 @@ int TScrollBar::PartAt(TPoint local) const {
   int pos = PosOf(local);
   int length = Length();
   int base = Vertical() ? sbUpArrow : sbLeftArrow;
-  if (pos <= 0) return base;                       // first arrow
-  if (pos >= length - 1) return base + 1;          // second arrow
+  if (pos <= 0) return base;               // first arrow
+  if (pos >= length - 1) return base + 1;  // second arrow
   int thumb = ThumbPos();
   if (pos == thumb) return sbIndicator;
-  return pos < thumb ? base + 2 : base + 3;        // page areas
+  return pos < thumb ? base + 2 : base + 3;  // page areas
 }
 
 void TScrollBar::HandleEvent(TEvent& event) {

@@ -94,7 +94,10 @@ void TStaticText::DrawText(std::uint8_t attr) {
     b.MoveChar(0, ' ', attr, Size.x);
     if (y < static_cast<int>(rows.size())) {
       const auto& row = rows[static_cast<std::size_t>(y)];
-      b.MoveStr(row.indent, std::string_view(row.text).substr(0, static_cast<std::size_t>(std::max(0, Size.x - row.indent))), attr);
+      b.MoveStr(row.indent,
+                std::string_view(row.text).substr(
+                    0, static_cast<std::size_t>(std::max(0, Size.x - row.indent))),
+                attr);
     }
     WriteLine(0, y, Size.x, 1, b);
   }

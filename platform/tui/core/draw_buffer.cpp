@@ -5,7 +5,8 @@
 namespace tui {
 
 int CStrLen(std::string_view text) {
-  return static_cast<int>(text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), '~')));
+  return static_cast<int>(text.size() -
+                          static_cast<std::size_t>(std::count(text.begin(), text.end(), '~')));
 }
 
 char HotKey(std::string_view text) {
@@ -39,7 +40,10 @@ int TDrawBuffer::MoveCStr(int indent, std::string_view text, TAttrPair attrs) {
   bool high = false;
   int n = 0;
   for (char c : text) {
-    if (c == '~') { high = !high; continue; }
+    if (c == '~') {
+      high = !high;
+      continue;
+    }
     int i = indent + n;
     if (i >= kMaxWidth) break;
     if (i >= 0) {
@@ -58,7 +62,8 @@ void TDrawBuffer::MoveBuf(int indent, std::string_view text, std::uint8_t attr, 
     if (i >= kMaxWidth) break;
     if (i < 0) continue;
     auto& cell = cells_[static_cast<std::size_t>(i)];
-    cell.ch = static_cast<std::uint8_t>(static_cast<std::size_t>(k) < text.size() ? text[static_cast<std::size_t>(k)] : ' ');
+    cell.ch = static_cast<std::uint8_t>(
+        static_cast<std::size_t>(k) < text.size() ? text[static_cast<std::size_t>(k)] : ' ');
     if (attr != 0) cell.attr = attr;
   }
 }
@@ -68,7 +73,8 @@ void TDrawBuffer::PutAttribute(int indent, std::uint8_t attr) {
 }
 
 void TDrawBuffer::PutChar(int indent, char c) {
-  if (indent >= 0 && indent < kMaxWidth) cells_[static_cast<std::size_t>(indent)].ch = static_cast<std::uint8_t>(c);
+  if (indent >= 0 && indent < kMaxWidth)
+    cells_[static_cast<std::size_t>(indent)].ch = static_cast<std::uint8_t>(c);
 }
 
 }  // namespace tui

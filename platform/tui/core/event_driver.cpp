@@ -58,8 +58,10 @@ void Translate(const RawInput& raw) {
         case RawInput::MouseAction::kPress: {
           d.buttons = static_cast<std::uint8_t>(d.buttons | raw.button);
           TEvent e = MouseEvent(evMouseDown, raw);
-          bool dbl = !d.lastWasDouble && raw.button == d.lastPressButton && raw.where == d.lastPressWhere &&
-                     now - d.lastPressTime <= static_cast<std::uint64_t>(TEventDriver::kDoubleClickMs);
+          bool dbl =
+              !d.lastWasDouble && raw.button == d.lastPressButton &&
+              raw.where == d.lastPressWhere &&
+              now - d.lastPressTime <= static_cast<std::uint64_t>(TEventDriver::kDoubleClickMs);
           e.mouse.doubleClick = dbl;
           if (dbl) e.mouse.eventFlags |= meDoubleClick;
           if (raw.where != d.where) e.mouse.eventFlags |= meMouseMoved;
@@ -132,7 +134,9 @@ void TEventDriver::Get(TEvent& event, int timeoutMs) {
     if (timeoutMs >= 0) {
       std::uint64_t spent = now - start;
       if (spent >= static_cast<std::uint64_t>(timeoutMs) && timeoutMs > 0) return;
-      wait = static_cast<int>(static_cast<std::uint64_t>(timeoutMs) - std::min<std::uint64_t>(spent, static_cast<std::uint64_t>(timeoutMs)));
+      wait =
+          static_cast<int>(static_cast<std::uint64_t>(timeoutMs) -
+                           std::min<std::uint64_t>(spent, static_cast<std::uint64_t>(timeoutMs)));
     }
     if (d.buttons != 0) {
       int untilAuto = d.autoNext > now ? static_cast<int>(d.autoNext - now) : 0;
@@ -183,7 +187,9 @@ bool TEventDriver::GetKeyEvent(TEvent& event) {
 void TEventDriver::FlushKeys() {
   Pump();
   auto& fifo = D().fifo;
-  fifo.erase(std::remove_if(fifo.begin(), fifo.end(), [](const TEvent& e) { return e.what == evKeyDown; }), fifo.end());
+  fifo.erase(
+      std::remove_if(fifo.begin(), fifo.end(), [](const TEvent& e) { return e.what == evKeyDown; }),
+      fifo.end());
 }
 
 bool TEventDriver::WaitForInput(int timeoutMs) {
@@ -203,4 +209,3 @@ TPoint TEventDriver::MouseWhere() { return D().where; }
 void TEventDriver::Reset() { D() = DriverState{}; }
 
 }  // namespace tui
-

@@ -30,13 +30,15 @@ std::size_t TGroup::IndexOf(const TView* view) const {
 void TGroup::InsertView(std::unique_ptr<TView> view, TView* target) {
   if (!view) return;
   TView* p = view.get();
-  std::size_t at = target != nullptr ? std::min(IndexOf(target), subViews_.size()) : subViews_.size();
+  std::size_t at =
+      target != nullptr ? std::min(IndexOf(target), subViews_.size()) : subViews_.size();
   p->Owner = this;
   subViews_.insert(subViews_.begin() + static_cast<std::ptrdiff_t>(at), std::move(view));
   if (p->Options & ofCenterX) p->Origin.x = (Size.x - p->Size.x) / 2;
   if (p->Options & ofCenterY) p->Origin.y = (Size.y - p->Size.y) / 2;
   if (State & sfActive) p->SetState(sfActive, true);
-  if ((p->Options & ofSelectable) && (p->State & sfVisible) && !(p->State & sfDisabled)) SetCurrent(p, normalSelect);
+  if ((p->Options & ofSelectable) && (p->State & sfVisible) && !(p->State & sfDisabled))
+    SetCurrent(p, normalSelect);
   if ((p->State & sfVisible) && Exposed()) DrawRegion(p->ShadowedBounds());
 }
 
@@ -134,8 +136,10 @@ std::uint16_t TGroup::Execute() {
 }
 
 void TGroup::EndModal(std::uint16_t command) {
-  if (State & sfModal) EndState = command;
-  else TView::EndModal(command);
+  if (State & sfModal)
+    EndState = command;
+  else
+    TView::EndModal(command);
 }
 
 TView* TGroup::FindNext(bool backwards) const {
@@ -145,8 +149,10 @@ TView* TGroup::FindNext(bool backwards) const {
   bool haveStart = start < n;
   for (std::size_t k = 1; k <= n; ++k) {
     std::size_t i;
-    if (haveStart) i = backwards ? (start + n - k) % n : (start + k) % n;
-    else i = backwards ? n - k : k - 1;
+    if (haveStart)
+      i = backwards ? (start + n - k) % n : (start + k) % n;
+    else
+      i = backwards ? n - k : k - 1;
     TView* v = subViews_[i].get();
     if (v == Current) continue;
     if ((v->State & sfVisible) && !(v->State & sfDisabled) && (v->Options & ofSelectable)) return v;
@@ -167,7 +173,8 @@ void TGroup::ResetCurrent() {
   TView* pick = nullptr;
   for (std::size_t i = subViews_.size(); i-- > 0;) {
     TView* v = subViews_[i].get();
-    if (v != Current && (v->State & sfVisible) && !(v->State & sfDisabled) && (v->Options & ofSelectable)) {
+    if (v != Current && (v->State & sfVisible) && !(v->State & sfDisabled) &&
+        (v->Options & ofSelectable)) {
       pick = v;
       break;
     }
@@ -231,18 +238,21 @@ void TGroup::HandleEvent(TEvent& event) {
   if (event.what == evNothing) return;
   if (event.what & focusedEvents) {
     Phase = phPreProcess;
-    for (std::size_t i = 0; i < subViews_.size() && event.what != evNothing; ++i) DoHandle(subViews_[i].get(), event, phPreProcess);
+    for (std::size_t i = 0; i < subViews_.size() && event.what != evNothing; ++i)
+      DoHandle(subViews_[i].get(), event, phPreProcess);
     Phase = phFocused;
     DoHandle(Current, event, phFocused);
     Phase = phPostProcess;
-    for (std::size_t i = 0; i < subViews_.size() && event.what != evNothing; ++i) DoHandle(subViews_[i].get(), event, phPostProcess);
+    for (std::size_t i = 0; i < subViews_.size() && event.what != evNothing; ++i)
+      DoHandle(subViews_[i].get(), event, phPostProcess);
     Phase = phFocused;
   } else if (event.what & positionalEvents) {
     Phase = phFocused;
     DoHandle(ViewAt(event.mouse.where), event, phFocused);
   } else {
     Phase = phFocused;
-    for (std::size_t i = 0; i < subViews_.size() && event.what != evNothing; ++i) DoHandle(subViews_[i].get(), event, phFocused);
+    for (std::size_t i = 0; i < subViews_.size() && event.what != evNothing; ++i)
+      DoHandle(subViews_[i].get(), event, phFocused);
   }
 }
 
@@ -283,7 +293,8 @@ void TGroup::SetData(const void* record) {
 }
 
 bool TGroup::Valid(std::uint16_t command) {
-  if (command == cmReleasedFocus) return Current == nullptr || !(Current->Options & ofValidate) || Current->Valid(command);
+  if (command == cmReleasedFocus)
+    return Current == nullptr || !(Current->Options & ofValidate) || Current->Valid(command);
   for (const auto& v : subViews_)
     if (!v->Valid(command)) return false;
   return true;

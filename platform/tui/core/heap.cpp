@@ -12,11 +12,14 @@ std::size_t g_used = 0;
 // MemAlloc keeps the size in front of the block, in a header that keeps the block aligned.
 constexpr std::size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
 
-std::size_t Counted(std::size_t size) { return (size + kHeapGranule - 1) / kHeapGranule * kHeapGranule; }
+std::size_t Counted(std::size_t size) {
+  return (size + kHeapGranule - 1) / kHeapGranule * kHeapGranule;
+}
 
 std::int32_t Clamp(std::size_t v) {
-  return v > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ? std::numeric_limits<std::int32_t>::max()
-                                                                                 : static_cast<std::int32_t>(v);
+  return v > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())
+             ? std::numeric_limits<std::int32_t>::max()
+             : static_cast<std::int32_t>(v);
 }
 
 }  // namespace

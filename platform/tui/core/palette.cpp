@@ -6,6 +6,7 @@ namespace tui {
 namespace {
 
 // Entries in the order of the layout in palette.h.
+// clang-format off
 const std::vector<std::uint8_t> kColor = {
     // 1 desktop
     0x71,
@@ -63,6 +64,7 @@ const std::vector<std::uint8_t> kMonochrome = {
     0x07, 0x0F, 0x0F, 0x07, 0x70, 0x07, 0x07, 0x0F, 0x0F, 0x70, 0x70, 0x7F, 0x07, 0x7F, 0x07, 0x70,
     0x7F, 0x7F, 0x70, 0x07, 0x70, 0x07, 0x07, 0x07, 0x70, 0x70, 0x07, 0x7F, 0x70, 0x70, 0x07, 0x00,
 };
+// clang-format on
 
 }  // namespace
 
@@ -71,9 +73,12 @@ const TPalette& StandardAppPalette(int mode) {
   static const TPalette blackWhite(kBlackWhite);
   static const TPalette monochrome(kMonochrome);
   switch (mode) {
-    case apBlackWhite: return blackWhite;
-    case apMonochrome: return monochrome;
-    default: return color;
+    case apBlackWhite:
+      return blackWhite;
+    case apMonochrome:
+      return monochrome;
+    default:
+      return color;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "tui/core/screen.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,12 +14,12 @@ struct ScreenState {
   Display* installedDisplay = nullptr;
   Input* installedInput = nullptr;
   TScreen::TerminalFactory factory = nullptr;
-  std::unique_ptr<Terminal> terminal;     // started by Init when nothing was installed
+  std::unique_ptr<Terminal> terminal;  // started by Init when nothing was installed
   Display* display = nullptr;
   Input* input = nullptr;
   TPoint size;
   std::vector<TScreenCell> cells;
-  std::vector<TScreenCell> shown;         // what the display was given
+  std::vector<TScreenCell> shown;  // what the display was given
   bool allChanged = true;
   TRect clip;
   TPoint cursor;

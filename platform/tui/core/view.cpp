@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "tui/backend/keys.h"
 #include "tui/core/group.h"
 #include "tui/core/heap.h"
-#include "tui/backend/keys.h"
 
 namespace tui {
 namespace {
@@ -62,8 +62,10 @@ void TView::SetBounds(const TRect& bounds) {
 
 void TView::SizeLimits(TPoint& min, TPoint& max) {
   min = TPoint(0, 0);
-  if (Owner != nullptr) max = Owner->Size;
-  else max = TPoint(INT_MAX / 2, INT_MAX / 2);
+  if (Owner != nullptr)
+    max = Owner->Size;
+  else
+    max = TPoint(INT_MAX / 2, INT_MAX / 2);
 }
 
 void TView::Locate(TRect bounds) {
@@ -145,7 +147,9 @@ const TPalette& TView::GetPalette() const {
 
 TAttrPair TView::GetColor(std::uint16_t color) const {
   TAttrPair result = MapColor(static_cast<std::uint8_t>(color & 0xFF));
-  if (color >> 8) result = static_cast<TAttrPair>(result | (MapColor(static_cast<std::uint8_t>(color >> 8)) << 8));
+  if (color >> 8)
+    result =
+        static_cast<TAttrPair>(result | (MapColor(static_cast<std::uint8_t>(color >> 8)) << 8));
   return result;
 }
 
@@ -169,8 +173,10 @@ void TView::BlockCursor() { SetState(sfCursorIns, true); }
 
 void TView::SetState(std::uint16_t flag, bool enable) {
   std::uint16_t old = State;
-  if (enable) State = static_cast<std::uint16_t>(State | flag);
-  else State = static_cast<std::uint16_t>(State & ~flag);
+  if (enable)
+    State = static_cast<std::uint16_t>(State | flag);
+  else
+    State = static_cast<std::uint16_t>(State & ~flag);
   if (State == old || Owner == nullptr) return;
   if (flag & sfVisible) {
     if (!enable && Owner->Current == this) Owner->ResetCurrent();
@@ -204,8 +210,10 @@ bool TView::Focus() {
       result = Owner->Focus();
       if (result) {
         TView* cur = Owner->Current;
-        if (cur == nullptr || !(cur->Options & ofValidate) || cur->Valid(cmReleasedFocus)) Select();
-        else result = false;
+        if (cur == nullptr || !(cur->Options & ofValidate) || cur->Valid(cmReleasedFocus))
+          Select();
+        else
+          result = false;
       }
     }
   }
@@ -220,9 +228,11 @@ void TView::PutInFrontOf(TView* target) {
   auto self = owner->Detach(this);
   // Detach forgot the current view when it was this one; the order changes, the selection not.
   bool wasCurrent = (State & sfSelected) != 0;
-  std::size_t at = target != nullptr && target->Owner == owner ? owner->IndexOf(target) : owner->subViews_.size();
+  std::size_t at = target != nullptr && target->Owner == owner ? owner->IndexOf(target)
+                                                               : owner->subViews_.size();
   Owner = owner;
-  owner->subViews_.insert(owner->subViews_.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
+  owner->subViews_.insert(owner->subViews_.begin() + static_cast<std::ptrdiff_t>(at),
+                          std::move(self));
   if (wasCurrent) owner->Current = this;
   if (owner->Exposed()) owner->DrawRegion(ShadowedBounds());
 }
@@ -260,8 +270,10 @@ void TView::HandleEvent(TEvent& event) {
 }
 
 void TView::GetEvent(TEvent& event) {
-  if (Owner != nullptr) Owner->GetEvent(event);
-  else event = TEvent{};
+  if (Owner != nullptr)
+    Owner->GetEvent(event);
+  else
+    event = TEvent{};
 }
 
 void TView::PutEvent(const TEvent& event) {
@@ -352,7 +364,8 @@ void TView::DrawUnder(const TRect& ownerArea) {
   if (Owner != nullptr && Owner->Exposed()) Owner->DrawRegion(ownerArea);
 }
 
-void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minSize, TPoint maxSize) {
+void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minSize,
+                     TPoint maxSize) {
   auto fit = [&](TRect r, bool moving) {
     int w = std::clamp(r.b.x - r.a.x, minSize.x, std::max(minSize.x, maxSize.x));
     int h = std::clamp(r.b.y - r.a.y, minSize.y, std::max(minSize.y, maxSize.y));
@@ -367,8 +380,12 @@ void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minS
     if (r.a.x + dx >= limits.b.x) dx = limits.b.x - 1 - r.a.x;
     if (r.b.y + dy <= limits.a.y) dy = limits.a.y - r.b.y + 1;
     if (r.a.y + dy >= limits.b.y) dy = limits.b.y - 1 - r.a.y;
-    if (moving) r.Move(dx, dy);
-    else { r.b.x = std::max(r.b.x + std::min(dx, 0), r.a.x + minSize.x); r.b.y = std::max(r.b.y + std::min(dy, 0), r.a.y + minSize.y); }
+    if (moving)
+      r.Move(dx, dy);
+    else {
+      r.b.x = std::max(r.b.x + std::min(dx, 0), r.a.x + minSize.x);
+      r.b.y = std::max(r.b.y + std::min(dy, 0), r.a.y + minSize.y);
+    }
     return r;
   };
   SetState(sfDragging, true);
@@ -391,19 +408,40 @@ void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minS
     for (;;) {
       KeyEvent(event);
       TRect r = GetBounds();
-      bool grow = (mode & dmDragGrow) && ((event.keyDown.controlKeyState & kbShift) || !(mode & dmDragMove));
+      bool grow = (mode & dmDragGrow) &&
+                  ((event.keyDown.controlKeyState & kbShift) || !(mode & dmDragMove));
       int dx = 0, dy = 0;
       switch (event.keyDown.keyCode) {
-        case kbLeft: dx = -1; break;
-        case kbRight: dx = 1; break;
-        case kbUp: dy = -1; break;
-        case kbDown: dy = 1; break;
-        case kbCtrlLeft: dx = -8; break;
-        case kbCtrlRight: dx = 8; break;
-        case kbHome: if (!grow) dx = limits.a.x - r.a.x; break;
-        case kbEnd: if (!grow) dx = limits.b.x - r.b.x; break;
-        case kbPgUp: if (!grow) dy = limits.a.y - r.a.y; break;
-        case kbPgDn: if (!grow) dy = limits.b.y - r.b.y; break;
+        case kbLeft:
+          dx = -1;
+          break;
+        case kbRight:
+          dx = 1;
+          break;
+        case kbUp:
+          dy = -1;
+          break;
+        case kbDown:
+          dy = 1;
+          break;
+        case kbCtrlLeft:
+          dx = -8;
+          break;
+        case kbCtrlRight:
+          dx = 8;
+          break;
+        case kbHome:
+          if (!grow) dx = limits.a.x - r.a.x;
+          break;
+        case kbEnd:
+          if (!grow) dx = limits.b.x - r.b.x;
+          break;
+        case kbPgUp:
+          if (!grow) dy = limits.a.y - r.a.y;
+          break;
+        case kbPgDn:
+          if (!grow) dy = limits.b.y - r.b.y;
+          break;
         case kbEnter:
           SetState(sfDragging, false);
           return;
@@ -411,10 +449,17 @@ void TView::DragView(TEvent& event, std::uint8_t mode, TRect limits, TPoint minS
           Locate(saved);
           SetState(sfDragging, false);
           return;
-        default: break;
+        default:
+          break;
       }
-      if (grow) { r.b.x += dx; r.b.y += dy; Locate(fit(r, false)); }
-      else if (mode & dmDragMove) { r.Move(dx, dy); Locate(fit(r, true)); }
+      if (grow) {
+        r.b.x += dx;
+        r.b.y += dy;
+        Locate(fit(r, false));
+      } else if (mode & dmDragMove) {
+        r.Move(dx, dy);
+        Locate(fit(r, true));
+      }
     }
   }
   SetState(sfDragging, false);

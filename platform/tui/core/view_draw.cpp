@@ -16,9 +16,9 @@ TView* g_root = nullptr;
 
 struct Coverage {
   bool visible = false;
-  TRect clip;                             // global
-  std::vector<TRect> hidden;              // global
-  std::vector<TRect> shadows;             // global
+  TRect clip;                  // global
+  std::vector<TRect> hidden;   // global
+  std::vector<TRect> shadows;  // global
 };
 
 Coverage CoverageOf(const TView* view) {
@@ -42,7 +42,10 @@ Coverage CoverageOf(const TView* view) {
     bool above = false;
     for (std::size_t i = 0; i < owner->SubViewCount(); ++i) {
       const TView* s = owner->At(i);
-      if (s == v) { above = true; continue; }
+      if (s == v) {
+        above = true;
+        continue;
+      }
       if (!above || !(s->State & sfVisible)) continue;
       TRect r = s->GetBounds();
       r.Move(oorg.x, oorg.y);
@@ -77,9 +80,13 @@ std::uint8_t ShadowAttr() { return TScreen::PaletteMode() == apMonochrome ? 0x07
 
 void Put(const Coverage& c, TPoint g, TScreenCell cell) {
   switch (Look(c, g)) {
-    case CellLook::kOff: return;
-    case CellLook::kShadow: cell.attr = ShadowAttr(); break;
-    case CellLook::kOpen: break;
+    case CellLook::kOff:
+      return;
+    case CellLook::kShadow:
+      cell.attr = ShadowAttr();
+      break;
+    case CellLook::kOpen:
+      break;
   }
   TScreen::SetCell(g.x, g.y, cell);
 }
@@ -100,7 +107,8 @@ void UpdateScreenCursor(TView* start) {
     if (g->Current == nullptr) break;
     v = g->Current;
   }
-  if (v != nullptr && (v->State & sfCursorVis) && (v->State & sfFocused) && v->GetExtent().Contains(v->Cursor)) {
+  if (v != nullptr && (v->State & sfCursorVis) && (v->State & sfFocused) &&
+      v->GetExtent().Contains(v->Cursor)) {
     TPoint g = v->MakeGlobal(v->Cursor);
     if (CellShowsView(v, g)) {
       TScreen::SetCursor(g, (v->State & sfCursorIns) ? CursorShape::kInsert : CursorShape::kNormal);

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "dos/cp437.h"
-#include "tui/core/event.h"
 #include "tui/backend/keys.h"
+#include "tui/core/event.h"
 
 namespace tui::curses_keys {
 namespace {
@@ -37,15 +37,15 @@ std::uint16_t FKey(int n, int group) {
 }
 
 struct Motion {
-  const char* cap;   // terminfo name without the modifier digit
+  const char* cap;  // terminfo name without the modifier digit
   std::uint16_t plain, ctrl, alt;
 };
 constexpr Motion kMotions[] = {
-    {"kUP", kbUp, kbCtrlUp, kbAltUp},         {"kDN", kbDown, kbCtrlDown, kbAltDown},
-    {"kLFT", kbLeft, kbCtrlLeft, kbAltLeft},  {"kRIT", kbRight, kbCtrlRight, kbAltRight},
-    {"kHOM", kbHome, kbCtrlHome, kbAltHome},  {"kEND", kbEnd, kbCtrlEnd, kbAltEnd},
-    {"kPRV", kbPgUp, kbCtrlPgUp, kbAltPgUp},  {"kNXT", kbPgDn, kbCtrlPgDn, kbAltPgDn},
-    {"kIC", kbIns, kbCtrlIns, kbAltIns},      {"kDC", kbDel, kbCtrlDel, kbAltDel},
+    {"kUP", kbUp, kbCtrlUp, kbAltUp},        {"kDN", kbDown, kbCtrlDown, kbAltDown},
+    {"kLFT", kbLeft, kbCtrlLeft, kbAltLeft}, {"kRIT", kbRight, kbCtrlRight, kbAltRight},
+    {"kHOM", kbHome, kbCtrlHome, kbAltHome}, {"kEND", kbEnd, kbCtrlEnd, kbAltEnd},
+    {"kPRV", kbPgUp, kbCtrlPgUp, kbAltPgUp}, {"kNXT", kbPgDn, kbCtrlPgDn, kbAltPgDn},
+    {"kIC", kbIns, kbCtrlIns, kbAltIns},     {"kDC", kbDel, kbCtrlDel, kbAltDel},
 };
 
 }  // namespace
@@ -64,7 +64,8 @@ void InitExtendedKeys() {
       bool shift = mod == 2 || mod == 4 || mod == 6;
       bool alt = mod == 3 || mod == 4 || mod == 7;
       bool ctrl = mod >= 5;
-      std::uint8_t flags = static_cast<std::uint8_t>((shift ? kbShift : 0) | (alt ? kbAltShift : 0) | (ctrl ? kbCtrlShift : 0));
+      std::uint8_t flags = static_cast<std::uint8_t>(
+          (shift ? kbShift : 0) | (alt ? kbAltShift : 0) | (ctrl ? kbCtrlShift : 0));
       std::uint16_t kc = ctrl ? m.ctrl : alt ? m.alt : m.plain;
       table[code] = Key(kc, flags);
     }
@@ -77,35 +78,89 @@ bool MapKeyCode(int code, RawInput& out) {
     int group = (n - 1) / 12;  // 0 plain, 1 Shift, 2 Ctrl, 3 Ctrl+Shift, 4 Alt, 5 Alt+Shift
     int key = (n - 1) % 12 + 1;
     static constexpr int kGroup[6] = {0, 1, 2, 2, 3, 3};
-    static constexpr std::uint8_t kFlags[6] = {0, kbShift, kbCtrlShift, kbCtrlShift | kbShift, kbAltShift, kbAltShift | kbShift};
+    static constexpr std::uint8_t kFlags[6] = {
+        0, kbShift, kbCtrlShift, kbCtrlShift | kbShift, kbAltShift, kbAltShift | kbShift};
     out = Key(FKey(key, kGroup[group]), kFlags[group]);
     return true;
   }
   switch (code) {
-    case KEY_UP: out = Key(kbUp); return true;
-    case KEY_DOWN: out = Key(kbDown); return true;
-    case KEY_LEFT: out = Key(kbLeft); return true;
-    case KEY_RIGHT: out = Key(kbRight); return true;
-    case KEY_HOME: case KEY_A1: case KEY_FIND: out = Key(kbHome); return true;
-    case KEY_END: case KEY_C1: case KEY_SELECT: out = Key(kbEnd); return true;
-    case KEY_PPAGE: case KEY_A3: out = Key(kbPgUp); return true;
-    case KEY_NPAGE: case KEY_C3: out = Key(kbPgDn); return true;
-    case KEY_IC: out = Key(kbIns); return true;
-    case KEY_DC: out = Key(kbDel); return true;
-    case KEY_BACKSPACE: out = Key(kbBack); return true;
-    case KEY_ENTER: out = Key(kbEnter); return true;
-    case KEY_BTAB: out = Key(kbShiftTab, kbShift); return true;
-    case KEY_SR: out = Key(kbUp, kbShift); return true;
-    case KEY_SF: out = Key(kbDown, kbShift); return true;
-    case KEY_SLEFT: out = Key(kbLeft, kbShift); return true;
-    case KEY_SRIGHT: out = Key(kbRight, kbShift); return true;
-    case KEY_SHOME: out = Key(kbHome, kbShift); return true;
-    case KEY_SEND: out = Key(kbEnd, kbShift); return true;
-    case KEY_SPREVIOUS: out = Key(kbPgUp, kbShift); return true;
-    case KEY_SNEXT: out = Key(kbPgDn, kbShift); return true;
-    case KEY_SIC: out = Key(kbIns, kbShift); return true;
-    case KEY_SDC: out = Key(kbDel, kbShift); return true;
-    default: break;
+    case KEY_UP:
+      out = Key(kbUp);
+      return true;
+    case KEY_DOWN:
+      out = Key(kbDown);
+      return true;
+    case KEY_LEFT:
+      out = Key(kbLeft);
+      return true;
+    case KEY_RIGHT:
+      out = Key(kbRight);
+      return true;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND:
+      out = Key(kbHome);
+      return true;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT:
+      out = Key(kbEnd);
+      return true;
+    case KEY_PPAGE:
+    case KEY_A3:
+      out = Key(kbPgUp);
+      return true;
+    case KEY_NPAGE:
+    case KEY_C3:
+      out = Key(kbPgDn);
+      return true;
+    case KEY_IC:
+      out = Key(kbIns);
+      return true;
+    case KEY_DC:
+      out = Key(kbDel);
+      return true;
+    case KEY_BACKSPACE:
+      out = Key(kbBack);
+      return true;
+    case KEY_ENTER:
+      out = Key(kbEnter);
+      return true;
+    case KEY_BTAB:
+      out = Key(kbShiftTab, kbShift);
+      return true;
+    case KEY_SR:
+      out = Key(kbUp, kbShift);
+      return true;
+    case KEY_SF:
+      out = Key(kbDown, kbShift);
+      return true;
+    case KEY_SLEFT:
+      out = Key(kbLeft, kbShift);
+      return true;
+    case KEY_SRIGHT:
+      out = Key(kbRight, kbShift);
+      return true;
+    case KEY_SHOME:
+      out = Key(kbHome, kbShift);
+      return true;
+    case KEY_SEND:
+      out = Key(kbEnd, kbShift);
+      return true;
+    case KEY_SPREVIOUS:
+      out = Key(kbPgUp, kbShift);
+      return true;
+    case KEY_SNEXT:
+      out = Key(kbPgDn, kbShift);
+      return true;
+    case KEY_SIC:
+      out = Key(kbIns, kbShift);
+      return true;
+    case KEY_SDC:
+      out = Key(kbDel, kbShift);
+      return true;
+    default:
+      break;
   }
   auto it = Extended().find(code);
   if (it != Extended().end()) {
@@ -117,11 +172,22 @@ bool MapKeyCode(int code, RawInput& out) {
 
 bool MapCharacter(std::uint32_t ch, RawInput& out) {
   switch (ch) {
-    case 13: case 10: out = Key(kbEnter); return true;
-    case 9: out = Key(kbTab); return true;
-    case 8: case 127: out = Key(kbBack); return true;
-    case 27: out = Key(kbEsc); return true;
-    default: break;
+    case 13:
+    case 10:
+      out = Key(kbEnter);
+      return true;
+    case 9:
+      out = Key(kbTab);
+      return true;
+    case 8:
+    case 127:
+      out = Key(kbBack);
+      return true;
+    case 27:
+      out = Key(kbEsc);
+      return true;
+    default:
+      break;
   }
   if (ch == 0) return false;
   if (ch <= 26) {
@@ -154,8 +220,14 @@ bool MapAltCharacter(std::uint32_t ch, RawInput& out) {
       out = Key(alt, kbAltShift);
       return true;
     }
-    if (c == '-') { out = Key(kbAltMinus, kbAltShift); return true; }
-    if (c == '=') { out = Key(kbAltEqual, kbAltShift); return true; }
+    if (c == '-') {
+      out = Key(kbAltMinus, kbAltShift);
+      return true;
+    }
+    if (c == '=') {
+      out = Key(kbAltEqual, kbAltShift);
+      return true;
+    }
   }
   if (!MapCharacter(ch, out)) return false;
   out.shiftState = static_cast<std::uint8_t>(out.shiftState | kbAltShift);

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "curses_keys.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
-#include "curses_keys.h"
+#include "dos/process_guard.h"
 #include "input_decoder.h"
 #include "tui/core/event.h"
 #include "tui/core/screen.h"
-#include "dos/process_guard.h"
 
 namespace tui {
 namespace {
@@ -124,7 +124,8 @@ class CursesTerminal final : public Terminal {
   bool Next(RawInput& out, int timeoutMs) override;
   std::uint64_t NowMs() override {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
 
   void Leave();
@@ -235,8 +236,10 @@ CursesTerminal::~CursesTerminal() {
   if (g_active == this) {
     g_active = nullptr;
     dos::SetScreenResetHook(nullptr);
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    for (std::size_t i = 0; i < std::size(kFaults); ++i) ::sigaction(kFaults[i], &g_previousFault[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kFaults); ++i)
+      ::sigaction(kFaults[i], &g_previousFault[i], nullptr);
   }
   if (screen_ != nullptr) delscreen(screen_);
 }
@@ -265,7 +268,9 @@ void CursesTerminal::SetupColors() {
   start_color();
   if (COLORS >= 16 && COLOR_PAIRS > 128) {
     for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(TerminalColorOf(fg)), static_cast<short>(TerminalColorOf(bg)));
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(TerminalColorOf(fg)),
+                  static_cast<short>(TerminalColorOf(bg)));
     colors_ = 16;
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     // Such terminals (xterm, the Linux console) have exactly 64 pairs, pair 0 included, which
@@ -275,7 +280,8 @@ void CursesTerminal::SetupColors() {
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 8; ++fg)
         if (bg != 0 || fg != 0)
-          init_pair(static_cast<short>(bg * 8 + fg), static_cast<short>(kDosToAnsi[fg]), static_cast<short>(kDosToAnsi[bg]));
+          init_pair(static_cast<short>(bg * 8 + fg), static_cast<short>(kDosToAnsi[fg]),
+                    static_cast<short>(kDosToAnsi[bg]));
     colors_ = 8;
   }
 }
@@ -286,7 +292,8 @@ void CursesTerminal::SetupMouse() {
   // Curses asks xterm-like terminals for presses and releases only; drags need the button-event
   // mode as well, which those terminals report in the same format.
   char* kmous = tigetstr("kmous");
-  if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) && std::strncmp(kmous, "\033[", 2) == 0) {
+  if (kmous != nullptr && kmous != reinterpret_cast<char*>(-1) &&
+      std::strncmp(kmous, "\033[", 2) == 0) {
     extendedMouse_ = true;
     std::fputs("\033[?1002h", stdout);
     std::fflush(stdout);
@@ -348,18 +355,29 @@ std::uint32_t MouseBitsOf(mmask_t b) {
     std::uint32_t bit;
   };
   static const Bit kBits[] = {
-      {BUTTON1_PRESSED, kPressed1}, {BUTTON1_RELEASED, kReleased1}, {BUTTON1_CLICKED, kClicked1},
-      {BUTTON1_DOUBLE_CLICKED, kDoubled1}, {BUTTON1_TRIPLE_CLICKED, kTripled1},
-      {BUTTON2_PRESSED, kPressed2}, {BUTTON2_RELEASED, kReleased2}, {BUTTON2_CLICKED, kClicked2},
-      {BUTTON2_DOUBLE_CLICKED, kDoubled2}, {BUTTON2_TRIPLE_CLICKED, kTripled2},
-      {BUTTON3_PRESSED, kPressed3}, {BUTTON3_RELEASED, kReleased3}, {BUTTON3_CLICKED, kClicked3},
-      {BUTTON3_DOUBLE_CLICKED, kDoubled3}, {BUTTON3_TRIPLE_CLICKED, kTripled3},
+      {BUTTON1_PRESSED, kPressed1},
+      {BUTTON1_RELEASED, kReleased1},
+      {BUTTON1_CLICKED, kClicked1},
+      {BUTTON1_DOUBLE_CLICKED, kDoubled1},
+      {BUTTON1_TRIPLE_CLICKED, kTripled1},
+      {BUTTON2_PRESSED, kPressed2},
+      {BUTTON2_RELEASED, kReleased2},
+      {BUTTON2_CLICKED, kClicked2},
+      {BUTTON2_DOUBLE_CLICKED, kDoubled2},
+      {BUTTON2_TRIPLE_CLICKED, kTripled2},
+      {BUTTON3_PRESSED, kPressed3},
+      {BUTTON3_RELEASED, kReleased3},
+      {BUTTON3_CLICKED, kClicked3},
+      {BUTTON3_DOUBLE_CLICKED, kDoubled3},
+      {BUTTON3_TRIPLE_CLICKED, kTripled3},
       {BUTTON4_PRESSED, kWheelUp},
 #ifdef BUTTON5_PRESSED
       {BUTTON5_PRESSED, kWheelDown},
 #endif
       {REPORT_MOUSE_POSITION, kMoved},
-      {BUTTON_SHIFT, kShiftHeld}, {BUTTON_CTRL, kCtrlHeld}, {BUTTON_ALT, kAltHeld},
+      {BUTTON_SHIFT, kShiftHeld},
+      {BUTTON_CTRL, kCtrlHeld},
+      {BUTTON_ALT, kAltHeld},
   };
   std::uint32_t bits = 0;
   for (const auto& b2 : kBits)
@@ -446,9 +464,7 @@ bool CursesTerminal::Next(RawInput& out, int timeoutMs) {
 
 }  // namespace
 
-int TerminalColorOf(int dosColor) {
-  return kDosToAnsi[dosColor & 7] + ((dosColor & 8) ? 8 : 0);
-}
+int TerminalColorOf(int dosColor) { return kDosToAnsi[dosColor & 7] + ((dosColor & 8) ? 8 : 0); }
 
 std::unique_ptr<Terminal> StartCursesTerminal(std::string& whyNot) {
   auto t = std::make_unique<CursesTerminal>();

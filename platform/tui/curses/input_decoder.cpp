@@ -5,7 +5,8 @@
 
 namespace tui::input_decoder {
 
-bool DecodeKey(Read first, Read afterEsc, RawInput& out, std::deque<RawInput>& pending, bool& unread) {
+bool DecodeKey(Read first, Read afterEsc, RawInput& out, std::deque<RawInput>& pending,
+               bool& unread) {
   unread = false;
   switch (first.kind) {
     case Read::Kind::kNone:

@@ -24,19 +24,37 @@ struct Read {
 };
 
 // The key of one read (a character or key code; mouse reports and resizes are the caller's),
-// given the read that came right behind an Esc (Read::None when nothing was waiting). Alt+key arrives as Esc with the key right behind it; a lone Esc has nothing
-// behind it. Key events go to `out`; false when the read means no key (unknown codes).
-// `unread` is set when the read behind the Esc is a mouse report or resize, which the caller
-// hands back to the terminal library to be read next.
-bool DecodeKey(Read first, Read afterEsc, RawInput& out, std::deque<RawInput>& pending, bool& unread);
+// given the read that came right behind an Esc (Read::None when nothing was waiting). Alt+key
+// arrives as Esc with the key right behind it; a lone Esc has nothing behind it. Key events go to
+// `out`; false when the read means no key (unknown codes). `unread` is set when the read behind the
+// Esc is a mouse report or resize, which the caller hands back to the terminal library to be read
+// next.
+bool DecodeKey(Read first, Read afterEsc, RawInput& out, std::deque<RawInput>& pending,
+               bool& unread);
 
 // Buttons and modifiers of one mouse report, as the terminal library merged them.
 enum MouseBits : std::uint32_t {
-  kPressed1 = 1u << 0, kReleased1 = 1u << 1, kClicked1 = 1u << 2, kDoubled1 = 1u << 3, kTripled1 = 1u << 4,
-  kPressed2 = 1u << 5, kReleased2 = 1u << 6, kClicked2 = 1u << 7, kDoubled2 = 1u << 8, kTripled2 = 1u << 9,
-  kPressed3 = 1u << 10, kReleased3 = 1u << 11, kClicked3 = 1u << 12, kDoubled3 = 1u << 13, kTripled3 = 1u << 14,
-  kWheelUp = 1u << 15, kWheelDown = 1u << 16, kMoved = 1u << 17,
-  kShiftHeld = 1u << 18, kCtrlHeld = 1u << 19, kAltHeld = 1u << 20,
+  kPressed1 = 1u << 0,
+  kReleased1 = 1u << 1,
+  kClicked1 = 1u << 2,
+  kDoubled1 = 1u << 3,
+  kTripled1 = 1u << 4,
+  kPressed2 = 1u << 5,
+  kReleased2 = 1u << 6,
+  kClicked2 = 1u << 7,
+  kDoubled2 = 1u << 8,
+  kTripled2 = 1u << 9,
+  kPressed3 = 1u << 10,
+  kReleased3 = 1u << 11,
+  kClicked3 = 1u << 12,
+  kDoubled3 = 1u << 13,
+  kTripled3 = 1u << 14,
+  kWheelUp = 1u << 15,
+  kWheelDown = 1u << 16,
+  kMoved = 1u << 17,
+  kShiftHeld = 1u << 18,
+  kCtrlHeld = 1u << 19,
+  kAltHeld = 1u << 20,
 };
 
 struct MouseReport {

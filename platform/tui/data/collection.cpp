@@ -1,7 +1,8 @@
 #include "tui/data/collection.h"
-#include "tui/data/sorted_collection.h"
 
 #include <algorithm>
+
+#include "tui/data/sorted_collection.h"
 
 namespace tui {
 

@@ -10,7 +10,8 @@ std::string Pad(std::string body, std::size_t width, bool left, char fill) {
   if (body.size() >= width) return body;
   std::size_t n = width - body.size();
   if (left) return body + std::string(n, ' ');
-  if (fill == '0' && !body.empty() && body[0] == '-') return "-" + std::string(n, '0') + body.substr(1);
+  if (fill == '0' && !body.empty() && body[0] == '-')
+    return "-" + std::string(n, '0') + body.substr(1);
   return std::string(n, fill) + body;
 }
 
@@ -45,8 +46,10 @@ dos::String255 FormatStr(std::string_view format, std::initializer_list<FormatAr
     bool left = false;
     char fill = ' ';
     for (; i < format.size() && (format[i] == '-' || format[i] == '0'); ++i) {
-      if (format[i] == '-') left = true;
-      else fill = '0';
+      if (format[i] == '-')
+        left = true;
+      else
+        fill = '0';
     }
     std::size_t width = 0;
     if (i < format.size() && format[i] == '*') {

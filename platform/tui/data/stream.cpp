@@ -1,11 +1,12 @@
 #include "tui/data/stream.h"
-#include "tui/data/dos_stream.h"
-#include "tui/data/buf_stream.h"
-#include "tui/data/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+
+#include "tui/data/buf_stream.h"
+#include "tui/data/dos_stream.h"
+#include "tui/data/memory_stream.h"
 
 namespace tui {
 namespace {
@@ -69,7 +70,8 @@ void TStream::WriteWord(std::uint16_t value) {
 
 void TStream::WriteLong(std::uint32_t value) {
   std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                       static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+                       static_cast<std::uint8_t>(value >> 16),
+                       static_cast<std::uint8_t>(value >> 24)};
   Write(b, 4);
 }
 
@@ -123,11 +125,21 @@ TDosStream::TDosStream(std::string_view fileName, StreamMode mode) {
   file_.Assign(fileName);
   int code;
   switch (mode) {
-    case stCreate: code = file_.Rewrite(); break;
-    case stOpenRead: code = file_.Reset(dos::OpenMode::ReadOnly); break;
-    case stOpenWrite: code = file_.Reset(dos::OpenMode::WriteOnly); break;
-    case stOpen: code = file_.Reset(dos::OpenMode::ReadWrite); break;
-    default: code = dos::kInvalidAccessCode; break;
+    case stCreate:
+      code = file_.Rewrite();
+      break;
+    case stOpenRead:
+      code = file_.Reset(dos::OpenMode::ReadOnly);
+      break;
+    case stOpenWrite:
+      code = file_.Reset(dos::OpenMode::WriteOnly);
+      break;
+    case stOpen:
+      code = file_.Reset(dos::OpenMode::ReadWrite);
+      break;
+    default:
+      code = dos::kInvalidAccessCode;
+      break;
   }
   if (code != 0) {
     // Opening is the caller's question, not a failure of a working stream.
@@ -149,16 +161,20 @@ void TDosStream::Read(void* buffer, std::size_t count) {
   int code = file_.Read(buffer, count, &done);
   // A read that failed gives nothing, not a part of a value.
   if (code != 0 || done < count) std::memset(buffer, 0, count);
-  if (code != 0) Error(stError, code);
-  else if (done < count) Error(stReadError, 0);
+  if (code != 0)
+    Error(stError, code);
+  else if (done < count)
+    Error(stReadError, 0);
 }
 
 void TDosStream::Write(const void* buffer, std::size_t count) {
   if (Failed()) return;
   std::size_t done = 0;
   int code = file_.Write(buffer, count, &done);
-  if (code != 0) Error(stError, code);
-  else if (done < count) Error(stWriteError, 0);
+  if (code != 0)
+    Error(stError, code);
+  else if (done < count)
+    Error(stWriteError, 0);
 }
 
 std::int32_t TDosStream::GetPos() {
@@ -279,8 +295,12 @@ void TMemoryStream::Write(const void* buffer, std::size_t count) {
   position_ += count;
 }
 
-std::int32_t TMemoryStream::GetPos() { return Failed() ? -1 : static_cast<std::int32_t>(position_); }
-std::int32_t TMemoryStream::GetSize() { return Failed() ? -1 : static_cast<std::int32_t>(bytes_.size()); }
+std::int32_t TMemoryStream::GetPos() {
+  return Failed() ? -1 : static_cast<std::int32_t>(position_);
+}
+std::int32_t TMemoryStream::GetSize() {
+  return Failed() ? -1 : static_cast<std::int32_t>(bytes_.size());
+}
 
 void TMemoryStream::Seek(std::int32_t position) {
   if (Failed()) return;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
-#include "tui/files/dos_path.h"
 #include "tui/core/heap.h"
 #include "tui/data/string_collection.h"
+#include "tui/files/dos_path.h"
 
 namespace tui {
 
@@ -71,7 +71,8 @@ DirReadResult ReadFileDirectory(std::string_view wildcard, TFileCollection& list
   dos::SearchRec sub;
   code = dos::FindFirst(all.view(), dos::kDirectory, sub);
   while (code == 0) {
-    if ((sub.Attr & dos::kDirectory) != 0 && !sub.Name.empty() && sub.Name[0] != '.' && !Add(list, sub))
+    if ((sub.Attr & dos::kDirectory) != 0 && !sub.Name.empty() && sub.Name[0] != '.' &&
+        !Add(list, sub))
       return DirReadResult::TooMany;
     code = dos::FindNext(sub);
   }
@@ -85,7 +86,8 @@ DirReadResult ReadFileDirectory(std::string_view wildcard, TFileCollection& list
     dos::SearchRec self;
     std::size_t cut = d.rfind('\\');
     if (cut != std::string_view::npos && cut > 2) {
-      if (dos::FindFirst(d.substr(0, cut), dos::kDirectory | dos::kHidden | dos::kSysFile, self) == 0)
+      if (dos::FindFirst(d.substr(0, cut), dos::kDirectory | dos::kHidden | dos::kSysFile, self) ==
+          0)
         parent.Time = self.Time;
     }
     parent.Name = "..";

@@ -1,15 +1,15 @@
 #include "tui/files/file_dialog.h"
-#include "tui/files/file_info_pane.h"
-#include "tui/files/file_input_line.h"
 
 #include <algorithm>
 
 #include "dos/dos_search.h"
+#include "tui/app/message_box.h"
 #include "tui/controls/button.h"
 #include "tui/controls/history.h"
 #include "tui/controls/label.h"
-#include "tui/app/message_box.h"
 #include "tui/controls/scroll_bar.h"
+#include "tui/files/file_info_pane.h"
+#include "tui/files/file_input_line.h"
 
 namespace tui {
 namespace {
@@ -25,7 +25,9 @@ bool IsDirectory(std::string_view path) {
   if (p.size() == 3 && p[1] == ':' && p[2] == '\\') return true;  // a root
   if (p.size() == 2 && p[1] == ':') return false;
   dos::SearchRec rec;
-  return dos::FindFirst(p, dos::kDirectory | dos::kHidden | dos::kSysFile | dos::kReadOnly | dos::kArchive, rec) == 0 &&
+  return dos::FindFirst(
+             p, dos::kDirectory | dos::kHidden | dos::kSysFile | dos::kReadOnly | dos::kArchive,
+             rec) == 0 &&
          (rec.Attr & dos::kDirectory);
 }
 
@@ -44,8 +46,8 @@ TFileInputLine::TFileInputLine(const TRect& bounds, int aMaxLen) : TInputLine(bo
 
 void TFileInputLine::HandleEvent(TEvent& event) {
   TInputLine::HandleEvent(event);
-  if (event.what == evBroadcast && event.message.command == cmFileFocused && !(State & sfSelected) &&
-      event.message.infoPtr) {
+  if (event.what == evBroadcast && event.message.command == cmFileFocused &&
+      !(State & sfSelected) && event.message.infoPtr) {
     const auto* rec = static_cast<const TSearchRec*>(event.message.infoPtr);
     if (rec->Name[0] == 0) return;
     std::string text(rec->NameView());
@@ -61,8 +63,8 @@ void TFileInputLine::HandleEvent(TEvent& event) {
 
 // --- TFileDialog ---
 
-TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, std::string_view inputName,
-                         std::uint16_t aOptions, std::uint8_t histId)
+TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle,
+                         std::string_view inputName, std::uint16_t aOptions, std::uint8_t histId)
     : TDialog(TRect(0, 0, 49, 19), aTitle) {
   Options |= ofCentered;
   WildCard = aWildCard;
@@ -80,7 +82,8 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle, st
   int y = 3;
   bool first = true;
   auto button = [&](std::string_view title, std::uint16_t command) {
-    Insert(std::make_unique<TButton>(TRect(35, y, 46, y + 2), title, command, first ? bfDefault : bfNormal));
+    Insert(std::make_unique<TButton>(TRect(35, y, 46, y + 2), title, command,
+                                     first ? bfDefault : bfNormal));
     first = false;
     y += 3;
   };
@@ -151,7 +154,8 @@ bool TFileDialog::TakeName() {
 }
 
 bool TFileDialog::Valid(std::uint16_t command) {
-  if (command == cmValid || command == cmCancel || command == cmClose) return TDialog::Valid(command);
+  if (command == cmValid || command == cmCancel || command == cmClose)
+    return TDialog::Valid(command);
   if (!TDialog::Valid(command)) return false;
   if (command == cmOK || command == cmFileOpen || command == cmFileReplace) {
     if (!TakeName()) return false;

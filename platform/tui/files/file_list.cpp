@@ -1,14 +1,14 @@
 #include "tui/files/file_list.h"
-#include "tui/files/file_info_pane.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "tui/app/message_box.h"
+#include "tui/core/group.h"
+#include "tui/data/format_str.h"
 #include "tui/files/dos_path.h"
 #include "tui/files/file_dialog.h"
-#include "tui/data/format_str.h"
-#include "tui/core/group.h"
-#include "tui/app/message_box.h"
+#include "tui/files/file_info_pane.h"
 
 namespace tui {
 namespace {
@@ -18,7 +18,8 @@ constexpr const char* kMonths[13] = {"   ", "Jan", "Feb", "Mar", "Apr", "May", "
 
 }  // namespace
 
-TFileList::TFileList(const TRect& bounds, TScrollBar* scrollBar) : TSortedListBox(bounds, 2, scrollBar) {}
+TFileList::TFileList(const TRect& bounds, TScrollBar* scrollBar)
+    : TSortedListBox(bounds, 2, scrollBar) {}
 
 TFileCollection* TFileList::Files() const { return static_cast<TFileCollection*>(List()); }
 
@@ -30,7 +31,8 @@ void TFileList::ReadDirectory(std::string_view wildcard) {
   DirReadResult result = ReadFileDirectory(path.view(), *list);
   if (result == DirReadResult::TooMany) TooManyFiles();
   NewList(std::move(list));
-  if (Range > 0) Message(Owner, evBroadcast, cmFileFocused, Files()->RecAt(0));
+  if (Range > 0)
+    Message(Owner, evBroadcast, cmFileFocused, Files()->RecAt(0));
   else {
     // An empty directory: the pane shows an empty entry.
     static TSearchRec none{};
@@ -49,7 +51,8 @@ std::string TFileList::GetText(int item, int maxLen) {
 
 void TFileList::FocusItem(int item) {
   TSortedListBox::FocusItem(item);
-  if (Files() && Files()->RecAt(item)) Message(Owner, evBroadcast, cmFileFocused, Files()->RecAt(item));
+  if (Files() && Files()->RecAt(item))
+    Message(Owner, evBroadcast, cmFileFocused, Files()->RecAt(item));
 }
 
 const void* TFileList::GetKey(std::string_view prefix) {
@@ -98,11 +101,11 @@ dos::String255 FileInfoLine(const TSearchRec& rec) {
   std::string_view name = rec.NameView();
   if (rec.Attr & dos::kDirectory)
     return FormatStr(" %-12s %-9s %3s %2d, %4d  %2d:%02d%cm",
-                     {name, "Directory", month, static_cast<int>(t.Day), static_cast<int>(t.Year), hour,
-                      static_cast<int>(t.Min), ampm});
+                     {name, "Directory", month, static_cast<int>(t.Day), static_cast<int>(t.Year),
+                      hour, static_cast<int>(t.Min), ampm});
   return FormatStr(" %-12s %-9d %3s %2d, %4d  %2d:%02d%cm",
-                   {name, static_cast<long>(rec.Size), month, static_cast<int>(t.Day), static_cast<int>(t.Year),
-                    hour, static_cast<int>(t.Min), ampm});
+                   {name, static_cast<long>(rec.Size), month, static_cast<int>(t.Day),
+                    static_cast<int>(t.Year), hour, static_cast<int>(t.Min), ampm});
 }
 
 TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) { EventMask |= evBroadcast; }
@@ -135,7 +138,8 @@ void TFileInfoPane::Draw() {
 
 void TFileInfoPane::HandleEvent(TEvent& event) {
   TView::HandleEvent(event);
-  if (event.what == evBroadcast && event.message.command == cmFileFocused && event.message.infoPtr) {
+  if (event.what == evBroadcast && event.message.command == cmFileFocused &&
+      event.message.infoPtr) {
     std::memcpy(&FileBlock, event.message.infoPtr, sizeof FileBlock);
     DrawView();
   }

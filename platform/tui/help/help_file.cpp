@@ -83,7 +83,8 @@ int THelpTopic::NumLines(int width) const { return static_cast<int>(Layout(width
 std::string THelpTopic::GetLine(int line, int width) const {
   const std::vector<Line>& lines = Layout(width);
   if (line < 0 || static_cast<std::size_t>(line) >= lines.size()) return {};
-  return text_.substr(lines[static_cast<std::size_t>(line)].start, lines[static_cast<std::size_t>(line)].length);
+  return text_.substr(lines[static_cast<std::size_t>(line)].start,
+                      lines[static_cast<std::size_t>(line)].length);
 }
 
 THelpRefPlace THelpTopic::GetCrossRef(int index, int width) const {

@@ -75,12 +75,15 @@ class Parser {
         Error(p.line, "cross reference to unknown topic \"" + p.target + "\"");
         continue;
       }
-      result_.Entries[p.entry].Topic.SetCrossRefTarget(p.refIndex, static_cast<std::uint16_t>(context));
+      result_.Entries[p.entry].Topic.SetCrossRefTarget(p.refIndex,
+                                                       static_cast<std::uint16_t>(context));
     }
   }
 
  private:
-  static bool Blank(std::string_view t) { return t.find_first_not_of(" \t") == std::string_view::npos; }
+  static bool Blank(std::string_view t) {
+    return t.find_first_not_of(" \t") == std::string_view::npos;
+  }
 
   static bool ParseNumber(std::string_view t, int& value) {
     if (t.empty() || t.size() > 5) return false;
@@ -170,7 +173,8 @@ class Parser {
     std::string name;
     std::size_t pos = 0;
     auto skip = [&] {
-      while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\t' || rest[pos] == ',')) ++pos;
+      while (pos < rest.size() && (rest[pos] == ' ' || rest[pos] == '\t' || rest[pos] == ','))
+        ++pos;
     };
     skip();
     while (pos < rest.size()) {
@@ -180,7 +184,8 @@ class Parser {
       int value;
       if (name.empty() && ParseNumber(word, value)) {
         numbers.push_back(value);
-      } else if (name.empty() && !numbers.empty() && !std::isdigit(static_cast<unsigned char>(word[0]))) {
+      } else if (name.empty() && !numbers.empty() &&
+                 !std::isdigit(static_cast<unsigned char>(word[0]))) {
         name = std::string(word);
       } else {
         Error(".topic takes help contexts 0 to 65535 and an optional name");
@@ -194,7 +199,8 @@ class Parser {
       return;
     }
     for (int n : numbers) {
-      if (!contexts_.insert(n).second) Error("help context " + std::to_string(n) + " has a topic already");
+      if (!contexts_.insert(n).second)
+        Error("help context " + std::to_string(n) + " has a topic already");
       entry_.Contexts.push_back(static_cast<std::uint16_t>(n));
     }
     if (!name.empty()) {
@@ -227,7 +233,8 @@ class Parser {
       }
       entry_.Topic.AddCrossRef(THelpCrossRef{0, static_cast<std::uint16_t>(base + r.offset),
                                              static_cast<std::uint8_t>(r.length)});
-      pending_.push_back(PendingRef{result_.Entries.size(), entry_.Topic.CrossRefs().size() - 1, r.target, r.line});
+      pending_.push_back(PendingRef{result_.Entries.size(), entry_.Topic.CrossRefs().size() - 1,
+                                    r.target, r.line});
     }
     if (paragraph_.size() > 65535) Error("paragraph longer than 65535 characters");
     AddParagraph(std::move(paragraph_), !verbatim_);

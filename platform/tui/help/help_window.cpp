@@ -1,15 +1,15 @@
 #include "tui/help/help_window.h"
-#include "tui/help/help_viewer.h"
 
 #include <algorithm>
 
-#include "tui/core/group.h"
 #include "tui/backend/keys.h"
+#include "tui/core/group.h"
+#include "tui/help/help_viewer.h"
 
 namespace tui {
 
-THelpViewer::THelpViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, THelpFile* helpFile,
-                         std::uint16_t context)
+THelpViewer::THelpViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+                         THelpFile* helpFile, std::uint16_t context)
     : TView(bounds), HScrollBar(hScrollBar), VScrollBar(vScrollBar), HFile(helpFile) {
   Options |= ofSelectable | ofFirstClick;
   EventMask |= evBroadcast | evMouseWheel;
@@ -24,7 +24,8 @@ const TPalette& THelpViewer::GetPalette() const {
 
 void THelpViewer::SetState(std::uint16_t flag, bool enable) {
   TView::SetState(flag, enable);
-  if (flag & (sfFocused | sfSelected | sfActive)) DrawView();  // the selected reference shows only with the focus
+  if (flag & (sfFocused | sfSelected | sfActive))
+    DrawView();  // the selected reference shows only with the focus
 }
 
 void THelpViewer::SwitchToTopic(std::uint16_t context) {
@@ -72,13 +73,15 @@ void THelpViewer::Draw() {
     TDrawBuffer b;
     b.MoveChar(0, ' ', normal, Size.x);
     std::string text = Topic->GetLine(line, width);
-    if (static_cast<int>(text.size()) > Delta.x) b.MoveStr(0, std::string_view(text).substr(static_cast<std::size_t>(Delta.x)), normal);
+    if (static_cast<int>(text.size()) > Delta.x)
+      b.MoveStr(0, std::string_view(text).substr(static_cast<std::size_t>(Delta.x)), normal);
     for (int i = 0; i < Topic->NumCrossRefs(); ++i) {
       THelpRefPlace place = Topic->GetCrossRef(i, width);
       if (place.Line != line) continue;
       std::uint8_t color = (i + 1 == Selected && (State & sfFocused)) ? selected : keyword;
       int from = place.Column - Delta.x;
-      for (int x = std::max(0, from); x < std::min(Size.x, from + place.Length); ++x) b.PutAttribute(x, color);
+      for (int x = std::max(0, from); x < std::min(Size.x, from + place.Length); ++x)
+        b.PutAttribute(x, color);
     }
     WriteLine(0, y, Size.x, 1, b);
   }
@@ -89,7 +92,8 @@ int THelpViewer::RefAt(TPoint local) const {
   int column = Delta.x + local.x;
   for (int i = 0; i < Topic->NumCrossRefs(); ++i) {
     THelpRefPlace place = Topic->GetCrossRef(i, Width());
-    if (place.Line == line && column >= place.Column && column < place.Column + place.Length) return i + 1;
+    if (place.Line == line && column >= place.Column && column < place.Column + place.Length)
+      return i + 1;
   }
   return 0;
 }
@@ -99,10 +103,14 @@ void THelpViewer::MakeSelectVisible() {
   THelpRefPlace place = Topic->GetCrossRef(Selected - 1, Width());
   int x = Delta.x;
   int y = Delta.y;
-  if (place.Column < x) x = place.Column;
-  else if (place.Column + place.Length > x + Size.x) x = place.Column + place.Length - Size.x;
-  if (place.Line < y) y = place.Line;
-  else if (place.Line >= y + Size.y) y = place.Line - Size.y + 1;
+  if (place.Column < x)
+    x = place.Column;
+  else if (place.Column + place.Length > x + Size.x)
+    x = place.Column + place.Length - Size.x;
+  if (place.Line < y)
+    y = place.Line;
+  else if (place.Line >= y + Size.y)
+    y = place.Line - Size.y + 1;
   ScrollTo(x, y);
 }
 
@@ -127,17 +135,39 @@ void THelpViewer::HandleEvent(TEvent& event) {
           }
           break;
         case kbEnter:
-          if (Selected > 0 && Selected <= refs) SwitchToTopic(Topic->GetCrossRef(Selected - 1, Width()).Ref);
+          if (Selected > 0 && Selected <= refs)
+            SwitchToTopic(Topic->GetCrossRef(Selected - 1, Width()).Ref);
           break;
-        case kbUp: ScrollTo(Delta.x, Delta.y - 1); break;
-        case kbDown: ScrollTo(Delta.x, Delta.y + 1); break;
-        case kbLeft: ScrollTo(Delta.x - 1, Delta.y); break;
-        case kbRight: ScrollTo(Delta.x + 1, Delta.y); break;
-        case kbPgUp: ScrollTo(Delta.x, Delta.y - std::max(1, Size.y - 1)); break;
-        case kbPgDn: ScrollTo(Delta.x, Delta.y + std::max(1, Size.y - 1)); break;
-        case kbHome: case kbCtrlPgUp: case kbCtrlHome: ScrollTo(0, 0); break;
-        case kbEnd: case kbCtrlPgDn: case kbCtrlEnd: ScrollTo(0, Topic->NumLines(Width())); break;
-        default: return;
+        case kbUp:
+          ScrollTo(Delta.x, Delta.y - 1);
+          break;
+        case kbDown:
+          ScrollTo(Delta.x, Delta.y + 1);
+          break;
+        case kbLeft:
+          ScrollTo(Delta.x - 1, Delta.y);
+          break;
+        case kbRight:
+          ScrollTo(Delta.x + 1, Delta.y);
+          break;
+        case kbPgUp:
+          ScrollTo(Delta.x, Delta.y - std::max(1, Size.y - 1));
+          break;
+        case kbPgDn:
+          ScrollTo(Delta.x, Delta.y + std::max(1, Size.y - 1));
+          break;
+        case kbHome:
+        case kbCtrlPgUp:
+        case kbCtrlHome:
+          ScrollTo(0, 0);
+          break;
+        case kbEnd:
+        case kbCtrlPgDn:
+        case kbCtrlEnd:
+          ScrollTo(0, Topic->NumLines(Width()));
+          break;
+        default:
+          return;
       }
       ClearEvent(event);
       break;
@@ -148,8 +178,7 @@ void THelpViewer::HandleEvent(TEvent& event) {
         Selected = ref;
         DrawView();
         // The reference is followed when the button goes up on it.
-        while (MouseEvent(event, evMouseMove)) {
-        }
+        while (MouseEvent(event, evMouseMove)) {}
         if (RefAt(MakeLocal(event.mouse.where)) == ref && ref <= Topic->NumCrossRefs())
           SwitchToTopic(Topic->GetCrossRef(ref - 1, Width()).Ref);
       }
@@ -162,7 +191,8 @@ void THelpViewer::HandleEvent(TEvent& event) {
       break;
     case evBroadcast:
       if (event.message.command == cmScrollBarChanged &&
-          (event.message.infoPtr == HScrollBar || event.message.infoPtr == VScrollBar) && event.message.infoPtr) {
+          (event.message.infoPtr == HScrollBar || event.message.infoPtr == VScrollBar) &&
+          event.message.infoPtr) {
         int x = HScrollBar ? HScrollBar->Value : Delta.x;
         int y = VScrollBar ? VScrollBar->Value : Delta.y;
         if (x != Delta.x || y != Delta.y) {
@@ -182,8 +212,10 @@ THelpWindow::THelpWindow(std::unique_ptr<THelpFile> helpFile, std::uint16_t cont
     : TWindow(TRect(0, 0, 50, 18), "Hilfe", wnNoNumber), helpFile_(std::move(helpFile)) {
   Options |= ofCentered;
   TRect r = GetExtent();
-  TScrollBar* vbar = Insert(std::make_unique<TScrollBar>(TRect(r.b.x - 1, r.a.y + 1, r.b.x, r.b.y - 1)));
-  TScrollBar* hbar = Insert(std::make_unique<TScrollBar>(TRect(r.a.x + 2, r.b.y - 1, r.b.x - 2, r.b.y)));
+  TScrollBar* vbar =
+      Insert(std::make_unique<TScrollBar>(TRect(r.b.x - 1, r.a.y + 1, r.b.x, r.b.y - 1)));
+  TScrollBar* hbar =
+      Insert(std::make_unique<TScrollBar>(TRect(r.a.x + 2, r.b.y - 1, r.b.x - 2, r.b.y)));
   r.Grow(-2, -1);
   viewer_ = Insert(std::make_unique<THelpViewer>(r, hbar, vbar, helpFile_.get(), context));
 }
@@ -197,8 +229,10 @@ const TPalette& THelpWindow::GetPalette() const {
 
 void THelpWindow::HandleEvent(TEvent& event) {
   if (event.what == evKeyDown && event.keyDown.keyCode == kbEsc) {
-    if (State & sfModal) EndModal(cmCancel);
-    else Close();
+    if (State & sfModal)
+      EndModal(cmCancel);
+    else
+      Close();
     ClearEvent(event);
     return;
   }

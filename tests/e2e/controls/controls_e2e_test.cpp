@@ -43,7 +43,8 @@ class E2eControls : public ::testing::Test {
   std::string DosPath(const std::string& relative) const {
     std::string path = "C:" + dir_.Host() + "\\" + relative;
     std::replace(path.begin(), path.end(), '/', '\\');
-    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     return path;
   }
 

@@ -10,25 +10,25 @@
 #include <string>
 
 #include "dos/cp437.h"
-#include "tui/data/dos_stream.h"
-#include "tui/curses/curses_terminal.h"
-#include "tui/controls/button.h"
+#include "tui/app/application.h"
+#include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
-#include "tui/files/file_dialog.h"
-#include "tui/help/help_window.h"
-#include "tui/controls/history.h"
-#include "tui/controls/cluster.h"
-#include "tui/controls/check_boxes.h"
+#include "tui/app/message_box.h"
+#include "tui/app/program.h"
+#include "tui/app/status_line.h"
 #include "tui/backend/keys.h"
+#include "tui/controls/button.h"
+#include "tui/controls/check_boxes.h"
+#include "tui/controls/cluster.h"
+#include "tui/controls/history.h"
 #include "tui/controls/label.h"
 #include "tui/controls/list_viewer.h"
 #include "tui/controls/sorted_list_box.h"
-#include "tui/app/message_box.h"
-#include "tui/app/program.h"
-#include "tui/app/application.h"
-#include "tui/app/desktop.h"
-#include "tui/app/status_line.h"
+#include "tui/curses/curses_terminal.h"
+#include "tui/data/dos_stream.h"
 #include "tui/data/string_collection.h"
+#include "tui/files/file_dialog.h"
+#include "tui/help/help_window.h"
 
 using namespace tui;
 using namespace dos::literals;
@@ -41,11 +41,13 @@ constexpr std::uint16_t cmFileButton = 202;
 constexpr std::uint16_t hcControls = 1000;
 constexpr std::uint16_t hcFileDialog = 2000;  // the help file has no topic for it
 
-const char* const kWords[] = {"ZEBRA", "APFEL", "BIRNE", "KIRSCHE", "PFLAUME", "MELONE", "ANANAS", "BANANE",
-                              "DATTEL", "FEIGE", "GRANATAPFEL", "HIMBEERE", "INGWER", "JOHANNISBEERE",
-                              "KIWI", "LIMETTE", "MANGO", "NEKTARINE", "OLIVE", "PAPAYA", "QUITTE",
-                              "ROSINE", "STACHELBEERE", "TRAUBE", "ZITRONE", "ERDBEERE", "BROMBEERE",
-                              "APRIKOSE", "HOLUNDER", "WALNUSS", "HASELNUSS", "MANDARINE"};
+const char* const kWords[] = {
+    "ZEBRA",     "APFEL",         "BIRNE",     "KIRSCHE",  "PFLAUME",      "MELONE",
+    "ANANAS",    "BANANE",        "DATTEL",    "FEIGE",    "GRANATAPFEL",  "HIMBEERE",
+    "INGWER",    "JOHANNISBEERE", "KIWI",      "LIMETTE",  "MANGO",        "NEKTARINE",
+    "OLIVE",     "PAPAYA",        "QUITTE",    "ROSINE",   "STACHELBEERE", "TRAUBE",
+    "ZITRONE",   "ERDBEERE",      "BROMBEERE", "APRIKOSE", "HOLUNDER",     "WALNUSS",
+    "HASELNUSS", "MANDARINE"};
 
 // A one-line text the program sets.
 class TInfoLine : public TView {
@@ -72,7 +74,8 @@ class TInfoLine : public TView {
 };
 
 std::string RunFileDialog() {
-  auto dialog = std::make_unique<TFileDialog>("*.TXT", "Datei öffnen"_cp437, "~N~ame", fdOpenButton | fdHelpButton, 2);
+  auto dialog = std::make_unique<TFileDialog>("*.TXT", "Datei öffnen"_cp437, "~N~ame",
+                                              fdOpenButton | fdHelpButton, 2);
   dialog->HelpCtx = hcFileDialog;
   dos::ShortString<79> path("*.TXT");
   std::uint8_t record[80];
@@ -92,9 +95,9 @@ class TControlsDialog : public TDialog {
     Insert(std::make_unique<TLabel>(TRect(2, 2, 10, 3), "~N~ame", name_));
     Insert(std::make_unique<THistory>(TRect(30, 3, 33, 4), name_, 1));
 
-    boxes_ = Insert(std::make_unique<TCheckBoxes>(TRect(3, 6, 30, 9),
-                                                  std::initializer_list<std::string_view>{
-                                                      "~R~ot", "~G~rün"_cp437, "~B~lau"}));
+    boxes_ = Insert(std::make_unique<TCheckBoxes>(
+        TRect(3, 6, 30, 9),
+        std::initializer_list<std::string_view>{"~R~ot", "~G~rün"_cp437, "~B~lau"}));
     Insert(std::make_unique<TLabel>(TRect(2, 5, 10, 6), "~F~arben", boxes_));
 
     TScrollBar* bar = Insert(std::make_unique<TScrollBar>(TRect(3, 15, 45, 16)));
@@ -127,8 +130,8 @@ class TControlsDialog : public TDialog {
  private:
   void ShowValues() {
     if (!live_ || !text_) return;
-    live_->SetText("Wert=" + std::to_string(boxes_->Value) + " Fokus=" + std::to_string(list_->Focused) + " " +
-                   list_->GetText(list_->Focused, 20));
+    live_->SetText("Wert=" + std::to_string(boxes_->Value) + " Fokus=" +
+                   std::to_string(list_->Focused) + " " + list_->GetText(list_->Focused, 20));
     text_->SetText("Text=" + name_->Data + " ");
   }
 
@@ -154,12 +157,13 @@ class TControlsApp : public TApplication {
     TRect r = GetExtent();
     r.a.y = r.b.y - 1;
     StatusLine = Insert(std::make_unique<TStatusLine>(
-        r, NewStatusDef(0, 0xFFFF,
-                        NewStatusKey("~F1~ Hilfe", kbF1, cmHelp,
-                                     NewStatusKey("~F2~ Dialog", kbF2, cmControls,
-                                                  NewStatusKey("~F3~ Datei", kbF3, cmFiles,
-                                                               NewStatusKey("~Alt+X~ Ende", kbAltX, cmQuit,
-                                                                            StdStatusKeys())))))));
+        r, NewStatusDef(
+               0, 0xFFFF,
+               NewStatusKey("~F1~ Hilfe", kbF1, cmHelp,
+                            NewStatusKey("~F2~ Dialog", kbF2, cmControls,
+                                         NewStatusKey("~F3~ Datei", kbF3, cmFiles,
+                                                      NewStatusKey("~Alt+X~ Ende", kbAltX, cmQuit,
+                                                                   StdStatusKeys())))))));
   }
   void InitMenuBar() override {}
 
@@ -212,7 +216,8 @@ class TControlsApp : public TApplication {
  private:
   void ShowHelp(std::uint16_t context) {
     helpActive_ = true;
-    auto file = std::make_unique<THelpFile>(std::make_unique<TDosStream>("CONTROLS.HLP", stOpenRead));
+    auto file =
+        std::make_unique<THelpFile>(std::make_unique<TDosStream>("CONTROLS.HLP", stOpenRead));
     if (file->Stream().Status != stOk) {
       MessageBox("Kann Hilfedatei nicht öffnen."_cp437, mfError | mfOKButton);
     } else {

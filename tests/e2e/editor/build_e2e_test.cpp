@@ -1,8 +1,7 @@
 // A build in a real terminal: F9 on a saved script joins the container, shows the window with
 // the interpreter's output and the result, waits for a key or a click, and cleans up.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +54,8 @@ class E2eBuild : public EditorTest {
   bool AnyTempFileLeft() {
     for (const auto& e : fs::directory_iterator(Dir())) {
       const std::string n = e.path().filename().string();
-      if (n.starts_with("MAINHEAD.") || n.starts_with("MAINFOLL.") || n.starts_with("SUBHEAD.")) return true;
+      if (n.starts_with("MAINHEAD.") || n.starts_with("MAINFOLL.") || n.starts_with("SUBHEAD."))
+        return true;
     }
     return false;
   }
@@ -113,9 +113,13 @@ TEST_F(E2eBuild, ASecondBuildShowsOnlyItsOwnOutput) {
   // Now the DEL finds the container and says nothing: seven copies, one line each, in a
   // region that started blank.
   const std::string copied = "1 Datei(en) kopiert";
-  EXPECT_EQ(RowFrom(6, 13, 54), std::string(8, ' ') + copied + std::string(54 - 8 - copied.size(), ' ')) << T().Dump();
+  EXPECT_EQ(RowFrom(6, 13, 54),
+            std::string(8, ' ') + copied + std::string(54 - 8 - copied.size(), ' '))
+      << T().Dump();
   for (int y = 7; y <= 12; ++y)
-    EXPECT_EQ(RowFrom(y, 13, 54), std::string(9, ' ') + copied + std::string(54 - 9 - copied.size(), ' ')) << "row " << y;
+    EXPECT_EQ(RowFrom(y, 13, 54),
+              std::string(9, ' ') + copied + std::string(54 - 9 - copied.size(), ' '))
+        << "row " << y;
   for (int y = 13; y <= 19; ++y) EXPECT_EQ(RowFrom(y, 13, 54), std::string(54, ' ')) << "row " << y;
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Taste drücken"));

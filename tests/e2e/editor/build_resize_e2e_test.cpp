@@ -27,11 +27,14 @@ TEST_F(E2eBuildResize, AResizeDuringTheKeyWaitIsRedrawnAtOnce) {
 
   T().Resize(100, 30);
   // Desktop 100 x 28: the window at x = 20, y = 4, on screen columns 20 to 79, rows 5 to 24.
-  ASSERT_TRUE(T().WaitUntil([&] { return T().CellAt(20, 5).text == "╔" && T().CellAt(79, 24).text == "╝"; },
-                            "the window centred on the new desktop"));
-  EXPECT_TRUE(T().RowText(29).starts_with(" F1 Hilfe  F3")) << "the status line on the new last row";
+  ASSERT_TRUE(
+      T().WaitUntil([&] { return T().CellAt(20, 5).text == "╔" && T().CellAt(79, 24).text == "╝"; },
+                    "the window centred on the new desktop"));
+  EXPECT_TRUE(T().RowText(29).starts_with(" F1 Hilfe  F3"))
+      << "the status line on the new last row";
   EXPECT_EQ(RowFrom(7, 23, 10), "Erstelle: ");
-  EXPECT_EQ(RowFrom(9, 23, 31), "Datei nicht gefunden - TEST.DAT") << "the region's text kept\n" << T().Dump();
+  EXPECT_EQ(RowFrom(9, 23, 31), "Datei nicht gefunden - TEST.DAT") << "the region's text kept\n"
+                                                                   << T().Dump();
   EXPECT_EQ(RowFrom(23, 32, 35), "Erfolgreich erstellt: Taste drücken");
   EXPECT_EQ(RowFrom(2, 10, 10), "░░░░░░░░░░") << "nothing left where the window stood";
   EXPECT_EQ(Hex(Attr(33, 23)), "0x1F");

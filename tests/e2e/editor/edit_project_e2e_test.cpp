@@ -27,7 +27,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // The script from its DIR line on (the comment line above it is the editor's own text).
 std::string ScriptBody(const std::string& dir, const std::vector<std::string>& files, bool key) {
-  std::string s = "DIR   = " + dir + "\r\n\r\nPROJ  = $(DIR)TEST.DAT\r\n\r\nKEY   = " + (key ? "1" : "0") +
+  std::string s = "DIR   = " + dir +
+                  "\r\n\r\nPROJ  = $(DIR)TEST.DAT\r\n\r\nKEY   = " + (key ? "1" : "0") +
                   "\r\n\r\nFILES =";
   for (std::size_t i = 0; i < files.size(); ++i) {
     s += " $(DIR)" + files[i];
@@ -77,8 +78,9 @@ TEST_F(E2eEditProject, PickFilesSaveAndOpenAgain) {
   EditProjectSession s(*this);
   s.Open();
   EXPECT_TRUE(T().Contains("Projektname: " + DosDir() + "\\TEST.SCT")) << T().Dump();
-  for (const char* text : {"Dateien", "Projektdateien", "Verschlüsselung", "[X] Verschlüsseln mit KeyFile", "OK",
-                           "Abbruch", "Hilfe", "Anfügen", "Löschen"})
+  for (const char* text :
+       {"Dateien", "Projektdateien", "Verschlüsselung", "[X] Verschlüsseln mit KeyFile", "OK",
+        "Abbruch", "Hilfe", "Anfügen", "Löschen"})
     EXPECT_TRUE(T().Contains(text)) << text << "\n" << T().Dump();
   EXPECT_EQ(s.Column(kDirColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT", "SUB\\"}));
   EXPECT_TRUE(s.Column(kProjectColumn - 1).empty());
@@ -92,7 +94,8 @@ TEST_F(E2eEditProject, PickFilesSaveAndOpenAgain) {
   EXPECT_EQ(s.Column(kProjectColumn - 1), (std::vector<std::string>{"B.TXT"}));
   s.DoubleClick(kDirColumn, kListTop + 2);
   EXPECT_TRUE(T().Contains("Projekt bearbeiten")) << "the dialog stays open";
-  EXPECT_EQ(s.Column(kDirColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT", "SUB\\"})) << "no directory change";
+  EXPECT_EQ(s.Column(kDirColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT", "SUB\\"}))
+      << "no directory change";
   EXPECT_EQ(s.Column(kProjectColumn - 1), (std::vector<std::string>{"B.TXT"}));
   EXPECT_EQ(RowFrom(22, 6, 24), " SUB          Directory ");
 
@@ -114,7 +117,8 @@ TEST_F(E2eEditProject, PickFilesSaveAndOpenAgain) {
   // Opened again, the files are back; the script is now listed in the directory too.
   s.Open();
   EXPECT_EQ(s.Column(kProjectColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT"}));
-  EXPECT_EQ(s.Column(kDirColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT", "TEST.SCT", "SUB\\"}));
+  EXPECT_EQ(s.Column(kDirColumn - 1),
+            (std::vector<std::string>{"A.TXT", "B.TXT", "TEST.SCT", "SUB\\"}));
   // A double click in the project list removes that entry; then Esc keeps the file as it was.
   s.DoubleClick(kProjectColumn, kListTop + 1);
   EXPECT_EQ(s.Column(kProjectColumn - 1), (std::vector<std::string>{"A.TXT"}));
@@ -163,7 +167,8 @@ TEST_F(E2eEditProject, EncryptBoxStartsCheckedWhateverTheScriptHolds) {
   ASSERT_TRUE(T().WaitForText("[ ] Verschlüsseln mit KeyFile"));
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
-  EXPECT_EQ(ReadFile(Dir() / "TEST.SCT").substr(body), ScriptBody(DosDir() + "\\", {"A.TXT"}, false));
+  EXPECT_EQ(ReadFile(Dir() / "TEST.SCT").substr(body),
+            ScriptBody(DosDir() + "\\", {"A.TXT"}, false));
   s.Open();
   EXPECT_TRUE(T().Contains("[X] Verschlüsseln mit KeyFile")) << T().Dump();
   Esc();

@@ -33,7 +33,8 @@ std::string EditorTest::DosDir() const {
 
 void EditorTest::CopyHelpFile(const std::filesystem::path& to) {
   std::filesystem::path target = (to.empty() ? dir_.Path() : to) / "ZELMHLP2.HLP";
-  std::filesystem::copy_file(ZELMO_HELP_FILE, target, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(ZELMO_HELP_FILE, target,
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 e2e::CellPos EditorTest::Where(std::string_view text) {
@@ -79,7 +80,8 @@ bool EditorTest::ItemDisabled(std::string_view text) {
   std::optional<unsigned char> attr = Attr(item.column + 1, item.row);
   if (attr == AppColor(3) || attr == AppColor(6)) return true;
   EXPECT_TRUE(attr == AppColor(2) || attr == AppColor(5))
-      << text << " shows " << Hex(attr) << ", neither enabled nor disabled\n" << term_->Dump();
+      << text << " shows " << Hex(attr) << ", neither enabled nor disabled\n"
+      << term_->Dump();
   return false;
 }
 
@@ -121,7 +123,8 @@ std::string EditorTest::NewProjectLineText() {
   // Both views show the whole text when it fits; otherwise they overlap in the middle.
   if (head.find(tail) != std::string::npos) return head;
   for (std::size_t overlap = std::min(head.size(), tail.size()); overlap > 0; --overlap) {
-    if (head.compare(head.size() - overlap, overlap, tail, 0, overlap) == 0) return head + tail.substr(overlap);
+    if (head.compare(head.size() - overlap, overlap, tail, 0, overlap) == 0)
+      return head + tail.substr(overlap);
   }
   return head + "|" + tail;
 }

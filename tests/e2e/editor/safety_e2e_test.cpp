@@ -1,11 +1,10 @@
 // Projects received from elsewhere, planted links, a file-size limit and a fatal signal, in a
 // real terminal: what is refused is refused before anything is written, no write follows a
 // link, a failed write takes the error paths, and the terminal is given back every time.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -59,7 +58,9 @@ class E2eSafety : public EditorTest {
   }
   // The editor under a limit on the size of every file it writes, SIGXFSZ at its default
   // (the harness resets every signal before the program starts).
-  void StartLimited(long bytes) { StartProgram("/usr/bin/prlimit", {"--fsize=" + std::to_string(bytes), ZELMOEDIT}); }
+  void StartLimited(long bytes) {
+    StartProgram("/usr/bin/prlimit", {"--fsize=" + std::to_string(bytes), ZELMOEDIT});
+  }
 
   void WriteProject(const std::vector<std::string>& files) {
     std::vector<std::string_view> names;
@@ -105,19 +106,22 @@ TEST_F(E2eSafety, ScriptNamingAnotherFolderIsRefusedBeforeAnythingIsWritten) {
       {"the root", "\\"},
       {"the folder above", DosDir() + "\\..\\"},
   };
-  if (fs::exists("/PASSWD") || fs::exists("/passwd") || fs::exists("/MAINHEAD.001")) GTEST_SKIP() << "/ has such files";
+  if (fs::exists("/PASSWD") || fs::exists("/passwd") || fs::exists("/MAINHEAD.001"))
+    GTEST_SKIP() << "/ has such files";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(Dir() / "OTHER" / "passwd") << "root:x:0:0";
     std::ofstream(Dir() / "A.TXT") << "a";
     std::ofstream(Dir() / "TEST.SCT", std::ios::binary)
-        << "# Script-Datei erzeugt mit ZELMO EDITOR\r\n# von anderswo\r\n\r\n\r\nDIR   = " << c.dirValue
+        << "# Script-Datei erzeugt mit ZELMO EDITOR\r\n# von anderswo\r\n\r\n\r\nDIR   = "
+        << c.dirValue
         << "\r\n\r\nPROJ  = $(DIR)PASSWD\r\n\r\nKEY   = 1\r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F";
     const std::vector<std::string> before = Entries(Dir());
     Start();
     NewProject("test");
     EXPECT_EQ(Build(), "Erstellung fehlgeschlagen: Taste drücken") << T().Dump();
-    EXPECT_TRUE(T().Contains("Das Verzeichnis DIR ist nicht der Ordner des Skripts.")) << T().Dump();
+    EXPECT_TRUE(T().Contains("Das Verzeichnis DIR ist nicht der Ordner des Skripts."))
+        << T().Dump();
     EXPECT_TRUE(T().Contains("DIR: ")) << T().Dump();
     EXPECT_TRUE(T().Contains("Skript: " + DosDir() + "\\")) << T().Dump();
     EXPECT_TRUE(T().Contains("Abhilfe: \"Projekt bearbeiten\" und OK schreiben")) << T().Dump();
@@ -140,7 +144,8 @@ TEST_F(E2eSafety, EditingTheRefusedScriptWritesTheRightFolder) {
   std::ofstream(Dir() / "A.TXT") << "a";
   std::ofstream(Dir() / "TEST.SCT", std::ios::binary)
       << "# Script-Datei erzeugt mit ZELMO EDITOR\r\n# von anderswo\r\n\r\n\r\nDIR   = " << DosDir()
-      << "\\OTHER\\\r\n\r\nPROJ  = $(DIR)TEST.DAT\r\n\r\nKEY   = 0\r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F";
+      << "\\OTHER\\\r\n\r\nPROJ  = $(DIR)TEST.DAT\r\n\r\nKEY   = 0\r\n\r\nFILES = "
+         "$(DIR)A.TXT\r\n\x7F";
   Start();
   NewProject("test");
   EXPECT_EQ(Build(), "Erstellung fehlgeschlagen: Taste drücken") << T().Dump();
@@ -242,7 +247,9 @@ TEST_F(E2eSafety, SigtermDuringABuildLeavesNoProcessOfIt) {
   const fs::path pids = Dir() / "pids.txt";
   std::ofstream(Dir() / "slow.sh") << "#!/bin/sh\n"
                                       "sleep 300 &\n"
-                                      "echo \"$$ $!\" > " << pids.string() << "\n"
+                                      "echo \"$$ $!\" > "
+                                   << pids.string()
+                                   << "\n"
                                       "echo Interpreter wartet\n"
                                       "wait\n";
   fs::permissions(Dir() / "slow.sh", fs::perms::owner_all);
@@ -270,7 +277,8 @@ TEST_F(E2eSafety, SigtermDuringABuildLeavesNoProcessOfIt) {
 // Typed letters in the directory list: capitals find files (every name is shown in capitals),
 // and a letter that only a directory starts with finds the directory.
 TEST_F(E2eSafety, TypedLettersSearchTheFilesFirstWhateverTheirCase) {
-  for (const char* name : {"A.TXT", "F00001.TXT", "F00002.TXT", "G.TXT"}) std::ofstream(Dir() / name) << name;
+  for (const char* name : {"A.TXT", "F00001.TXT", "F00002.TXT", "G.TXT"})
+    std::ofstream(Dir() / name) << name;
   fs::create_directory(Dir() / "FACH");
   fs::create_directory(Dir() / "SUB");
   Start();
@@ -280,8 +288,11 @@ TEST_F(E2eSafety, TypedLettersSearchTheFilesFirstWhateverTheirCase) {
     const char* typed;
     const char* shown;  // the info pane's second row from its name on
   };
-  const Case cases[] = {{"F", "F00001.TXT"}, {"f", "F00001.TXT"}, {"F0", "F00001.TXT"},
-                        {"S", "SUB          Directory"}, {"s", "SUB          Directory"},
+  const Case cases[] = {{"F", "F00001.TXT"},
+                        {"f", "F00001.TXT"},
+                        {"F0", "F00001.TXT"},
+                        {"S", "SUB          Directory"},
+                        {"s", "SUB          Directory"},
                         {"FA", "FACH         Directory"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

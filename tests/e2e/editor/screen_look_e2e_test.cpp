@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,7 +72,8 @@ TEST_F(E2eScreenLook, ButtonLabelsOfTheProjectDialogs) {
   };
   for (const Label& l : {Label{"OK", 22}, Label{"Abbruch", 34}, Label{"Hilfe", 46}}) {
     const int length = static_cast<int>(e2e::Utf8Cells(l.text));
-    EXPECT_EQ(ColumnInRow(13, l.text), LabelColumn(l.x, 11, length)) << l.text << "\n" << T().Dump();
+    EXPECT_EQ(ColumnInRow(13, l.text), LabelColumn(l.x, 11, length)) << l.text << "\n"
+                                                                     << T().Dump();
     EXPECT_EQ(T().CellAt(l.x, 13).text, " ") << "column 0 of " << l.text;
     EXPECT_EQ(T().CellAt(l.x + 10, 13).text, "▄") << "the shadow of " << l.text;
     EXPECT_EQ(RowFrom(14, l.x, 2), "  ") << "no shadow under the first two columns of " << l.text;
@@ -88,10 +89,11 @@ TEST_F(E2eScreenLook, ButtonLabelsOfTheProjectDialogs) {
   T().Press("B");
   ASSERT_TRUE(T().WaitForText("Projektdateien"));
   // The dialog, 70 x 23, centred: screen columns 5 to 74, rows 1 to 23; buttons on row 19.
-  for (const Label& l : {Label{"OK", 9}, Label{"Abbruch", 21}, Label{"Hilfe", 33}, Label{"Anfügen", 45},
-                         Label{"Löschen", 57}}) {
+  for (const Label& l : {Label{"OK", 9}, Label{"Abbruch", 21}, Label{"Hilfe", 33},
+                         Label{"Anfügen", 45}, Label{"Löschen", 57}}) {
     const int length = static_cast<int>(e2e::Utf8Cells(l.text));
-    EXPECT_EQ(ColumnInRow(19, l.text), LabelColumn(l.x, 11, length)) << l.text << "\n" << T().Dump();
+    EXPECT_EQ(ColumnInRow(19, l.text), LabelColumn(l.x, 11, length)) << l.text << "\n"
+                                                                     << T().Dump();
   }
   EXPECT_EQ(ColumnInRow(19, "OK"), 13);
   EXPECT_EQ(ColumnInRow(19, "Anfügen"), 47);
@@ -111,7 +113,8 @@ TEST_F(E2eScreenLook, ListDividersOfTheEditDialog) {
   ASSERT_TRUE(T().WaitForText("Projektdateien"));
   // The dialog's left edge is screen column 5, its list rows are screen rows 6 to 13.
   for (int row = 6; row <= 13; ++row) {
-    EXPECT_EQ(T().CellAt(5 + 18, row).text, "│") << "directory list, row " << row << "\n" << T().Dump();
+    EXPECT_EQ(T().CellAt(5 + 18, row).text, "│") << "directory list, row " << row << "\n"
+                                                 << T().Dump();
     EXPECT_EQ(T().CellAt(5 + 51, row).text, "│") << "project list, row " << row;
     EXPECT_NE(T().CellAt(5 + 17, row).text, "│") << "row " << row;
     EXPECT_NE(T().CellAt(5 + 50, row).text, "│") << "row " << row;
@@ -128,7 +131,8 @@ TEST_F(E2eScreenLook, TheOpenProjectFileDialogIs49By19) {
   Start();
   T().Press("F3");
   ASSERT_TRUE(T().WaitForText("DEMO.SCT"));
-  EXPECT_NE(RowFrom(3, 15, 49).find("Projekt öffnen"), std::string::npos) << "the title in the top frame";
+  EXPECT_NE(RowFrom(3, 15, 49).find("Projekt öffnen"), std::string::npos)
+      << "the title in the top frame";
   EXPECT_EQ(T().CellAt(15, 3).text, "╔") << T().Dump();
   EXPECT_EQ(T().CellAt(63, 3).text, "╗");
   EXPECT_EQ(T().CellAt(15, 21).text, "╚");
@@ -224,8 +228,10 @@ TEST_F(E2eScreenLook, TerminalsWithoutCursorAddressingAreRefused) {
     const char* term;
     const char* message;
   };
-  for (const Case& c : {Case{"dumb", "Kein nutzbares Terminal: TERM=dumb kann den Cursor nicht setzen."},
-                        Case{"nix", "Kein nutzbares Terminal: TERM=nix ist in der Terminal-Datenbank nicht bekannt."}}) {
+  for (const Case& c :
+       {Case{"dumb", "Kein nutzbares Terminal: TERM=dumb kann den Cursor nicht setzen."},
+        Case{"nix",
+             "Kein nutzbares Terminal: TERM=nix ist in der Terminal-Datenbank nicht bekannt."}}) {
     SCOPED_TRACE(c.term);
     e2e::LaunchOptions options;
     options.program = ZELMOEDIT;

@@ -33,21 +33,17 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
   // The box is as wide as its longest entry needs and starts one column left of its title:
   // screen columns 0 to 30, blank at both edges, the frame on columns 1 to 29.
   const std::vector<std::string> projectBox = {
-      " ┌───────────────────────────┐ ",
-      " │ Projekt erstellen      F9 │ ",
-      " ├───────────────────────────┤ ",
-      " │ Neues Projekt...          │ ",
-      " │ Projekt öffnen...      F3 │ ",
-      " │ Projekt bearbeiten...     │ ",
-      " │ Projekt schließen  Alt+F3 │ ",
-      " ├───────────────────────────┤ ",
-      " │ Beenden             Alt+X │ ",
-      " └───────────────────────────┘ "};
+      " ┌───────────────────────────┐ ", " │ Projekt erstellen      F9 │ ",
+      " ├───────────────────────────┤ ", " │ Neues Projekt...          │ ",
+      " │ Projekt öffnen...      F3 │ ", " │ Projekt bearbeiten...     │ ",
+      " │ Projekt schließen  Alt+F3 │ ", " ├───────────────────────────┤ ",
+      " │ Beenden             Alt+X │ ", " └───────────────────────────┘ "};
   for (std::size_t i = 0; i < projectBox.size(); ++i)
     EXPECT_EQ(RowFrom(static_cast<int>(i) + 1, 0, 31), projectBox[i]) << "row " << i + 1;
   EXPECT_EQ(T().CellAt(1, 1).text, "┌");
   EXPECT_EQ(T().CellAt(29, 1).text, "┐");
-  for (int column : {0, 30}) EXPECT_EQ(Attr(column, 5), AppColor(2)) << "blank column " << column << " in the menu colour";
+  for (int column : {0, 30})
+    EXPECT_EQ(Attr(column, 5), AppColor(2)) << "blank column " << column << " in the menu colour";
   EXPECT_EQ(T().CellAt(31, 5).text, "░") << "the shadow keeps the desktop's character";
   struct ItemState {
     const char* text;
@@ -65,12 +61,10 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
   // " Hilfe " starts at column 10: the box on columns 9 to 32, its frame on 10 to 31.
   std::vector<std::string> helpBox;
   for (int r = 1; r <= 6; ++r) helpBox.push_back(RowFrom(r, 9, 24));
-  EXPECT_EQ(helpBox, (std::vector<std::string>{" ┌────────────────────┐ ",
-                                               " │ Inhalt             │ ",
-                                               " │ Index  Umschalt+F1 │ ",
-                                               " ├────────────────────┤ ",
-                                               " │ Info ...           │ ",
-                                               " └────────────────────┘ "}))
+  EXPECT_EQ(helpBox,
+            (std::vector<std::string>{" ┌────────────────────┐ ", " │ Inhalt             │ ",
+                                      " │ Index  Umschalt+F1 │ ", " ├────────────────────┤ ",
+                                      " │ Info ...           │ ", " └────────────────────┘ "}))
       << T().Dump();
   EXPECT_EQ(T().CellAt(10, 1).text, "┌");
   EXPECT_EQ(T().CellAt(31, 6).text, "┘");
@@ -104,24 +98,26 @@ TEST_F(E2eEditorShell, DisabledItemsAreReachableByKeyboardBeforeAProjectIsOpen) 
   EXPECT_EQ(Attr(2, 2), AppColor(6)) << "the bar from column 2";
   EXPECT_EQ(status(), Pad(" F1 Hilfe │ Erzeugt mit einem Zelmo-Skript eine Zelmo-Datei", 70));
   T().Press("Down");
-  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Neues Projekt...", 5); }, "Neues Projekt... highlighted"));
+  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Neues Projekt...", 5); },
+                            "Neues Projekt... highlighted"));
   EXPECT_TRUE(ItemDisabled("Projekt erstellen"));
   EXPECT_EQ(Attr(Where("Projekt erstellen").column + 1, 2), AppColor(3)) << "greyed again";
   T().Press("Up");
-  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Projekt erstellen", 6); }, "back on Projekt erstellen"));
+  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Projekt erstellen", 6); },
+                            "back on Projekt erstellen"));
   T().Press("Down");
   T().Press("Down");
   T().Press("Home");
-  ASSERT_TRUE(T().WaitUntil([&] { return highlighted("Projekt erstellen", 6); }, "Home back on it"));
+  ASSERT_TRUE(
+      T().WaitUntil([&] { return highlighted("Projekt erstellen", 6); }, "Home back on it"));
   std::string before = T().ScreenText();
   T().Press("Enter");
   ASSERT_TRUE(T().WaitSettled());
   EXPECT_EQ(T().ScreenText(), before) << "Enter on a disabled item runs nothing";
   // The other two disabled items show their hints too.
-  const std::vector<std::pair<int, std::string>> hints = {
-      {2, "Öffne bestehendes Zelmo-Skript"},
-      {1, "Editiere aktuelles Zelmo-Skript"},
-      {1, "Schließe aktuelles Zelmo-Skript"}};
+  const std::vector<std::pair<int, std::string>> hints = {{2, "Öffne bestehendes Zelmo-Skript"},
+                                                          {1, "Editiere aktuelles Zelmo-Skript"},
+                                                          {1, "Schließe aktuelles Zelmo-Skript"}};
   for (const auto& [downs, hint] : hints) {
     for (int i = 0; i < downs; ++i) T().Press("Down");
     EXPECT_TRUE(T().WaitUntil([&] { return status() == Pad(" F1 Hilfe │ " + hint, 70); }, hint));
@@ -139,8 +135,8 @@ TEST_F(E2eEditorShell, EveryMenuEntryExplainsItselfInTheStatusLine) {
   // With a project open every item can be highlighted.
   NewProject("test");
   auto expectHint = [&](const std::string& hint, const char* where) {
-    EXPECT_TRUE(T().WaitUntil([&] { return RowFrom(24, 0, 70) == Pad(" F1 Hilfe │ " + hint, 70); },
-                              hint))
+    EXPECT_TRUE(
+        T().WaitUntil([&] { return RowFrom(24, 0, 70) == Pad(" F1 Hilfe │ " + hint, 70); }, hint))
         << where;
   };
   T().Press("F10");  // the bar alone, its first title highlighted
@@ -148,7 +144,8 @@ TEST_F(E2eEditorShell, EveryMenuEntryExplainsItselfInTheStatusLine) {
   T().Press("Right");
   expectHint("Online-Hilfe aufrufen", "title Hilfe");
   Esc();
-  ASSERT_TRUE(T().WaitUntil([&] { return T().RowText(24).starts_with(" F1 Hilfe  F3"); }, "plain line"));
+  ASSERT_TRUE(
+      T().WaitUntil([&] { return T().RowText(24).starts_with(" F1 Hilfe  F3"); }, "plain line"));
 
   OpenProjectMenu();
   const std::vector<std::pair<const char*, std::string>> projectItems = {
@@ -215,10 +212,10 @@ TEST_F(E2eEditorShell, StatusLineClickAreas) {
 TEST_F(E2eEditorShell, RightAndMiddleClicksAreIgnored) {
   Start();
   std::string before = T().ScreenText();
-  T().RightClick(3, 0);                           // a menu title
-  T().Click(55, 24, e2e::MouseButton::Middle);    // the quit area
+  T().RightClick(3, 0);                         // a menu title
+  T().Click(55, 24, e2e::MouseButton::Middle);  // the quit area
   T().RightClick(55, 24);
-  T().RightClick(79, 24);                         // the menu area
+  T().RightClick(79, 24);  // the menu area
   ASSERT_TRUE(T().WaitSettled());
   EXPECT_TRUE(T().Running());
   EXPECT_EQ(T().ScreenText(), before);
@@ -257,7 +254,8 @@ TEST_F(E2eEditorShell, FreeMemoryMovesWithADialogAndStaysOtherwise) {
 TEST_F(E2eEditorShell, FreeMemoryStaysInTheBottomRightCornerWhenTheTerminalGrows) {
   Start();
   T().Resize(100, 30);
-  ASSERT_TRUE(T().WaitUntil([&] { return T().RowText(29).starts_with(" F1 Hilfe  F3"); }, "status line on row 29"));
+  ASSERT_TRUE(T().WaitUntil([&] { return T().RowText(29).starts_with(" F1 Hilfe  F3"); },
+                            "status line on row 29"));
   std::string field = RowFrom(29, 90, 9);
   EXPECT_NE(field.find_first_of("0123456789"), std::string::npos) << T().RowText(29);
   EXPECT_NE(T().CellAt(98, 29).text, " ") << T().RowText(29);
@@ -282,10 +280,12 @@ TEST_F(E2eEditorShell, InformationBoxShowsNineCentredLines) {
     std::size_t left = (38 - cells) / 2;
     return Pad(std::string(left, ' ') + text, 38);
   };
-  const std::vector<std::string> lines = {"", "ZELMO-EDITOR", "", "Erstellt aus mehreren Dateien ",
-                                          "eine Datei.", "", "Version 0.1", ""};
+  const std::vector<std::string> lines = {
+      "", "ZELMO-EDITOR", "", "Erstellt aus mehreren Dateien ", "eine Datei.",
+      "", "Version 0.1",  ""};
   for (std::size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(RowFrom(6 + static_cast<int>(i), 21, 38), lines[i].empty() ? std::string(38, ' ') : centred(lines[i]))
+    EXPECT_EQ(RowFrom(6 + static_cast<int>(i), 21, 38),
+              lines[i].empty() ? std::string(38, ' ') : centred(lines[i]))
         << "line " << i + 1;
   // The author line: some text, centred as well.
   std::string author = RowFrom(14, 21, 38);

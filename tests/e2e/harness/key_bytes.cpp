@@ -23,8 +23,16 @@ struct Ss3Key {
   char final;
 };
 constexpr std::array<Ss3Key, 10> kSs3Keys{{
-    {"F1", 'P'}, {"F2", 'Q'}, {"F3", 'R'}, {"F4", 'S'}, {"Up", 'A'},
-    {"Down", 'B'}, {"Right", 'C'}, {"Left", 'D'}, {"Home", 'H'}, {"End", 'F'},
+    {"F1", 'P'},
+    {"F2", 'Q'},
+    {"F3", 'R'},
+    {"F4", 'S'},
+    {"Up", 'A'},
+    {"Down", 'B'},
+    {"Right", 'C'},
+    {"Left", 'D'},
+    {"Home", 'H'},
+    {"End", 'F'},
 }};
 
 // Keys sent as ESC [ <number> ~, modified ESC [ <number> ; m ~.
@@ -33,8 +41,18 @@ struct TildeKey {
   int number;
 };
 constexpr std::array<TildeKey, 12> kTildeKeys{{
-    {"F5", 15}, {"F6", 17}, {"F7", 18}, {"F8", 19}, {"F9", 20}, {"F10", 21},
-    {"F11", 23}, {"F12", 24}, {"Ins", 2}, {"Del", 3}, {"PgUp", 5}, {"PgDn", 6},
+    {"F5", 15},
+    {"F6", 17},
+    {"F7", 18},
+    {"F8", 19},
+    {"F9", 20},
+    {"F10", 21},
+    {"F11", 23},
+    {"F12", 24},
+    {"Ins", 2},
+    {"Del", 3},
+    {"PgUp", 5},
+    {"PgDn", 6},
 }};
 
 std::string WithAlt(const Modifiers& mods, std::string bytes) {

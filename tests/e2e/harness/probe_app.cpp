@@ -42,11 +42,13 @@ std::string MouseText(const MEVENT& event) {
     const char* name;
   };
   const Bit bits[] = {
-      {BUTTON1_PRESSED, "P1"},  {BUTTON1_RELEASED, "R1"}, {BUTTON2_PRESSED, "P2"},
-      {BUTTON2_RELEASED, "R2"}, {BUTTON3_PRESSED, "P3"},  {BUTTON3_RELEASED, "R3"},
-      {BUTTON1_CLICKED, "K1"},  {BUTTON2_CLICKED, "K2"},  {BUTTON3_CLICKED, "K3"},
-      {BUTTON1_DOUBLE_CLICKED, "D1"},
-      {BUTTON4_PRESSED, "P4"},  {BUTTON5_PRESSED, "P5"},  {BUTTON_CTRL, "C"},
+      {BUTTON1_PRESSED, "P1"}, {BUTTON1_RELEASED, "R1"},
+      {BUTTON2_PRESSED, "P2"}, {BUTTON2_RELEASED, "R2"},
+      {BUTTON3_PRESSED, "P3"}, {BUTTON3_RELEASED, "R3"},
+      {BUTTON1_CLICKED, "K1"}, {BUTTON2_CLICKED, "K2"},
+      {BUTTON3_CLICKED, "K3"}, {BUTTON1_DOUBLE_CLICKED, "D1"},
+      {BUTTON4_PRESSED, "P4"}, {BUTTON5_PRESSED, "P5"},
+      {BUTTON_CTRL, "C"},
   };
   for (const Bit& bit : bits) {
     if (event.bstate & bit.mask) text += bit.name;
@@ -101,7 +103,7 @@ void Draw(const std::string& key, int keyCount, const std::string& mouse, const 
 
 int main() {
   std::setlocale(LC_ALL, "");
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnTerm;  // no SA_RESTART: the keyboard read returns at once
   sigaction(SIGTERM, &action, nullptr);
 
@@ -163,8 +165,7 @@ int main() {
     if (status == OK && ch == 'b') {
       // Computing, not sleeping: output-silence alone would look settled here.
       auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-      while (std::chrono::steady_clock::now() < until) {
-      }
+      while (std::chrono::steady_clock::now() < until) {}
       busy = "done";
     }
     if (status == OK && ch == 'h') {

@@ -82,7 +82,8 @@ void Terminal::WaitInputTaken() {
     emulator_.Feed(child_->Read(Millis(1)));
   }
   ADD_FAILURE() << "the program did not take its earlier input in time (" << child_->Describe()
-                << ")\n" << Dump();
+                << ")\n"
+                << Dump();
 }
 
 void Terminal::Send(std::string_view bytes) {
@@ -123,15 +124,15 @@ void Terminal::Click(int column, int row, MouseButton button) {
   int code = static_cast<int>(button);
   std::ostringstream out;
   // Press and release in one write, as a terminal sends a quick click.
-  out << "\x1b[<" << code << ';' << column + 1 << ';' << row + 1 << 'M' << "\x1b[<" << code
-      << ';' << column + 1 << ';' << row + 1 << 'm';
+  out << "\x1b[<" << code << ';' << column + 1 << ';' << row + 1 << 'M' << "\x1b[<" << code << ';'
+      << column + 1 << ';' << row + 1 << 'm';
   Send(out.str());
 }
 
 void Terminal::CtrlClick(int column, int row) {
   std::ostringstream out;
-  out << "\x1b[<16;" << column + 1 << ';' << row + 1 << "M\x1b[<16;" << column + 1 << ';'
-      << row + 1 << 'm';
+  out << "\x1b[<16;" << column + 1 << ';' << row + 1 << "M\x1b[<16;" << column + 1 << ';' << row + 1
+      << 'm';
   Send(out.str());
 }
 
@@ -225,8 +226,8 @@ void Terminal::WheelDown(int column, int row) { MouseReport(65, column, row, tru
 }
 
 ::testing::AssertionResult Terminal::WaitForTextGone(std::string_view text, Millis timeout) {
-  return WaitUntil([&] { return !Contains(text); },
-                   "\"" + std::string(text) + "\" to disappear", timeout);
+  return WaitUntil([&] { return !Contains(text); }, "\"" + std::string(text) + "\" to disappear",
+                   timeout);
 }
 
 std::string Terminal::RowText(int row) const { return emulator_.RowText(row); }

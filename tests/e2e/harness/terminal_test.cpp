@@ -40,16 +40,35 @@ TEST_F(E2eHarness, KeysArriveAsTheProgramsKeyCodes) {
     const char* seen;
   };
   const Case cases[] = {
-      {"F1", "F(1)"},         {"F3", "F(3)"},           {"F9", "F(9)"},
-      {"F10", "F(10)"},       {"Shift+F1", "F(13)"},    {"Shift+F6", "F(18)"},
-      {"Ctrl+F1", "F(25)"},   {"Ctrl+F5", "F(29)"},     {"Alt+F3", "F(51)"},
-      {"Alt+F10", "F(58)"},   {"Enter", "U+000D"},      {"Tab", "U+0009"},
-      {"Shift+Tab", "KEY_BTAB"}, {"Up", "KEY_UP"},      {"Down", "KEY_DOWN"},
-      {"Left", "KEY_LEFT"},   {"Right", "KEY_RIGHT"},   {"Home", "KEY_HOME"},
-      {"End", "KEY_END"},     {"Ins", "KEY_IC"},        {"Del", "KEY_DC"},
-      {"PgUp", "KEY_PPAGE"},  {"PgDn", "KEY_NPAGE"},    {"Backspace", "KEY_BACKSPACE"},
-      {"Ctrl+C", "U+0003"},   {"Esc", "U+001B"},        {"x", "U+0078"},
-      {"Esc", "U+001B"},      {"F2", "F(2)"},
+      {"F1", "F(1)"},
+      {"F3", "F(3)"},
+      {"F9", "F(9)"},
+      {"F10", "F(10)"},
+      {"Shift+F1", "F(13)"},
+      {"Shift+F6", "F(18)"},
+      {"Ctrl+F1", "F(25)"},
+      {"Ctrl+F5", "F(29)"},
+      {"Alt+F3", "F(51)"},
+      {"Alt+F10", "F(58)"},
+      {"Enter", "U+000D"},
+      {"Tab", "U+0009"},
+      {"Shift+Tab", "KEY_BTAB"},
+      {"Up", "KEY_UP"},
+      {"Down", "KEY_DOWN"},
+      {"Left", "KEY_LEFT"},
+      {"Right", "KEY_RIGHT"},
+      {"Home", "KEY_HOME"},
+      {"End", "KEY_END"},
+      {"Ins", "KEY_IC"},
+      {"Del", "KEY_DC"},
+      {"PgUp", "KEY_PPAGE"},
+      {"PgDn", "KEY_NPAGE"},
+      {"Backspace", "KEY_BACKSPACE"},
+      {"Ctrl+C", "U+0003"},
+      {"Esc", "U+001B"},
+      {"x", "U+0078"},
+      {"Esc", "U+001B"},
+      {"F2", "F(2)"},
   };
   auto term = StartProbe();
   int count = 0;
@@ -205,7 +224,7 @@ TEST_F(E2eHarness, AHangingProgramIsKilledAndLeavesTheTerminalUnrestored) {
   term->Press("h");
   ASSERT_TRUE(term->WaitForOutputText("busy: hanging"));
   EXPECT_FALSE(term->WaitSettled(300ms));  // it no longer reads its keyboard
-  ASSERT_TRUE(term->Signal(SIGTERM));       // ignored now
+  ASSERT_TRUE(term->Signal(SIGTERM));      // ignored now
   auto start = std::chrono::steady_clock::now();
   ExitResult result = term->WaitExit(400ms);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);

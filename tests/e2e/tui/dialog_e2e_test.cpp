@@ -27,11 +27,16 @@ enum class Field { Name, Place, One, Ok, Cancel };
 
 const char* FieldName(Field f) {
   switch (f) {
-    case Field::Name: return "Name";
-    case Field::Place: return "Ort";
-    case Field::One: return "Eins";
-    case Field::Ok: return "OK";
-    case Field::Cancel: return "Abbruch";
+    case Field::Name:
+      return "Name";
+    case Field::Place:
+      return "Ort";
+    case Field::One:
+      return "Eins";
+    case Field::Ok:
+      return "OK";
+    case Field::Cancel:
+      return "Abbruch";
   }
   return "?";
 }
@@ -122,9 +127,9 @@ TEST_F(E2eDialog, TabAndShiftTabFollowTheInsertionOrder) {
     Field focused;
   };
   const Step steps[] = {
-      {"Tab", Field::Place},     {"Tab", Field::One},        {"Tab", Field::Ok},
-      {"Tab", Field::Cancel},    {"Tab", Field::Name},       {"Shift+Tab", Field::Cancel},
-      {"Shift+Tab", Field::Ok},  {"Shift+Tab", Field::One},  {"Shift+Tab", Field::Place},
+      {"Tab", Field::Place},    {"Tab", Field::One},       {"Tab", Field::Ok},
+      {"Tab", Field::Cancel},   {"Tab", Field::Name},      {"Shift+Tab", Field::Cancel},
+      {"Shift+Tab", Field::Ok}, {"Shift+Tab", Field::One}, {"Shift+Tab", Field::Place},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.key) + " -> " + FieldName(step.focused));
@@ -195,7 +200,8 @@ TEST_F(E2eDialog, ClicksOnButtonsAndTheCloseBoxEndTheDialog) {
     const char* what;
     int result;
   };
-  const Case cases[] = {{"OK", tui::cmOK}, {"Abbruch", tui::cmCancel}, {"close box", tui::cmCancel}};
+  const Case cases[] = {
+      {"OK", tui::cmOK}, {"Abbruch", tui::cmCancel}, {"close box", tui::cmCancel}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OpenDialog();

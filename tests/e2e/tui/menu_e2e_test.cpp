@@ -1,6 +1,6 @@
 // Menus in a real terminal: opened by F10, by Alt + hot key and by the mouse; disabled
-// items greyed, reachable but not chosen, and deaf to their keys; the status line explaining the highlighted
-// item; sub-menus; item keys while no menu is open.
+// items greyed, reachable but not chosen, and deaf to their keys; the status line explaining the
+// highlighted item; sub-menus; item keys while no menu is open.
 
 #include <string>
 
@@ -42,7 +42,7 @@ TEST_F(E2eMenu, F10ActivatesTheBarAndTheKeyboardChoosesAnItem) {
   T().Press("Down");
   T().Press("Enter");
   ASSERT_TRUE(WaitForCommand(cmNewThing, 1));
-  EXPECT_FALSE(T().Contains("Öffnen..."));   // the box is closed
+  EXPECT_FALSE(T().Contains("Öffnen..."));  // the box is closed
   EXPECT_FALSE(T().Contains("Dateibefehle"));
   EXPECT_EQ(TextAttr("Datei"), AppColor(kMenuNormal));
 }
@@ -154,12 +154,17 @@ TEST_F(E2eMenu, TheStatusLineHintFollowsTheHighlightedItem) {
     const char* hint;
   };
   const Step steps[] = {
-      {nullptr, "Öffnet eine Datei"},  {"Down", "Legt eine neue Datei an"},
+      {nullptr, "Öffnet eine Datei"},
+      {"Down", "Legt eine neue Datei an"},
       {"Down", "Ein gesperrter Befehl"},  // disabled, yet it explains itself
-      {"Down", "Weitere Befehle"},     {"Down", "Beendet das Testprogramm"},
-      {"Down", "Öffnet eine Datei"},   {"Up", "Beendet das Testprogramm"},
-      {"Right", "Zeigt den Testdialog"}, {"Up", "Sperrt oder entsperrt F4"},
-      {"Up", "Fragt nach einer Bestätigung"}, {"Left", "Öffnet eine Datei"},
+      {"Down", "Weitere Befehle"},
+      {"Down", "Beendet das Testprogramm"},
+      {"Down", "Öffnet eine Datei"},
+      {"Up", "Beendet das Testprogramm"},
+      {"Right", "Zeigt den Testdialog"},
+      {"Up", "Sperrt oder entsperrt F4"},
+      {"Up", "Fragt nach einer Bestätigung"},
+      {"Left", "Öffnet eine Datei"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.hint);

@@ -46,10 +46,9 @@ class E2eScreen : public TestApp {
           continue;
         }
         if (texts) continue;
-        if ((T().CellAt(x, y).text != "░" || Attr(x, y) != AppColor(kDesktopEntry)) &&
-            bad++ < 5) {
-          problems << "desktop cell " << x << "," << y << " is \"" << T().CellAt(x, y).text
-                   << "\" " << Hex(Attr(x, y)) << "; ";
+        if ((T().CellAt(x, y).text != "░" || Attr(x, y) != AppColor(kDesktopEntry)) && bad++ < 5) {
+          problems << "desktop cell " << x << "," << y << " is \"" << T().CellAt(x, y).text << "\" "
+                   << Hex(Attr(x, y)) << "; ";
         }
       }
     }
@@ -71,7 +70,8 @@ class E2eScreen : public TestApp {
       if (Attr(x, 0) != AppColor(kMenuNormal) || Attr(x, last) != AppColor(kMenuNormal)) {
         return ::testing::AssertionFailure()
                << "bar colour at column " << x << ": " << Hex(Attr(x, 0)) << " / "
-               << Hex(Attr(x, last)) << "\n" << T().Dump();
+               << Hex(Attr(x, last)) << "\n"
+               << T().Dump();
       }
     }
     return ::testing::AssertionSuccess();
@@ -119,7 +119,9 @@ TEST_F(E2eScreen, ResizeRelaysTheScreenOutAndBack) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     T().Resize(size.columns, size.rows);
     ASSERT_TRUE(T().WaitUntil(
-        [&] { return T().Find("Blinkender Text") == e2e::CellPos{0, size.rows - 2}; },
+        [&] {
+          return T().Find("Blinkender Text") == e2e::CellPos{0, size.rows - 2};
+        },
         "the bottom text on the new last desktop row"));
     EXPECT_TRUE(BarsSpanTheWidth());
     EXPECT_TRUE(DesktopIsClean());
@@ -140,9 +142,12 @@ TEST_F(E2eScreen, ResizeWithADialogOpenLeavesNothingBehind) {
   T().Press("F2");
   ASSERT_TRUE(T().WaitForText("Testdialog"));
   T().Resize(100, 30);
-  ASSERT_TRUE(T().WaitUntil([&] { return T().Contains("F1 Hilfe") && T().Rows() == 30 &&
-                                          T().RowText(29).find("F1 Hilfe") == 1; },
-                            "the status line on row 29"));
+  ASSERT_TRUE(T().WaitUntil(
+      [&] {
+        return T().Contains("F1 Hilfe") && T().Rows() == 30 &&
+               T().RowText(29).find("F1 Hilfe") == 1;
+      },
+      "the status line on row 29"));
   EXPECT_TRUE(T().Contains("Testdialog"));
   EXPECT_TRUE(T().Contains("Zentrierte Zeile"));
   EXPECT_TRUE(T().Contains("Abbruch"));
@@ -208,7 +213,8 @@ TEST(E2eNoTerminal, TheProgramEndsWithAMessageInsteadOfWaiting) {
   ASSERT_FALSE(result.timedOut) << "still running after 10 s";
   EXPECT_EQ(result.exitStatus, 1) << "signal " << result.signal;
   EXPECT_NE(result.output.find("Kein nutzbares Terminal"), std::string::npos) << result.output;
-  EXPECT_EQ(result.output.find("\033[?1049h"), std::string::npos) << "went full-screen: " << result.output;
+  EXPECT_EQ(result.output.find("\033[?1049h"), std::string::npos)
+      << "went full-screen: " << result.output;
 }
 
 TEST_F(E2eScreen, RightClicksReachTheViewsUnlessTheApplicationIgnoresThem) {
@@ -263,8 +269,8 @@ TEST_F(E2eScreen, IgnoredRightClicksDoNothingAnywhere) {
 
 TEST_F(E2eScreen, IgnoredRightClicksOnTheStatusLineGiveNoCommand) {
   Start({"--ignore-right-clicks"});
-  T().RightClick(3, 24);                              // "F1 Hilfe"
-  T().Click(14, 24, e2e::MouseButton::Middle);        // "F2 Dialog"
+  T().RightClick(3, 24);                        // "F1 Hilfe"
+  T().Click(14, 24, e2e::MouseButton::Middle);  // "F2 Dialog"
   ASSERT_TRUE(T().WaitSettled());
   EXPECT_FALSE(T().Contains("Testdialog"));
   EXPECT_TRUE(T().Contains("Befehl: 0 Anzahl: 0"));
@@ -340,9 +346,10 @@ TEST_F(E2eMemory, DialogsAndMenusGiveBackTheirMemory) {
     // Sub-menu, box, bar: one level each (a further Esc finds nothing to close).
     for (int level = 0; level < 4; ++level) T().Press("Esc");
     ASSERT_TRUE(T().WaitForTextGone("Öffnen..."));
-    const std::pair<const char*, const char*> boxes[] = {
-        {"w", "Dies ist eine Warnung."}, {"f", "Dies ist ein Fehler."},
-        {"i", "Zur Information."}, {"b", "Wirklich fortfahren?"}};
+    const std::pair<const char*, const char*> boxes[] = {{"w", "Dies ist eine Warnung."},
+                                                         {"f", "Dies ist ein Fehler."},
+                                                         {"i", "Zur Information."},
+                                                         {"b", "Wirklich fortfahren?"}};
     for (const auto& [letter, message] : boxes) {
       T().Press("Alt+M");
       ASSERT_TRUE(T().WaitForText("Dialog..."));

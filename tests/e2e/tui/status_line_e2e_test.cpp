@@ -20,8 +20,8 @@ struct StatusItem {
 
 // The items of the definition for contexts 0..999, in order.
 const StatusItem kItems[] = {
-    {"F1 Hilfe", tui::cmHelp},   {"F2 Dialog", cmDialog}, {"F4 Gesperrt", cmLocked},
-    {"      ", cmBlankItem},     {"Alt+X Ende", tui::cmQuit},
+    {"F1 Hilfe", tui::cmHelp}, {"F2 Dialog", cmDialog},     {"F4 Gesperrt", cmLocked},
+    {"      ", cmBlankItem},   {"Alt+X Ende", tui::cmQuit},
 };
 
 // First column of each item: each takes its length plus 2, from column 0.
@@ -50,11 +50,11 @@ TEST_F(E2eStatusLine, ItemsAreLaidOutFromColumnZeroAtTheirLengthPlusTwo) {
     EXPECT_EQ(row.substr(static_cast<size_t>(columns[i]), expected.size()), expected) << row;
   }
   // Key texts in the hot-key colour, the rest in the normal one, the disabled item greyed.
-  EXPECT_EQ(Attr(1, Bottom()), AppColor(4));         // "F1"
-  EXPECT_EQ(Attr(4, Bottom()), AppColor(2));         // "Hilfe"
+  EXPECT_EQ(Attr(1, Bottom()), AppColor(4));  // "F1"
+  EXPECT_EQ(Attr(4, Bottom()), AppColor(2));  // "Hilfe"
   EXPECT_EQ(Attr(columns[2] + 1, Bottom()), AppColor(3)) << Hex(Attr(columns[2] + 1, Bottom()));
   EXPECT_EQ(Attr(columns[2] + 5, Bottom()), AppColor(3));
-  EXPECT_EQ(Attr(79, Bottom()), AppColor(2));        // the rest of the line
+  EXPECT_EQ(Attr(79, Bottom()), AppColor(2));  // the rest of the line
 }
 
 TEST_F(E2eStatusLine, AClickOnAnItemGivesItsCommand) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "testapp_views.h"
-#include "tui/app/program.h"
 #include "tui/app/application.h"
+#include "tui/app/program.h"
 
 namespace testapp {
 

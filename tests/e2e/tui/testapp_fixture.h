@@ -16,9 +16,13 @@
 namespace testapp_e2e {
 
 // An entry of the standard colour palette.
-inline unsigned char AppColor(int entry) { return tui::StandardAppPalette(tui::apColor)[static_cast<std::size_t>(entry)]; }
+inline unsigned char AppColor(int entry) {
+  return tui::StandardAppPalette(tui::apColor)[static_cast<std::size_t>(entry)];
+}
 // An entry of the grey dialog (1-based dialog index).
-inline unsigned char GrayDialogColor(int index) { return AppColor(tui::kAppGrayDialog - 1 + index); }
+inline unsigned char GrayDialogColor(int index) {
+  return AppColor(tui::kAppGrayDialog - 1 + index);
+}
 
 inline std::string Hex(std::optional<unsigned char> attr) {
   if (!attr) return "none";
@@ -60,8 +64,8 @@ class TestApp : public ::testing::Test {
 
   // The log line of the last command, e.g. "Befehl: 110 Anzahl: 1".
   ::testing::AssertionResult WaitForCommand(int command, int count) {
-    return term_->WaitForText("Befehl: " + std::to_string(command) + " Anzahl: " +
-                              std::to_string(count) + " ");
+    return term_->WaitForText("Befehl: " + std::to_string(command) +
+                              " Anzahl: " + std::to_string(count) + " ");
   }
 
   // Quits with Alt+X and checks the exit code and the terminal.

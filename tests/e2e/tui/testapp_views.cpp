@@ -5,9 +5,9 @@
 #include "dos/cp437.h"
 #include "testapp_commands.h"
 #include "tui/controls/button.h"
-#include "tui/core/heap.h"
 #include "tui/controls/input_line.h"
 #include "tui/controls/label.h"
+#include "tui/core/heap.h"
 
 namespace testapp {
 
@@ -46,9 +46,8 @@ void TEventLog::HandleEvent(tui::TEvent& event) {
   TView::HandleEvent(event);
   if (event.what != tui::evMouseDown) return;
   tui::TPoint local = MakeLocal(event.mouse.where);
-  mouseText_ = "Tasten " + std::to_string(event.mouse.buttons) + " bei " +
-               std::to_string(local.x) + "," + std::to_string(local.y) +
-               (event.mouse.doubleClick ? " doppelt" : " einfach");
+  mouseText_ = "Tasten " + std::to_string(event.mouse.buttons) + " bei " + std::to_string(local.x) +
+               "," + std::to_string(local.y) + (event.mouse.doubleClick ? " doppelt" : " einfach");
   DrawView();
   ClearEvent(event);
 }
@@ -94,23 +93,40 @@ void TPaletteText::Draw() {
 
 std::string TTestStatusLine::Hint(std::uint16_t helpCtx) {
   switch (helpCtx) {
-    case hcFileMenu: return std::string("Dateibefehle"_cp437);
-    case hcOpenFile: return std::string("Öffnet eine Datei"_cp437);
-    case hcNewThing: return std::string("Legt eine neue Datei an"_cp437);
-    case hcLocked: return std::string("Ein gesperrter Befehl"_cp437);
-    case hcMore: return std::string("Weitere Befehle"_cp437);
-    case hcFirstSub: return std::string("Der erste Unterpunkt"_cp437);
-    case hcSecondSub: return std::string("Der zweite Unterpunkt"_cp437);
-    case hcQuitItem: return std::string("Beendet das Testprogramm"_cp437);
-    case hcBoxMenu: return std::string("Dialoge und Meldungen"_cp437);
-    case hcDialogItem: return std::string("Zeigt den Testdialog"_cp437);
-    case hcWarning: return std::string("Zeigt eine Warnung"_cp437);
-    case hcError: return std::string("Zeigt einen Fehler"_cp437);
-    case hcInfo: return std::string("Zeigt eine Information"_cp437);
-    case hcConfirm: return std::string("Fragt nach einer Bestätigung"_cp437);
-    case hcToggleLock: return std::string("Sperrt oder entsperrt F4"_cp437);
-    case hcTestDialog: return std::string("Tab wechselt das Feld"_cp437);
-    default: return {};
+    case hcFileMenu:
+      return std::string("Dateibefehle"_cp437);
+    case hcOpenFile:
+      return std::string("Öffnet eine Datei"_cp437);
+    case hcNewThing:
+      return std::string("Legt eine neue Datei an"_cp437);
+    case hcLocked:
+      return std::string("Ein gesperrter Befehl"_cp437);
+    case hcMore:
+      return std::string("Weitere Befehle"_cp437);
+    case hcFirstSub:
+      return std::string("Der erste Unterpunkt"_cp437);
+    case hcSecondSub:
+      return std::string("Der zweite Unterpunkt"_cp437);
+    case hcQuitItem:
+      return std::string("Beendet das Testprogramm"_cp437);
+    case hcBoxMenu:
+      return std::string("Dialoge und Meldungen"_cp437);
+    case hcDialogItem:
+      return std::string("Zeigt den Testdialog"_cp437);
+    case hcWarning:
+      return std::string("Zeigt eine Warnung"_cp437);
+    case hcError:
+      return std::string("Zeigt einen Fehler"_cp437);
+    case hcInfo:
+      return std::string("Zeigt eine Information"_cp437);
+    case hcConfirm:
+      return std::string("Fragt nach einer Bestätigung"_cp437);
+    case hcToggleLock:
+      return std::string("Sperrt oder entsperrt F4"_cp437);
+    case hcTestDialog:
+      return std::string("Tab wechselt das Feld"_cp437);
+    default:
+      return {};
   }
 }
 

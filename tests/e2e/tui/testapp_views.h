@@ -8,8 +8,8 @@
 
 #include "dos/short_string.h"
 #include "tui/app/dialog.h"
-#include "tui/controls/static_text.h"
 #include "tui/app/status_line.h"
+#include "tui/controls/static_text.h"
 #include "tui/core/view.h"
 
 namespace testapp {

@@ -1,7 +1,6 @@
 // The application run on the headless terminal with scripted input.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,22 +12,22 @@
 #include "dos/cp437.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
-#include "editor/app/project_state.h"
 #include "editor/app/new_project_dialog.h"
+#include "editor/app/project_state.h"
 #include "event_builders.h"
+#include "tui/app/desktop.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
+#include "tui/app/menu_view.h"
+#include "tui/backend/keys.h"
 #include "tui/controls/button.h"
-#include "tui/app/desktop.h"
-#include "tui/core/heap.h"
 #include "tui/controls/history.h"
 #include "tui/controls/input_line.h"
-#include "tui/backend/keys.h"
 #include "tui/controls/label.h"
-#include "tui/app/menu_view.h"
 #include "tui/controls/static_text.h"
-#include "tui/data/stream.h"
+#include "tui/core/heap.h"
 #include "tui/data/memory_stream.h"
+#include "tui/data/stream.h"
 #include "view_queries.h"
 
 namespace zelmo::editor {
@@ -41,8 +40,8 @@ using test_support::Subviews;
 using testing::EditorAppTest;
 
 std::string EditKeyText() {
-  tui::TMenuItem* edit =
-      tui::FindMenuItem(tui::TProgram::MenuBar->Menu->Items->SubMenu.get(), "Projekt ~b~earbeiten...");
+  tui::TMenuItem* edit = tui::FindMenuItem(tui::TProgram::MenuBar->Menu->Items->SubMenu.get(),
+                                           "Projekt ~b~earbeiten...");
   return edit != nullptr ? edit->Param : "<missing>";
 }
 
@@ -124,11 +123,14 @@ TEST_F(EditorAppRun, NewProjectDialogLayout) {
   app.PutEvent(CommandEvent(cmNewProject));
   std::vector<std::string> rows;
   std::uint8_t topLeft = 0, bottomRight = 0;
-  term.input.Call([&] {
-    for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
-    topLeft = term.display.Cell(19, 8).ch;
-    bottomRight = term.display.Cell(59, 15).ch;
-  }).Key(tui::kbEsc).Key(tui::kbAltX);
+  term.input
+      .Call([&] {
+        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+        topLeft = term.display.Cell(19, 8).ch;
+        bottomRight = term.display.Cell(59, 15).ch;
+      })
+      .Key(tui::kbEsc)
+      .Key(tui::kbAltX);
   app.Run();
   ASSERT_EQ(rows.size(), 25u);
   // 41 x 8, centred on the desktop (rows 1 to 23): columns 19 to 59, rows 8 to 15.
@@ -142,15 +144,16 @@ TEST_F(EditorAppRun, NewProjectDialogLayout) {
     const char* text;
     std::size_t from, to;
   };
-  for (const Button& b : std::vector<Button>{{"OK", 22, 32}, {"Abbruch", 34, 44}, {"Hilfe", 46, 56}}) {
+  for (const Button& b :
+       std::vector<Button>{{"OK", 22, 32}, {"Abbruch", 34, 44}, {"Hilfe", 46, 56}}) {
     std::size_t at = rows[13].find(b.text);
     EXPECT_TRUE(at != std::string::npos && at >= b.from && at + std::strlen(b.text) <= b.to + 1)
         << b.text << " in " << rows[13];
   }
 }
 
-void ExpectButton(tui::TView* view, const tui::TRect& bounds, std::string_view title, std::uint16_t command,
-                  std::uint8_t flags) {
+void ExpectButton(tui::TView* view, const tui::TRect& bounds, std::string_view title,
+                  std::uint16_t command, std::uint8_t flags) {
   auto* button = dynamic_cast<tui::TButton*>(view);
   ASSERT_NE(button, nullptr) << dos::Cp437ToUtf8(title);
   EXPECT_EQ(button->GetBounds(), bounds) << dos::Cp437ToUtf8(title);
@@ -193,30 +196,35 @@ TEST_F(EditorAppRun, InformationBoxHoldsItsTextAndTheDefaultButton) {
   TEditorApp app;
   app.PutEvent(CommandEvent(cmAbout));
   bool seen = false;
-  term.input.Call([&] {
-    auto* box = dynamic_cast<tui::TDialog*>(tui::TProgram::DeskTop->Current);
-    ASSERT_NE(box, nullptr);
-    seen = true;
-    EXPECT_EQ(box->Size, tui::TPoint(40, 14));
-    EXPECT_EQ(box->Title, "Infos \x81" "ber ZELMO-EDITOR");
-    std::vector<tui::TView*> views = Subviews(*box);
-    ASSERT_EQ(views.size(), 3u);
-    auto* text = dynamic_cast<tui::TStaticText*>(views[1]);
-    ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->GetBounds(), tui::TRect(1, 1, 39, 10));
-    std::string lines;
-    text->GetText(lines);
-    // Nine lines: every one but the last ends with a carriage return, every non-empty one
-    // starts with the centring code.
-    const std::string c(1, '\x03');
-    EXPECT_EQ(lines.substr(0, lines.rfind('\r') + 1),
-              "\r" + c + "ZELMO-EDITOR\r\r" + c + "Erstellt aus mehreren Dateien \r" + c + "eine Datei.\r\r" + c +
-                  "Version 0.1\r\r");
-    std::string author = lines.substr(lines.rfind('\r') + 1);
-    EXPECT_GT(author.size(), 1u);
-    EXPECT_EQ(author.substr(0, 1), c);
-    ExpectButton(views[2], tui::TRect(15, 11, 25, 13), "O~K", tui::cmOK, tui::bfDefault);
-  }).Key(tui::kbEnter).Key(tui::kbAltX);
+  term.input
+      .Call([&] {
+        auto* box = dynamic_cast<tui::TDialog*>(tui::TProgram::DeskTop->Current);
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        EXPECT_EQ(box->Size, tui::TPoint(40, 14));
+        EXPECT_EQ(box->Title,
+                  "Infos \x81"
+                  "ber ZELMO-EDITOR");
+        std::vector<tui::TView*> views = Subviews(*box);
+        ASSERT_EQ(views.size(), 3u);
+        auto* text = dynamic_cast<tui::TStaticText*>(views[1]);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetBounds(), tui::TRect(1, 1, 39, 10));
+        std::string lines;
+        text->GetText(lines);
+        // Nine lines: every one but the last ends with a carriage return, every non-empty one
+        // starts with the centring code.
+        const std::string c(1, '\x03');
+        EXPECT_EQ(lines.substr(0, lines.rfind('\r') + 1),
+                  "\r" + c + "ZELMO-EDITOR\r\r" + c + "Erstellt aus mehreren Dateien \r" + c +
+                      "eine Datei.\r\r" + c + "Version 0.1\r\r");
+        std::string author = lines.substr(lines.rfind('\r') + 1);
+        EXPECT_GT(author.size(), 1u);
+        EXPECT_EQ(author.substr(0, 1), c);
+        ExpectButton(views[2], tui::TRect(15, 11, 25, 13), "O~K", tui::cmOK, tui::bfDefault);
+      })
+      .Key(tui::kbEnter)
+      .Key(tui::kbAltX);
   app.Run();
   EXPECT_TRUE(seen);
 }
@@ -226,9 +234,11 @@ TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
   app.PutEvent(CommandEvent(cmAbout));
   std::vector<std::string> rows;
   std::vector<std::string> after;
-  term.input.Call([&] {
-    for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
-  }).Key(tui::kbEnter)  // the default button
+  term.input
+      .Call([&] {
+        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+      })
+      .Key(tui::kbEnter)  // the default button
       .Call([&] {
         for (int y = 0; y < 25; ++y) after.push_back(term.display.Text(y));
       })
@@ -237,7 +247,10 @@ TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
   ASSERT_EQ(rows.size(), 25u);
   // 40 x 14 centred on the desktop: columns 20 to 59, rows 5 to 18; the text is at columns
   // 21 to 58 of rows 6 to 14.
-  EXPECT_NE(rows[5].find("Infos \x81" "ber ZELMO-EDITOR"), std::string::npos) << rows[5];
+  EXPECT_NE(rows[5].find("Infos \x81"
+                         "ber ZELMO-EDITOR"),
+            std::string::npos)
+      << rows[5];
   struct Line {
     int row;
     std::string text;
@@ -252,7 +265,8 @@ TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
     int right = 58 - static_cast<int>(at + l.text.size() - 1);
     // Centred: the blanks on both sides differ by at most one (the trailing blank of the
     // fourth line counts to its text).
-    EXPECT_LE(std::abs(left - right), l.text == "Erstellt aus mehreren Dateien" ? 2 : 1) << rows[l.row];
+    EXPECT_LE(std::abs(left - right), l.text == "Erstellt aus mehreren Dateien" ? 2 : 1)
+        << rows[l.row];
   }
   for (int row : {6, 8, 11, 13}) EXPECT_EQ(rows[row].substr(21, 38), std::string(38, ' ')) << row;
   EXPECT_NE(rows[16].find("OK"), std::string::npos) << rows[16];
@@ -266,10 +280,17 @@ TEST_F(EditorAppRun, HelpWithoutAHelpFileSaysSoAndGoesOn) {
   app.PutEvent(CommandEvent(cmHelpContents));
   bool shown = false;
   bool activeInBox = false;
-  term.input.Call([&] {
-    shown = term.display.Find("Kann Hilfedatei nicht \x94" "ffnen.").x >= 0;
-    activeInBox = HelpActive;
-  }).Key(tui::kbEnter).Key(tui::kbAltX);
+  term.input
+      .Call([&] {
+        shown = term.display
+                    .Find(
+                        "Kann Hilfedatei nicht \x94"
+                        "ffnen.")
+                    .x >= 0;
+        activeInBox = HelpActive;
+      })
+      .Key(tui::kbEnter)
+      .Key(tui::kbAltX);
   app.Run();
   EXPECT_TRUE(shown);
   EXPECT_TRUE(activeInBox);
@@ -304,12 +325,16 @@ TEST_F(EditorAppRun, LowMemoryRefusesTheDialogWithAMessage) {
   app.PutEvent(CommandEvent(cmNewProject));
   bool message = false;
   bool dialog = true;
-  term.input.Call([&] {
-    // The box wraps the message at a blank.
-    message = term.display.Find("Nicht genug Speicher um den").x >= 0 &&
-              term.display.Find("auszuf\x81hren.").x >= 0;
-    dialog = term.display.Find("Neues Projekt erstellen").x >= 0;
-  }).Key(tui::kbEnter).Call([&] { tui::SetHeapBudget(budget); }).Key(tui::kbAltX);
+  term.input
+      .Call([&] {
+        // The box wraps the message at a blank.
+        message = term.display.Find("Nicht genug Speicher um den").x >= 0 &&
+                  term.display.Find("auszuf\x81hren.").x >= 0;
+        dialog = term.display.Find("Neues Projekt erstellen").x >= 0;
+      })
+      .Key(tui::kbEnter)
+      .Call([&] { tui::SetHeapBudget(budget); })
+      .Key(tui::kbAltX);
   app.Run();
   tui::SetHeapBudget(budget);
   EXPECT_TRUE(message);
@@ -339,7 +364,8 @@ TEST(EditorStreamErrorDeathTest, EndsWithTheStatusAsExitCode) {
     tui::TMemoryStream stream;
     stream.Status = status;
     std::string expected = "^Fehler: " + std::string(StreamErrorText(status)) + "$";
-    for (std::size_t at = expected.find('.'); at != std::string::npos; at = expected.find('.', at + 2))
+    for (std::size_t at = expected.find('.'); at != std::string::npos;
+         at = expected.find('.', at + 2))
       expected.insert(at, "\\");
     // The message goes to standard output; the check reads standard error.
     auto report = [&] {
@@ -347,9 +373,7 @@ TEST(EditorStreamErrorDeathTest, EndsWithTheStatusAsExitCode) {
       dup2(STDERR_FILENO, STDOUT_FILENO);
       ReportStreamError(stream);
     };
-    EXPECT_EXIT(report(),
-                ::testing::ExitedWithCode(256 + status), expected)
-        << status;
+    EXPECT_EXIT(report(), ::testing::ExitedWithCode(256 + status), expected) << status;
   }
 }
 

@@ -20,7 +20,9 @@ class EditorAppTest : public ::testing::Test {
   // A fresh directory made the current one (the application changes directory when it is
   // disposed; the test's own directory is restored afterwards).
   std::string EnterTempDir();
-  std::filesystem::path TempDir() const { return scratch_ != nullptr ? scratch_->Path() : std::filesystem::path(); }
+  std::filesystem::path TempDir() const {
+    return scratch_ != nullptr ? scratch_->Path() : std::filesystem::path();
+  }
   // Copies the built help file into the current directory.
   void CopyHelpFile();
 

@@ -1,11 +1,11 @@
 // The cursor rules of the confined build output: advance, wrap, new row on carriage return,
 // the one-column step of a line feed, scrolling, and the region's own attribute.
+#include "editor/app/build_output.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editor/app/build_output.h"
 
 namespace zelmo::editor {
 namespace {
@@ -21,7 +21,8 @@ struct Expect {
 
 std::string TextAt(const OutputRegion& r, int x, int y, std::size_t count) {
   std::string s;
-  for (std::size_t i = 0; i < count; ++i) s += static_cast<char>(r.Cell(x + static_cast<int>(i), y).ch);
+  for (std::size_t i = 0; i < count; ++i)
+    s += static_cast<char>(r.Cell(x + static_cast<int>(i), y).ch);
   return s;
 }
 
@@ -37,19 +38,40 @@ TEST(BuildOutputRegion, CursorRules) {
   const Rect small{2, 1, 5, 3};  // 4 columns, 3 rows
   const std::vector<Case> cases = {
       {"text starts at the top-left corner", build, "ab", 15, 6, {{13, 6, "ab"}}},
-      {"CR LF: the next line starts one column right of Left", build, "ab\r\ncd", 16, 7, {{13, 6, "ab"}, {14, 7, "cd"}}},
+      {"CR LF: the next line starts one column right of Left",
+       build,
+       "ab\r\ncd",
+       16,
+       7,
+       {{13, 6, "ab"}, {14, 7, "cd"}}},
       {"CR alone starts at Left", build, "ab\rcd", 15, 7, {{13, 7, "cd"}}},
       {"LF alone steps one column", build, "ab\ncd", 18, 6, {{13, 6, "ab "}, {16, 6, "cd"}}},
-      {"a line wider than the region wraps", build, std::string(54, 'x') + "yz", 15, 7,
+      {"a line wider than the region wraps",
+       build,
+       std::string(54, 'x') + "yz",
+       15,
+       7,
        {{13, 6, std::string(54, 'x')}, {13, 7, "yz"}}},
       {"tab to the next stop of eight", build, "a\tb", 22, 6, {{13, 6, "a       b"}}},
       {"bell writes nothing", build, "a\ab", 15, 6, {{13, 6, "ab"}}},
-      {"rows below Bottom scroll, the cursor stays on Bottom", small, "111\r222\r333\r4", 3, 3,
+      {"rows below Bottom scroll, the cursor stays on Bottom",
+       small,
+       "111\r222\r333\r4",
+       3,
+       3,
        {{2, 1, "222 "}, {2, 2, "333 "}, {2, 3, "4   "}}},
-      {"a CR on the last row scrolls a blank row in", small, "aaa\rbbb\rccc\r", 2, 3,
+      {"a CR on the last row scrolls a blank row in",
+       small,
+       "aaa\rbbb\rccc\r",
+       2,
+       3,
        {{2, 1, "bbb "}, {2, 2, "ccc "}, {2, 3, "    "}}},
       // The write that fills the row already moved the cursor to the next one.
-      {"a full row followed by CR leaves an empty row", small, "abcd\re", 3, 3,
+      {"a full row followed by CR leaves an empty row",
+       small,
+       "abcd\re",
+       3,
+       3,
        {{2, 1, "abcd"}, {2, 2, "    "}, {2, 3, "e"}}},
   };
   for (const Case& c : cases) {
@@ -59,7 +81,8 @@ TEST(BuildOutputRegion, CursorRules) {
     r.Put(c.input);
     EXPECT_EQ(r.Column(), c.column);
     EXPECT_EQ(r.Row(), c.row);
-    for (const Expect& e : c.cells) EXPECT_EQ(TextAt(r, e.x, e.y, e.text.size()), e.text) << "at " << e.x << "," << e.y;
+    for (const Expect& e : c.cells)
+      EXPECT_EQ(TextAt(r, e.x, e.y, e.text.size()), e.text) << "at " << e.x << "," << e.y;
   }
 }
 

@@ -1,5 +1,7 @@
 // The build window on a headless screen: its place, texts and colours, the confined output,
 // the key wait, and a whole build started by the command.
+#include "editor/app/build_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +14,6 @@
 #include "app_test_support.h"
 #include "dos/cp437.h"
 #include "editor/app/build_output.h"
-#include "editor/app/build_window.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
@@ -20,9 +21,9 @@
 #include "event_builders.h"
 #include "library/container_format.h"
 #include "tui/app/desktop.h"
-#include "tui/core/event_driver.h"
-#include "tui/backend/keys.h"
 #include "tui/app/program.h"
+#include "tui/backend/keys.h"
+#include "tui/core/event_driver.h"
 #include "tui/core/screen.h"
 
 namespace zelmo::editor {
@@ -52,20 +53,23 @@ TEST_F(BuildWindow, PlaceTextsAndResultLine) {
     int firstColumn;  // screen column: window column + 10
   };
   const std::string second(std::string_view("Taste drücken"_cp437));
-  for (const Case& c : {Case{0, "Erfolgreich erstellt: ", 22}, Case{2, "Erstellung fehlgeschlagen: ", 20}}) {
+  for (const Case& c :
+       {Case{0, "Erfolgreich erstellt: ", 22}, Case{2, "Erstellung fehlgeschlagen: ", 20}}) {
     SCOPED_TRACE(c.first);
     TEditorApp app;
     const std::string first = dos::Utf8ToCp437(c.first);
     std::string titleRow, nameRow, resultRow, workingRow;
     std::uint8_t nameAttr = 0, firstAttr = 0, secondAttr = 0, workingAttr = 0;
-    term.input.Call([&] {
-      titleRow = Row(2, 10, 60);
-      nameRow = Row(4, 13, 54);
-      nameAttr = Attr(13, 4);
-      resultRow = Row(20, 10, 60);
-      firstAttr = Attr(c.firstColumn, 20);
-      secondAttr = Attr(c.firstColumn + static_cast<int>(first.size()), 20);
-    }).Key(tui::kbEnter);
+    term.input
+        .Call([&] {
+          titleRow = Row(2, 10, 60);
+          nameRow = Row(4, 13, 54);
+          nameAttr = Attr(13, 4);
+          resultRow = Row(20, 10, 60);
+          firstAttr = Attr(c.firstColumn, 20);
+          secondAttr = Attr(c.firstColumn + static_cast<int>(first.size()), 20);
+        })
+        .Key(tui::kbEnter);
     const int rc = RunBuildWindow(Project("C:\\WORK\\", "EXAMP001.DAT"), [&] {
       workingRow = Row(20, 10, 60);
       workingAttr = Attr(40, 20);
@@ -80,7 +84,8 @@ TEST_F(BuildWindow, PlaceTextsAndResultLine) {
     EXPECT_EQ(nameRow, "Erstelle: C:\\WORK\\EXAMP001.DAT" + std::string(24, ' '));
     EXPECT_EQ(nameAttr, 0x70);
     // While the commands run, "Erstelle ..." is centred on the window's row 18.
-    EXPECT_EQ(workingRow, "\xBA" + std::string(23, ' ') + "Erstelle ..." + std::string(23, ' ') + "\xBA");
+    EXPECT_EQ(workingRow,
+              "\xBA" + std::string(23, ' ') + "Erstelle ..." + std::string(23, ' ') + "\xBA");
     EXPECT_EQ(workingAttr, 0x1F);
     // Afterwards the pair, centred, covers it; the second part blinks.
     const auto at = static_cast<std::size_t>(c.firstColumn - 10);
@@ -100,9 +105,11 @@ TEST_F(BuildWindow, ColourTextEntries) {
   };
   TEditorApp app;
   auto dialog = std::make_unique<TBuildDialog>(tui::TRect(0, 0, 30, 10), "Farben");
-  const std::vector<Case> cases = {{0, 0x70}, {1, 0x70}, {2, 0x1F}, {3, 0x9F}, {4, 0x70}, {255, 0x70}};
+  const std::vector<Case> cases = {{0, 0x70}, {1, 0x70}, {2, 0x1F},
+                                   {3, 0x9F}, {4, 0x70}, {255, 0x70}};
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    auto text = std::make_unique<TColorText>(tui::TRect(1, static_cast<int>(i) + 1, 10, static_cast<int>(i) + 2), "Text");
+    auto text = std::make_unique<TColorText>(
+        tui::TRect(1, static_cast<int>(i) + 1, 10, static_cast<int>(i) + 2), "Text");
     text->ColorIndex = cases[i].index;
     dialog->Insert(std::move(text));
   }
@@ -110,12 +117,14 @@ TEST_F(BuildWindow, ColourTextEntries) {
   tui::TScreen::Flush();
   // The dialog lies at the desktop's top-left corner, which is screen row 1.
   for (std::size_t i = 0; i < cases.size(); ++i)
-    EXPECT_EQ(Attr(1, static_cast<int>(i) + 2), cases[i].attr) << "ColorIndex " << int(cases[i].index);
+    EXPECT_EQ(Attr(1, static_cast<int>(i) + 2), cases[i].attr)
+        << "ColorIndex " << int(cases[i].index);
 }
 
 TEST_F(BuildWindow, LongProjectDirectoryIsShortened) {
   TEditorApp app;
-  const std::string dir = "C:\\" + std::string(20, 'A') + "\\" + std::string(20, 'B') + "\\" + std::string(8, 'C') + "\\";
+  const std::string dir = "C:\\" + std::string(20, 'A') + "\\" + std::string(20, 'B') + "\\" +
+                          std::string(8, 'C') + "\\";
   std::string nameRow;
   term.input.Call([&] { nameRow = Row(4, 13, 54); }).Key(tui::kbEnter);
   RunBuildWindow(Project(dir, "OUT.DAT"), [] { return 0; });
@@ -132,10 +141,12 @@ TEST_F(BuildWindow, NameLineLongerThanItsRowShowsItsFirstCharacters) {
   const std::string line = "Erstelle: " + dir + "LONGNAME.DAT";
   ASSERT_EQ(std::string(BuildingText(Project(dir, "LONGNAME.DAT"))), line);
   std::string nameRow, nextRow;
-  term.input.Call([&] {
-    nameRow = Row(4, 13, 54);
-    nextRow = Row(5, 13, 54);
-  }).Key(tui::kbEnter);
+  term.input
+      .Call([&] {
+        nameRow = Row(4, 13, 54);
+        nextRow = Row(5, 13, 54);
+      })
+      .Key(tui::kbEnter);
   RunBuildWindow(Project(dir, "LONGNAME.DAT"), [] { return 0; });
   EXPECT_EQ(nameRow, line.substr(0, 54));
   EXPECT_EQ(nextRow, std::string(54, ' '));
@@ -145,14 +156,17 @@ TEST_F(BuildWindow, OutputStaysInsideItsRegionAndScrolls) {
   TEditorApp app;
   std::vector<std::string> rows;
   std::vector<std::uint8_t> regionAttrs;
-  term.input.Call([&] {
-    for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
-    for (int y = 6; y <= 19; ++y) regionAttrs.push_back(Attr(14, y));
-  }).Key(tui::kbEnter);
+  term.input
+      .Call([&] {
+        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+        for (int y = 6; y <= 19; ++y) regionAttrs.push_back(Attr(14, y));
+      })
+      .Key(tui::kbEnter);
   RunBuildWindow(Project("C:\\WORK\\", "OUT.DAT"), [] {
     // Twenty lines ended by CR LF, as an interpreter writes them, the program asking for
     // another colour: the region keeps its own.
-    for (int i = 1; i <= 20; ++i) ConfinedOutput("L" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n");
+    for (int i = 1; i <= 20; ++i)
+      ConfinedOutput("L" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r\n");
     return 0;
   });
   ASSERT_EQ(rows.size(), 25u);
@@ -179,12 +193,13 @@ TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
   struct Case {
     const char* what;
     std::function<void(tui::HeadlessInput&)> script;
-    int duringBuild;        // how many scripted inputs arrive while the commands run
-    char left;              // the key still waiting afterwards, 0 for none
+    int duringBuild;           // how many scripted inputs arrive while the commands run
+    char left;                 // the key still waiting afterwards, 0 for none
     bool releaseLeft = false;  // the button's release is left for the event loop
   };
   const std::vector<Case> cases = {
-      {"one key is consumed, the next stays", [](tui::HeadlessInput& in) { in.Char('a').Char('b'); }, 0, 'b'},
+      {"one key is consumed, the next stays",
+       [](tui::HeadlessInput& in) { in.Char('a').Char('b'); }, 0, 'b'},
       {"keys typed during the build do not end the wait",
        [](tui::HeadlessInput& in) { in.Char('x').Char('y').Char('z'); }, 1, 'z'},
       {"a click made during the build does not end the wait",
@@ -194,7 +209,8 @@ TEST_F(BuildWindow, KeyOrMouseButtonEndsTheWait) {
       // Last: the terminal keeps its new size. The resize is laid out at once and the wait
       // goes on for a key.
       {"a terminal resized during the wait",
-       [this](tui::HeadlessInput& in) { in.Resize(term.display, 90, 26).Char('k').Char('m'); }, 0, 'm'},
+       [this](tui::HeadlessInput& in) { in.Resize(term.display, 90, 26).Char('k').Char('m'); }, 0,
+       'm'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,10 +243,12 @@ TEST_F(BuildWindow, AResizeDuringTheKeyWaitRecentresTheWindowWithItsText) {
   TEditorApp app;
   std::vector<std::string> rows;
   bool stillWaiting = false;
-  term.input.Resize(term.display, 100, 30).Call([&] {
-    for (int y = 0; y < 30; ++y) rows.push_back(term.display.Text(y));
-    stillWaiting = tui::TProgram::DeskTop->Size == tui::TPoint(100, 28);
-  }).Key(tui::kbEnter);
+  term.input.Resize(term.display, 100, 30)
+      .Call([&] {
+        for (int y = 0; y < 30; ++y) rows.push_back(term.display.Text(y));
+        stillWaiting = tui::TProgram::DeskTop->Size == tui::TPoint(100, 28);
+      })
+      .Key(tui::kbEnter);
   RunBuildWindow(Project("C:\\WORK\\", "OUT.DAT"), [] {
     ConfinedOutput("Zeile eins\r\nZeile zwei");
     return 0;
@@ -268,7 +286,8 @@ TEST_F(BuildWindow, ASecondBuildStartsWithABlankRegion) {
     return 0;
   });
   ASSERT_EQ(regionRows.size(), 15u);
-  for (int i = 0; i < 14; ++i) EXPECT_EQ(regionRows[static_cast<std::size_t>(i)], std::string(54, ' ')) << "row " << i + 6;
+  for (int i = 0; i < 14; ++i)
+    EXPECT_EQ(regionRows[static_cast<std::size_t>(i)], std::string(54, ' ')) << "row " << i + 6;
   EXPECT_EQ(regionRows[14], "neu" + std::string(51, ' '));
 }
 
@@ -296,10 +315,15 @@ TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
     TEditorApp app;
     tui::TEvent build = CommandEvent(cmBuildProject);
     app.PutEvent(build);
-    term.input.Call([&] {
-      result = term.display.Text(20);
-      for (const auto& e : fs::directory_iterator(TempDir())) files.push_back(e.path().filename().string());
-    }).Key(tui::kbEnter).Call([&] { afterwards = fs::current_path(); }).Key(tui::kbAltX);
+    term.input
+        .Call([&] {
+          result = term.display.Text(20);
+          for (const auto& e : fs::directory_iterator(TempDir()))
+            files.push_back(e.path().filename().string());
+        })
+        .Key(tui::kbEnter)
+        .Call([&] { afterwards = fs::current_path(); })
+        .Key(tui::kbAltX);
     app.Run();
   }
   // Back in the directory the build started from.
@@ -307,14 +331,15 @@ TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
   EXPECT_NE(result.find("Erfolgreich erstellt: "), std::string::npos) << result;
   // The header files existed while the window waited, and are gone afterwards.
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"ELSEWHERE", "MAINFOLL.001", "MAINHEAD.001", "SUB01.TXT", "SUBHEAD.001",
-                                             "TEST.DAT", "TEST.SCT"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"ELSEWHERE", "MAINFOLL.001", "MAINHEAD.001",
+                                             "SUB01.TXT", "SUBHEAD.001", "TEST.DAT", "TEST.SCT"}));
   EXPECT_FALSE(fs::exists(TempDir() / "MAINHEAD.001"));
   EXPECT_FALSE(fs::exists(TempDir() / "MAINFOLL.001"));
   EXPECT_FALSE(fs::exists(TempDir() / "SUBHEAD.001"));
   const std::vector<std::uint8_t> dat = ReadAll(TempDir() / "TEST.DAT");
   ASSERT_EQ(dat.size(), 50u + 100u + 5u);
-  EXPECT_EQ(MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)), MainHead::Make("TEST.DAT", 155, 1));
+  EXPECT_EQ(MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)),
+            MainHead::Make("TEST.DAT", 155, 1));
   EXPECT_EQ(std::string(dat.end() - 5, dat.end()), "Hallo");
 }
 
@@ -330,16 +355,20 @@ TEST_F(BuildWindow, BuildWithAMissingFileWritesNothingAndFails) {
     TEditorApp app;
     tui::TEvent build = CommandEvent(cmBuildProject);
     app.PutEvent(build);
-    term.input.Call([&] {
-      result = term.display.Text(20);
-      region = term.display.Text(6, 13, 54);
-    }).Key(tui::kbEnter).Key(tui::kbAltX);
+    term.input
+        .Call([&] {
+          result = term.display.Text(20);
+          region = term.display.Text(6, 13, 54);
+        })
+        .Key(tui::kbEnter)
+        .Key(tui::kbAltX);
     app.Run();
   }
   EXPECT_NE(result.find("Erstellung fehlgeschlagen: "), std::string::npos) << result;
   EXPECT_EQ(region.substr(0, 31), "Datei nicht gefunden - GONE.TXT");
   std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(TempDir())) files.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(TempDir()))
+    files.push_back(e.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"TEST.SCT"});
 }
 

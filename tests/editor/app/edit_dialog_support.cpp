@@ -22,7 +22,8 @@ void EditDialogTest::Write(const std::string& name, const std::string& bytes) co
   std::ofstream(Host(name), std::ios::binary) << bytes;
 }
 
-void EditDialogTest::Touch(const std::string& name, int year, int month, int day, int hour, int minute) const {
+void EditDialogTest::Touch(const std::string& name, int year, int month, int day, int hour,
+                           int minute) const {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -40,7 +41,8 @@ std::string EditDialogTest::Read(const std::string& name) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string ExpectedScript(const std::string& dir, const std::vector<std::string>& files, bool key) {
+std::string ExpectedScript(const std::string& dir, const std::vector<std::string>& files,
+                           bool key) {
   std::string s;
   s += "# Script-Datei erzeugt mit ZELMO EDITOR\r\n";
   s += std::string(script::kCommentLine) + "\r\n\r\n\r\n";

@@ -2,9 +2,8 @@
 // loading the script when it opens and saving it only when it is closed with OK.
 #include "editor/app/edit_project_dialog.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -21,12 +20,12 @@
 #include "editor/app/project_state.h"
 #include "editor/script/script_writer.h"
 #include "event_builders.h"
-#include "tui/controls/button.h"
 #include "tui/app/desktop.h"
-#include "tui/core/heap.h"
 #include "tui/backend/keys.h"
+#include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
+#include "tui/core/heap.h"
 #include "view_queries.h"
 
 namespace zelmo::editor {
@@ -45,16 +44,20 @@ std::vector<std::string> Entries(tui::TListViewer& list) {
 }
 
 // The edit dialog running on the desktop (only valid while it runs).
-TEditProjectDialog* Running() { return dynamic_cast<TEditProjectDialog*>(tui::TProgram::DeskTop->Current); }
+TEditProjectDialog* Running() {
+  return dynamic_cast<TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
+}
 
 // The project list of the running dialog; a marker when the dialog is closed.
 std::vector<std::string> ProjectEntries() {
   TEditProjectDialog* dialog = Running();
-  return dialog != nullptr ? Entries(*dialog->ProjectList) : std::vector<std::string>{"<dialog closed>"};
+  return dialog != nullptr ? Entries(*dialog->ProjectList)
+                           : std::vector<std::string>{"<dialog closed>"};
 }
 
 // Runs the edit command; the script steps run while the dialog is open, then the program quits.
-void RunEditDialog(tui::HeadlessTerminal& term, const std::function<void(tui::HeadlessInput&)>& steps) {
+void RunEditDialog(tui::HeadlessTerminal& term,
+                   const std::function<void(tui::HeadlessInput&)>& steps) {
   TEditorApp app;
   app.PutEvent(CommandEvent(cmEditProject));
   steps(term.input);
@@ -100,9 +103,10 @@ TEST_F(EditProjectDialog, HoldsItsControlsInTabOrder) {
     std::string_view text;
     tui::TView* link;
   };
-  for (const LabelRow& l : {LabelRow{4, tui::TRect(2, 4, 34, 5), "~D~ateien", dialog.DirList},
-                            LabelRow{7, tui::TRect(35, 4, 67, 5), "P~r~ojektdateien", dialog.ProjectList},
-                            LabelRow{9, tui::TRect(2, 15, 34, 16), "Verschlüsselung"_cp437, dialog.EncryptBox}}) {
+  for (const LabelRow& l :
+       {LabelRow{4, tui::TRect(2, 4, 34, 5), "~D~ateien", dialog.DirList},
+        LabelRow{7, tui::TRect(35, 4, 67, 5), "P~r~ojektdateien", dialog.ProjectList},
+        LabelRow{9, tui::TRect(2, 15, 34, 16), "Verschlüsselung"_cp437, dialog.EncryptBox}}) {
     auto* label = dynamic_cast<tui::TLabel*>(views[l.index]);
     ASSERT_NE(label, nullptr) << l.index;
     EXPECT_EQ(label->GetBounds(), l.bounds) << l.index;
@@ -118,11 +122,12 @@ TEST_F(EditProjectDialog, HoldsItsControlsInTabOrder) {
     std::uint16_t command;
     std::uint8_t flags;
   };
-  const ButtonRow buttons[] = {{tui::TRect(4, 18, 15, 20), "O~K~", tui::cmOK, tui::bfDefault},
-                               {tui::TRect(16, 18, 27, 20), "Abbruch", tui::cmCancel, tui::bfNormal},
-                               {tui::TRect(28, 18, 39, 20), "Hilfe", tui::cmHelp, tui::bfNormal},
-                               {tui::TRect(40, 18, 51, 20), "~A~nfügen"_cp437, cmAddFile, tui::bfNormal},
-                               {tui::TRect(52, 18, 63, 20), "~L~öschen"_cp437, cmRemoveFile, tui::bfNormal}};
+  const ButtonRow buttons[] = {
+      {tui::TRect(4, 18, 15, 20), "O~K~", tui::cmOK, tui::bfDefault},
+      {tui::TRect(16, 18, 27, 20), "Abbruch", tui::cmCancel, tui::bfNormal},
+      {tui::TRect(28, 18, 39, 20), "Hilfe", tui::cmHelp, tui::bfNormal},
+      {tui::TRect(40, 18, 51, 20), "~A~nfügen"_cp437, cmAddFile, tui::bfNormal},
+      {tui::TRect(52, 18, 63, 20), "~L~öschen"_cp437, cmRemoveFile, tui::bfNormal}};
   for (std::size_t i = 0; i < std::size(buttons); ++i) {
     auto* button = dynamic_cast<tui::TButton*>(views[10 + i]);
     ASSERT_NE(button, nullptr) << i;
@@ -180,14 +185,16 @@ TEST_F(EditProjectDialog, AddingKeepsTheListSortedWithoutDuplicatesAndFocusesThe
 
   // Case counts: a.txt is another entry, sorted byte-wise behind the capitals.
   dialog.AddFile("a.txt");
-  EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "a.txt"}));
+  EXPECT_EQ(Entries(*dialog.ProjectList),
+            (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "a.txt"}));
 
   struct Probe {
     const char* key;
     bool found;
   };
-  for (const Probe& p : {Probe{"A.TXT", true}, Probe{"a.txt", true}, Probe{"C.TXT", true}, Probe{"B.TX", false},
-                         Probe{"B.TXTX", false}, Probe{"b.txt", false}, Probe{"D.TXT", false}}) {
+  for (const Probe& p :
+       {Probe{"A.TXT", true}, Probe{"a.txt", true}, Probe{"C.TXT", true}, Probe{"B.TX", false},
+        Probe{"B.TXTX", false}, Probe{"b.txt", false}, Probe{"D.TXT", false}}) {
     tui::PString key = tui::NewStr(p.key);
     EXPECT_EQ(dialog.HasFile(key), p.found) << p.key;
     tui::DisposeStr(key);
@@ -254,10 +261,13 @@ TEST_F(EditProjectDialog, OpensWithTheScriptsFilesSorted) {
   };
   const std::string header = "# Script-Datei erzeugt mit ZELMO EDITOR\r\n";
   const std::vector<Case> cases = {
-      {"as written", ExpectedScript(DosDir(), {"C.TXT", "A.TXT", "B.BIN", "D.TXT"}, true),
+      {"as written",
+       ExpectedScript(DosDir(), {"C.TXT", "A.TXT", "B.BIN", "D.TXT"}, true),
        {"A.TXT", "B.BIN", "C.TXT", "D.TXT"}},
       // The line behind the header is always passed over.
-      {"duplicates", header + "\r\nFILES = $(DIR)X.TXT $(DIR)X.TXT $(DIR)W.TXT\r\n\x7F", {"W.TXT", "X.TXT"}},
+      {"duplicates",
+       header + "\r\nFILES = $(DIR)X.TXT $(DIR)X.TXT $(DIR)W.TXT\r\n\x7F",
+       {"W.TXT", "X.TXT"}},
       {"no header", "# something else\r\nFILES = $(DIR)X.TXT\r\n\x7F", {}},
       {"empty file", "", {}},
   };
@@ -327,7 +337,10 @@ TEST_F(EditProjectDialog, OkWritesTheScriptFromTheListAndTheBox) {
   RunEditDialog(term, [&](tui::HeadlessInput& in) {
     // Both files, in the order B then A; the list sorts them.
     in.Key(tui::kbDown).Key(tui::kbAltA).Key(tui::kbDown);
-    in.Call([] { ASSERT_NE(Running(), nullptr); }).Key(tui::kbHome).Key(tui::kbAltA).Key(tui::kbEnter);
+    in.Call([] { ASSERT_NE(Running(), nullptr); })
+        .Key(tui::kbHome)
+        .Key(tui::kbAltA)
+        .Key(tui::kbEnter);
   });
   // The script did not exist: the box started checked.
   EXPECT_EQ(Read("TEST.SCT"), ExpectedScript(DosDir(), {"A.TXT", "B.TXT"}, true));
@@ -372,9 +385,8 @@ TEST_F(EditProjectDialog, EveryOtherWayOutLeavesTheScriptUntouched) {
 
 TEST_F(EditProjectDialog, OkWithAnEmptyListDeletesTheScript) {
   Write("TEST.SCT", ExpectedScript(DosDir(), {"OLD.TXT"}, true));
-  RunEditDialog(term, [](tui::HeadlessInput& in) {
-    in.Key(tui::kbAltR).Key(tui::kbAltL).Key(tui::kbEnter);
-  });
+  RunEditDialog(
+      term, [](tui::HeadlessInput& in) { in.Key(tui::kbAltR).Key(tui::kbAltL).Key(tui::kbEnter); });
   EXPECT_FALSE(Exists("TEST.SCT"));
 }
 
@@ -408,7 +420,8 @@ TEST_F(EditProjectDialog, AFailedSaveKeepsTheDialogOpenAndOkAgainSaves) {
   EXPECT_NE(screen.find("Projektdatei TEST.SCT"), std::string::npos) << screen;
   EXPECT_NE(screen.find("(Zugriff"), std::string::npos) << screen;
   EXPECT_NE(screen.find("verweigert)."), std::string::npos) << screen;
-  EXPECT_EQ(afterFailure, (std::vector<std::string>{"A.TXT"})) << "the dialog stays open with its list";
+  EXPECT_EQ(afterFailure, (std::vector<std::string>{"A.TXT"}))
+      << "the dialog stays open with its list";
   EXPECT_EQ(onDiskAfterFailure, before);
   EXPECT_FALSE(openAfterOk);
   EXPECT_EQ(Read("TEST.SCT"), ExpectedScript(DosDir(), {"A.TXT"}, true));
@@ -422,19 +435,27 @@ TEST_F(EditProjectDialog, SaveFailureTexts) {
   const Case cases[] = {
       {{ScriptWriteStatus::kWritten, 0}, ""},
       {{ScriptWriteStatus::kRemoved, 0}, ""},
-      {{ScriptWriteStatus::kWriteFailed, 5}, "Projektdatei TEST.SCT konnte nicht geschrieben werden (Zugriff verweigert)."},
+      {{ScriptWriteStatus::kWriteFailed, 5},
+       "Projektdatei TEST.SCT konnte nicht geschrieben werden (Zugriff verweigert)."},
       {{ScriptWriteStatus::kWriteFailed, 101},
-       std::string("Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
+       std::string(
+           "Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
       {{ScriptWriteStatus::kWriteFailed, 0},
-       std::string("Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
-      {{ScriptWriteStatus::kWriteFailed, 3}, "Projektdatei TEST.SCT konnte nicht geschrieben werden (Pfad nicht gefunden)."},
-      {{ScriptWriteStatus::kWriteFailed, 12}, "Projektdatei TEST.SCT konnte nicht geschrieben werden (Fehler Nr. 12)."},
+       std::string(
+           "Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
+      {{ScriptWriteStatus::kWriteFailed, 3},
+       "Projektdatei TEST.SCT konnte nicht geschrieben werden (Pfad nicht gefunden)."},
+      {{ScriptWriteStatus::kWriteFailed, 12},
+       "Projektdatei TEST.SCT konnte nicht geschrieben werden (Fehler Nr. 12)."},
       {{ScriptWriteStatus::kRemoveFailed, 5},
-       std::string("Projektdatei TEST.SCT konnte nicht gelöscht werden (Zugriff verweigert)."_cp437)},
-      {{ScriptWriteStatus::kTooLong, 0}, "Zu viele Projektdateien: TEST.SCT wurde nicht geschrieben."},
+       std::string(
+           "Projektdatei TEST.SCT konnte nicht gelöscht werden (Zugriff verweigert)."_cp437)},
+      {{ScriptWriteStatus::kTooLong, 0},
+       "Zu viele Projektdateien: TEST.SCT wurde nicht geschrieben."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SaveFailureText(c.result, R"(c:\work\test.sct)"), c.text) << static_cast<int>(c.result.status);
+    EXPECT_EQ(SaveFailureText(c.result, R"(c:\work\test.sct)"), c.text)
+        << static_cast<int>(c.result.status);
 }
 
 TEST_F(EditProjectDialog, DoubleClicksAddAndRemove) {
@@ -454,17 +475,17 @@ TEST_F(EditProjectDialog, DoubleClicksAddAndRemove) {
       openAfterDir = Running() != nullptr;
       afterDir = ProjectEntries();
     });
-    in.Click(9, 6).Click(9, 6);  // A.TXT
+    in.Click(9, 6).Click(9, 6);    // A.TXT
     in.Click(42, 7).Click(42, 7);  // B.TXT in the project list
     in.Call([&] { afterRemove = ProjectEntries(); });
     in.Key(tui::kbEsc);
   });
   EXPECT_EQ(afterFile, (std::vector<std::string>{"B.TXT"}));
-  EXPECT_TRUE(openAfterDir) << "a double click on a directory neither enters it nor closes the dialog";
+  EXPECT_TRUE(openAfterDir)
+      << "a double click on a directory neither enters it nor closes the dialog";
   EXPECT_EQ(afterDir, (std::vector<std::string>{"B.TXT"}));
   EXPECT_EQ(afterRemove, (std::vector<std::string>{"A.TXT"}));
 }
-
 
 TEST_F(EditProjectDialog, AFullListRefusesTheNextNameWithAWarning) {
   TEditorApp app;
@@ -476,9 +497,11 @@ TEST_F(EditProjectDialog, AFullListRefusesTheNextNameWithAWarning) {
     ASSERT_TRUE(names->Insert(tui::NewStr(name)));
   }
   std::string screen;
-  term.input.Call([&] {
-    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
-  }).Key(tui::kbEnter);
+  term.input
+      .Call([&] {
+        for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+      })
+      .Key(tui::kbEnter);
   const std::size_t used = tui::HeapUsed();
   dialog.AddFile("Z.TXT");
   EXPECT_EQ(tui::HeapUsed(), used) << "the refused copy is given back";

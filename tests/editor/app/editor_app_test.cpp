@@ -16,10 +16,10 @@
 #include "event_builders.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
-#include "tui/core/heap.h"
-#include "tui/backend/keys.h"
 #include "tui/app/menu_view.h"
 #include "tui/app/status_line.h"
+#include "tui/backend/keys.h"
+#include "tui/core/heap.h"
 
 namespace zelmo::editor {
 namespace {
@@ -68,15 +68,17 @@ TEST_F(EditorAppMenus, BarHoldsBothMenusWithEveryItem) {
   EXPECT_EQ(titles[1].name, "~H~ilfe");
   EXPECT_EQ(titles[1].helpCtx, hcHelpMenu);
 
-  ExpectRows(Rows(bar->Items->SubMenu.get()),
-             {{"~P~rojekt erstellen", "F9", tui::kbF9, cmBuildProject, hcBuildProject},
-              {"", "", 0, 0, 0},
-              {"~N~eues Projekt...", "", 0, cmNewProject, hcNewProject},
-              {std::string("Projekt ö~f~fnen..."_cp437), "F3", tui::kbF3, cmOpenProject, hcOpenProject},
-              {"Projekt ~b~earbeiten...", "", 0, cmEditProject, hcEditProject},
-              {std::string("Projekt ~s~chließen"_cp437), "Alt+F3", tui::kbAltF3, cmCloseProject, hcCloseProject},
-              {"", "", 0, 0, 0},
-              {"~B~eenden", "Alt+X", tui::kbAltX, tui::cmQuit, hcQuit}});
+  ExpectRows(
+      Rows(bar->Items->SubMenu.get()),
+      {{"~P~rojekt erstellen", "F9", tui::kbF9, cmBuildProject, hcBuildProject},
+       {"", "", 0, 0, 0},
+       {"~N~eues Projekt...", "", 0, cmNewProject, hcNewProject},
+       {std::string("Projekt ö~f~fnen..."_cp437), "F3", tui::kbF3, cmOpenProject, hcOpenProject},
+       {"Projekt ~b~earbeiten...", "", 0, cmEditProject, hcEditProject},
+       {std::string("Projekt ~s~chließen"_cp437), "Alt+F3", tui::kbAltF3, cmCloseProject,
+        hcCloseProject},
+       {"", "", 0, 0, 0},
+       {"~B~eenden", "Alt+X", tui::kbAltX, tui::cmQuit, hcQuit}});
   ExpectRows(Rows(bar->Items->Next->SubMenu.get()),
              {{"Inh~a~lt", "", 0, cmHelpContents, hcHelpContents},
               {"I~n~dex", "Umschalt+F1", tui::kbShiftF1, cmHelpIndex, hcHelpIndex},
@@ -99,8 +101,8 @@ TEST_F(EditorAppMenus, UpdateProjectMenuLabelsTheEditItemOnly) {
 
 TEST(EditorUpdateProjectMenu, MissingItemsChangeNothing) {
   // A title or item whose text differs, even only in case, is not the one to label.
-  auto menu = std::make_unique<tui::TMenu>(
-      tui::NewSubMenu("~p~rojekt", 0, tui::NewItem("Projekt ~b~earbeiten...", "", 0, 1, 0),
+  auto menu = std::make_unique<tui::TMenu>(tui::NewSubMenu(
+      "~p~rojekt", 0, tui::NewItem("Projekt ~b~earbeiten...", "", 0, 1, 0),
       tui::NewSubMenu("~P~rojekt", 0, tui::NewItem("Projekt ~B~earbeiten...", "", 0, 1, 0))));
   UpdateProjectMenu(menu.get(), R"(C:\A.SCT)");
   EXPECT_EQ(menu->Items->SubMenu->Items->Param, "");
@@ -127,8 +129,15 @@ TEST(EditorStatusHints, EveryContextHasItsHint) {
       {5011, std::string("Index für Online-Hilfe anzeigen"_cp437)},
       {5012, "Version und Copyright anzeigen"},
       // No hint: no context, the gaps, the help topics, anything else.
-      {0, ""}, {5003, ""}, {5008, ""}, {5013, ""}, {5014, ""}, {4999, ""}, {65535, ""}};
-  for (const HintCase& c : cases) EXPECT_EQ(line.Hint(c.context), c.hint) << "context " << c.context;
+      {0, ""},
+      {5003, ""},
+      {5008, ""},
+      {5013, ""},
+      {5014, ""},
+      {4999, ""},
+      {65535, ""}};
+  for (const HintCase& c : cases)
+    EXPECT_EQ(line.Hint(c.context), c.hint) << "context " << c.context;
 }
 
 // Columns of the plain line: each item is its text without tildes plus two.
@@ -172,10 +181,11 @@ TEST(EditorStatusItems, KeysOfBothDefinitions) {
       out.push_back({p->Text, p->KeyCode, p->Command});
     return out;
   };
-  const std::vector<Key> standard = {{"", tui::kbAltX, tui::cmQuit},   {"", tui::kbF10, tui::cmMenu},
-                                     {"", tui::kbAltF3, tui::cmClose}, {"", tui::kbF5, tui::cmZoom},
-                                     {"", tui::kbCtrlF5, tui::cmResize}, {"", tui::kbF6, tui::cmNext},
-                                     {"", tui::kbShiftF6, tui::cmPrev}};
+  const std::vector<Key> standard = {
+      {"", tui::kbAltX, tui::cmQuit},     {"", tui::kbF10, tui::cmMenu},
+      {"", tui::kbAltF3, tui::cmClose},   {"", tui::kbF5, tui::cmZoom},
+      {"", tui::kbCtrlF5, tui::cmResize}, {"", tui::kbF6, tui::cmNext},
+      {"", tui::kbShiftF6, tui::cmPrev}};
   std::vector<Key> plain = {{"~F1~ Hilfe", tui::kbF1, tui::cmHelp},
                             {std::string("~F3~ Projekt öffnen"_cp437), tui::kbF3, cmOpenProject},
                             {"~F9~ Projekt erstellen", tui::kbF9, cmBuildProject},
@@ -202,18 +212,22 @@ TEST(EditorPalette, StandardEntriesThenHelpAndBuildWindow) {
     const zelmo::test_support::AppPaletteTable* standard;  // pinned, not the framework's own table
     std::vector<std::uint8_t> extra;
   };
-  for (const ModeCase& c : std::vector<ModeCase>{
-           {tui::apColor, &zelmo::test_support::kColorAppPalette,
-            {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
-           {tui::apBlackWhite, &zelmo::test_support::kBlackWhiteAppPalette,
-            {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
-           {tui::apMonochrome, &zelmo::test_support::kMonochromeAppPalette,
-            {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
+  for (const ModeCase& c :
+       std::vector<ModeCase>{{tui::apColor,
+                              &zelmo::test_support::kColorAppPalette,
+                              {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
+                             {tui::apBlackWhite,
+                              &zelmo::test_support::kBlackWhiteAppPalette,
+                              {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
+                             {tui::apMonochrome,
+                              &zelmo::test_support::kMonochromeAppPalette,
+                              {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     const tui::TPalette& p = EditorPalette(c.mode);
     ASSERT_EQ(p.Size(), 137u);
     for (std::size_t i = 1; i <= 127; ++i) EXPECT_EQ(p[i], (*c.standard)[i - 1]) << "entry " << i;
-    for (std::size_t i = 0; i < c.extra.size(); ++i) EXPECT_EQ(p[128 + i], c.extra[i]) << "entry " << 128 + i;
+    for (std::size_t i = 0; i < c.extra.size(); ++i)
+      EXPECT_EQ(p[128 + i], c.extra[i]) << "entry " << 128 + i;
   }
 }
 
@@ -225,15 +239,17 @@ TEST_F(EditorAppEvents, OnlyTheLeftButtonAloneGetsThrough) {
     std::uint8_t buttons;
     bool passes;
   };
-  for (const ButtonCase& c : std::vector<ButtonCase>{{tui::mbLeftButton, true},
-                                                     {tui::mbRightButton, false},
-                                                     {tui::mbMiddleButton, false},
-                                                     {tui::mbLeftButton | tui::mbRightButton, false}}) {
+  for (const ButtonCase& c :
+       std::vector<ButtonCase>{{tui::mbLeftButton, true},
+                               {tui::mbRightButton, false},
+                               {tui::mbMiddleButton, false},
+                               {tui::mbLeftButton | tui::mbRightButton, false}}) {
     tui::TEvent press = MouseDownEvent({40, 12}, c.buttons);  // the desktop
     app.PutEvent(press);
     tui::TEvent got;
     app.GetEvent(got);
-    EXPECT_EQ(got.what, c.passes ? tui::evMouseDown : tui::evNothing) << "buttons " << int(c.buttons);
+    EXPECT_EQ(got.what, c.passes ? tui::evMouseDown : tui::evNothing)
+        << "buttons " << int(c.buttons);
   }
 }
 
@@ -255,7 +271,8 @@ TEST_F(EditorAppEvents, IdleFollowsTheOpenFlag) {
     app.Idle();
     for (std::uint16_t cmd : {cmBuildProject, cmEditProject, cmCloseProject})
       EXPECT_EQ(tui::TView::CommandEnabled(cmd), open) << "command " << cmd;
-    for (std::uint16_t cmd : {cmNewProject, cmOpenProject, cmHelpContents, cmHelpIndex, cmAbout, tui::cmQuit})
+    for (std::uint16_t cmd :
+         {cmNewProject, cmOpenProject, cmHelpContents, cmHelpIndex, cmAbout, tui::cmQuit})
       EXPECT_TRUE(tui::TView::CommandEnabled(cmd)) << "command " << cmd;
   }
 }
@@ -270,8 +287,8 @@ TEST_F(EditorAppEvents, CloseProjectForgetsEverything) {
   EXPECT_EQ(close.what, tui::evNothing) << "a dispatched command is cleared";
   EXPECT_TRUE(ScriptPath.empty());
   EXPECT_FALSE(ProjectOpen);
-  tui::TMenuItem* edit =
-      tui::FindMenuItem(tui::TProgram::MenuBar->Menu->Items->SubMenu.get(), "Projekt ~b~earbeiten...");
+  tui::TMenuItem* edit = tui::FindMenuItem(tui::TProgram::MenuBar->Menu->Items->SubMenu.get(),
+                                           "Projekt ~b~earbeiten...");
   EXPECT_EQ(edit->Param, "");
 }
 

@@ -21,7 +21,9 @@ std::string RunEditorBuild(std::string_view scriptPath) {
   editor::WriteSubHeads(desc);
   const auto discard = [](std::string_view) {};
   const int rc = editor::ConcatContainer(
-      desc, [&](std::string_view arguments) { return dos::RunBuiltinInterpreter(arguments, discard); }, discard);
+      desc,
+      [&](std::string_view arguments) { return dos::RunBuiltinInterpreter(arguments, discard); },
+      discard);
   editor::DeleteMainHead();
   editor::DeleteMainFoll(n);
   editor::DeleteSubHeads(n);

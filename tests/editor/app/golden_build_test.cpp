@@ -47,7 +47,8 @@ TEST_P(EditorGoldenBuild, MakesTheGoldenContainer) {
 
   ASSERT_EQ(test_support::RunEditorBuild(folder.Dos("GOLD.SCT")), "");
   EXPECT_TRUE(ReadBytes(folder / "GOLD.DAT") == ReadBytes(Golden(GetParam().container)));
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"BILD.BIN", "GOLD.DAT", "GOLD.SCT", "SUB01.TXT", "SUB02.TXT"}))
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"BILD.BIN", "GOLD.DAT", "GOLD.SCT",
+                                                        "SUB01.TXT", "SUB02.TXT"}))
       << "the build leaves its header files and intermediate container behind";
 }
 

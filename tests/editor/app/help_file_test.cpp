@@ -1,5 +1,7 @@
 // The built help file: every context the editor can ask for has its topic, and every cross
 // reference leads to one.
+#include "tui/help/help_file.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,9 +11,8 @@
 #include "app_test_support.h"
 #include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
-#include "tui/help/help_file.h"
-#include "tui/data/stream.h"
 #include "tui/data/dos_stream.h"
+#include "tui/data/stream.h"
 
 namespace zelmo::editor {
 namespace {
@@ -20,8 +21,10 @@ class EditorHelpFile : public ::testing::Test {
  protected:
   void SetUp() override {
     tui::RegisterHelpFile();
-    std::string dosPath = dos::HostToDosPath(std::filesystem::absolute(testing::HelpFilePath()).string());
-    file_ = std::make_unique<tui::THelpFile>(std::make_unique<tui::TDosStream>(dosPath, tui::stOpenRead));
+    std::string dosPath =
+        dos::HostToDosPath(std::filesystem::absolute(testing::HelpFilePath()).string());
+    file_ = std::make_unique<tui::THelpFile>(
+        std::make_unique<tui::TDosStream>(dosPath, tui::stOpenRead));
     ASSERT_EQ(file_->Stream().Status, tui::stOk) << "cannot read " << testing::HelpFilePath();
   }
 
@@ -29,7 +32,8 @@ class EditorHelpFile : public ::testing::Test {
   bool HasTopic(std::uint16_t context) {
     std::unique_ptr<tui::THelpTopic> topic = file_->GetTopic(context);
     std::unique_ptr<tui::THelpTopic> missing = tui::InvalidTopic();
-    return topic->NumLines(60) != missing->NumLines(60) || topic->GetLine(0, 60) != missing->GetLine(0, 60) ||
+    return topic->NumLines(60) != missing->NumLines(60) ||
+           topic->GetLine(0, 60) != missing->GetLine(0, 60) ||
            topic->GetLine(1, 60) != missing->GetLine(1, 60);
   }
 
@@ -37,9 +41,9 @@ class EditorHelpFile : public ::testing::Test {
 };
 
 TEST_F(EditorHelpFile, EveryEditorContextHasATopic) {
-  for (std::uint16_t context : {hcProjectMenu, hcBuildProject, hcNewProject, hcOpenProject, hcEditProject,
-                                hcCloseProject, hcQuit, hcHelpMenu, hcHelpContents, hcHelpIndex, hcAbout,
-                                hcContentsTopic, hcIndexTopic})
+  for (std::uint16_t context :
+       {hcProjectMenu, hcBuildProject, hcNewProject, hcOpenProject, hcEditProject, hcCloseProject,
+        hcQuit, hcHelpMenu, hcHelpContents, hcHelpIndex, hcAbout, hcContentsTopic, hcIndexTopic})
     EXPECT_TRUE(HasTopic(context)) << "context " << context;
   // The desktop and the dialogs have no context of their own: F1 there shows the viewer's
   // text for a missing topic.
@@ -58,8 +62,8 @@ TEST_F(EditorHelpFile, EveryCrossReferenceLeadsToATopic) {
     for (const tui::THelpCrossRef& ref : topic->CrossRefs()) pending.insert(ref.Ref);
   }
   // From the contents every command's topic is reachable.
-  for (std::uint16_t context : {hcBuildProject, hcNewProject, hcOpenProject, hcEditProject, hcCloseProject,
-                                hcQuit, hcAbout, hcIndexTopic})
+  for (std::uint16_t context : {hcBuildProject, hcNewProject, hcOpenProject, hcEditProject,
+                                hcCloseProject, hcQuit, hcAbout, hcIndexTopic})
     EXPECT_TRUE(seen.count(context)) << "context " << context << " not reachable from the contents";
 }
 

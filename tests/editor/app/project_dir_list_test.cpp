@@ -2,9 +2,8 @@
 // what happens when they do not fit, and what the pane shows for the focused entry.
 #include "editor/app/project_dir_list.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -18,8 +17,8 @@
 #include "editor/app/project_state.h"
 #include "event_builders.h"
 #include "tui/app/desktop.h"
-#include "tui/core/heap.h"
 #include "tui/backend/keys.h"
+#include "tui/core/heap.h"
 
 namespace zelmo::editor {
 namespace {
@@ -100,9 +99,11 @@ TEST_F(ProjectDirList, EntriesThatDoNotFitAreReportedInGerman) {
   TEditorApp app;
   TProjectDirList list(tui::TRect(0, 0, 30, 8), nullptr);
   std::string screen;
-  term.input.Call([&] {
-    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
-  }).Key(tui::kbEnter);
+  term.input
+      .Call([&] {
+        for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+      })
+      .Key(tui::kbEnter);
   const std::size_t budget = tui::HeapBudget();
   tui::SetHeapBudget(tui::HeapUsed() + tui::kSafetyPoolSize + 10 * 32);
   list.ReadDirectory(DosDir() + "*.*");
@@ -162,7 +163,8 @@ TEST_F(ProjectDirList, PaneShowsTheFocusedEntryAsFocusMoves) {
   app.Run();
   EXPECT_EQ(top, Padded(" " + DosDir() + "*.*", 68));
   ASSERT_EQ(rows.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[i], Padded(expected[i], 68)) << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(rows[i], Padded(expected[i], 68)) << i;
 }
 
 TEST_F(ProjectDirList, PaneRowsWithoutAnEntryAndWithALongDirectory) {
@@ -176,10 +178,13 @@ TEST_F(ProjectDirList, PaneRowsWithoutAnEntryAndWithALongDirectory) {
   std::string top, second;
   TEditorApp app;
   app.PutEvent(CommandEvent(cmEditProject));
-  term.input.Call([&] {
-    top = term.display.Text(21, 6, 68);
-    second = term.display.Text(22, 6, 68);
-  }).Key(tui::kbEsc).Key(tui::kbAltX);
+  term.input
+      .Call([&] {
+        top = term.display.Text(21, 6, 68);
+        second = term.display.Text(22, 6, 68);
+      })
+      .Key(tui::kbEsc)
+      .Key(tui::kbAltX);
   app.Run();
   EXPECT_EQ(top, " " + (dir + "*.*").substr(0, 67));
   EXPECT_EQ(second, std::string(68, ' '));
@@ -219,14 +224,16 @@ TEST_F(ProjectDirListSearch, TypedLettersFindFilesFirstThenDirectories) {
     std::string focused;
     TEditorApp app;
     app.PutEvent(CommandEvent(cmEditProject));
-    for (const auto& [ch, shift] : c.typed) term.input.Key(static_cast<std::uint16_t>(static_cast<unsigned char>(ch)), shift);
+    for (const auto& [ch, shift] : c.typed)
+      term.input.Key(static_cast<std::uint16_t>(static_cast<unsigned char>(ch)), shift);
     term.input.Call([&] {
       auto* dialog = dynamic_cast<TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
       if (dialog != nullptr) focused = dialog->DirList->GetText(dialog->DirList->Focused, 255);
     });
     term.input.Key(tui::kbEsc).Key(tui::kbAltX);
     app.Run();
-    EXPECT_EQ(focused, c.focused) << c.typed.front().first << " and " << c.typed.size() - 1 << " more";
+    EXPECT_EQ(focused, c.focused) << c.typed.front().first << " and " << c.typed.size() - 1
+                                  << " more";
   }
 }
 

@@ -23,7 +23,9 @@ std::string Readable(std::string_view text) {
   return out;
 }
 
-void PrintTo(const ShortenCase& c, std::ostream* os) { *os << Readable(c.path) << " max " << c.maximum; }
+void PrintTo(const ShortenCase& c, std::ostream* os) {
+  *os << Readable(c.path) << " max " << c.maximum;
+}
 
 class EditorShortenPath : public ::testing::TestWithParam<ShortenCase> {};
 
@@ -75,7 +77,9 @@ struct CompleteCase {
   const char* keyText;
 };
 
-void PrintTo(const CompleteCase& c, std::ostream* os) { *os << Readable(c.typed) << " in " << Readable(c.currentDir); }
+void PrintTo(const CompleteCase& c, std::ostream* os) {
+  *os << Readable(c.typed) << " in " << Readable(c.currentDir);
+}
 
 class EditorCompleteScriptPath : public ::testing::TestWithParam<CompleteCase> {};
 
@@ -89,21 +93,22 @@ TEST_P(EditorCompleteScriptPath, MakesTheFullScriptName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editor, EditorCompleteScriptPath,
-    ::testing::Values(
-        CompleteCase{"test", R"(C:\WORK)", R"(C:\WORK\TEST.SCT)", "TEST.SCT"},
-        CompleteCase{R"(c:\daten\langername)", R"(C:\WORK)", R"(C:\DATEN\LANGERNA.SCT)", "LANGERNA.SCT"},
-        // The extension part begins at the first dot, so .TXT stays in front of .SCT.
-        CompleteCase{"test.txt", R"(C:\WORK)", R"(C:\WORK\TEST.TXT.SCT)", "TEST.TXT"},
-        // An extension is cut to four characters, which here makes it .SCT.
-        CompleteCase{"foo.sctx", R"(C:\WORK)", R"(C:\WORK\FOO.SCT)", "FOO.SCT"},
-        CompleteCase{"foo.SCT", R"(C:\WORK)", R"(C:\WORK\FOO.SCT)", "FOO.SCT"},
-        // A directory without a drive gets no drive.
-        CompleteCase{R"(\daten\p)", R"(C:\WORK)", R"(\DATEN\P.SCT)", "P.SCT"},
-        CompleteCase{"a:x", R"(C:\WORK)", "A:X.SCT", "X.SCT"},
-        // A root directory already ends in a backslash.
-        CompleteCase{"p", R"(C:\)", R"(C:\P.SCT)", "P.SCT"},
-        // Umlauts are no letters a-z and stay as typed.
-        CompleteCase{"\x84nderung", R"(C:\WORK)", "C:\\WORK\\\x84NDERUNG.SCT", "\x84NDERUNG.SCT"}));
+    ::testing::Values(CompleteCase{"test", R"(C:\WORK)", R"(C:\WORK\TEST.SCT)", "TEST.SCT"},
+                      CompleteCase{R"(c:\daten\langername)", R"(C:\WORK)",
+                                   R"(C:\DATEN\LANGERNA.SCT)", "LANGERNA.SCT"},
+                      // The extension part begins at the first dot, so .TXT stays in front of .SCT.
+                      CompleteCase{"test.txt", R"(C:\WORK)", R"(C:\WORK\TEST.TXT.SCT)", "TEST.TXT"},
+                      // An extension is cut to four characters, which here makes it .SCT.
+                      CompleteCase{"foo.sctx", R"(C:\WORK)", R"(C:\WORK\FOO.SCT)", "FOO.SCT"},
+                      CompleteCase{"foo.SCT", R"(C:\WORK)", R"(C:\WORK\FOO.SCT)", "FOO.SCT"},
+                      // A directory without a drive gets no drive.
+                      CompleteCase{R"(\daten\p)", R"(C:\WORK)", R"(\DATEN\P.SCT)", "P.SCT"},
+                      CompleteCase{"a:x", R"(C:\WORK)", "A:X.SCT", "X.SCT"},
+                      // A root directory already ends in a backslash.
+                      CompleteCase{"p", R"(C:\)", R"(C:\P.SCT)", "P.SCT"},
+                      // Umlauts are no letters a-z and stay as typed.
+                      CompleteCase{"\x84nderung", R"(C:\WORK)", "C:\\WORK\\\x84NDERUNG.SCT",
+                                   "\x84NDERUNG.SCT"}));
 
 TEST(EditorCompleteScriptPathLimits, LongCurrentDirectoryCutsTheResultAt79) {
   std::string dir = R"(C:\)" + std::string(72, 'D');  // 75 characters

@@ -1,8 +1,9 @@
 // The build's header files, its command chain and the container it produces, run for real
 // with the built-in interpreter in a temporary directory.
-#include <sys/stat.h>
+#include "editor/build/build_steps.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +17,6 @@
 #include "dos/command_interpreter.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "editor/build/build_steps.h"
 #include "library/container_format.h"
 #include "library/key_file.h"
 #include "scratch_folder.h"
@@ -53,7 +53,8 @@ Bytes ExpectedContainer(std::string_view containerName, const std::vector<Packed
   Append(out, MainHead::Make(containerName, total, static_cast<std::uint16_t>(n)).Serialise());
   std::uint32_t offset = 50 + 50 * n;
   for (std::uint32_t i = 0; i < n; ++i) {
-    Append(out, MainFoll::Make(static_cast<std::uint16_t>(i + 1), files[i].name, offset, i + 1 == n).Serialise());
+    Append(out, MainFoll::Make(static_cast<std::uint16_t>(i + 1), files[i].name, offset, i + 1 == n)
+                    .Serialise());
     offset += 50 + static_cast<std::uint32_t>(files[i].content.size());
   }
   for (const Packed& f : files) {
@@ -74,7 +75,8 @@ class BuildSteps : public ::testing::Test {
   fs::path TempDir() const { return scratch_.Path(); }
 
   // A description as the script reader gives it: the files are written and measured here.
-  ProjectDescription Describe(std::string_view proj, const std::vector<Packed>& files, bool encrypt = false) {
+  ProjectDescription Describe(std::string_view proj, const std::vector<Packed>& files,
+                              bool encrypt = false) {
     ProjectDescription d;
     d.Dir = dir_ + "\\";
     d.Proj = proj;
@@ -89,7 +91,8 @@ class BuildSteps : public ::testing::Test {
   int Concat(const ProjectDescription& d, std::string* said = nullptr) {
     std::string out;
     auto sink = [&out](std::string_view s) { out += s; };
-    int rc = ConcatContainer(d, [&](std::string_view a) { return dos::RunCommandInterpreter(a, sink); }, sink);
+    int rc = ConcatContainer(
+        d, [&](std::string_view a) { return dos::RunCommandInterpreter(a, sink); }, sink);
     if (said != nullptr) *said = out;
     return rc;
   }
@@ -109,7 +112,8 @@ TEST(BuildNames, TemporaryFileNumbers) {
     int i;
     const char* number;
   };
-  for (const Case& c : {Case{1, "001"}, Case{9, "009"}, Case{10, "010"}, Case{100, "100"}, Case{999, "999"}}) {
+  for (const Case& c :
+       {Case{1, "001"}, Case{9, "009"}, Case{10, "010"}, Case{100, "100"}, Case{999, "999"}}) {
     EXPECT_EQ(TempNumber(c.i), c.number);
     EXPECT_EQ(MainFollFile(c.i), std::string("MAINFoll.") + c.number);
     EXPECT_EQ(SubHeadFile(c.i), std::string("SUBHead.") + c.number);
@@ -117,7 +121,8 @@ TEST(BuildNames, TemporaryFileNumbers) {
 }
 
 TEST_F(BuildSteps, CommandChainOfTwoFilesStopsAtTheFirstFailedStart) {
-  const ProjectDescription d = Describe("EXAMP001.DAT", {{"SUB01.TXT", "abc"}, {"SUB02.TXT", "de"}});
+  const ProjectDescription d =
+      Describe("EXAMP001.DAT", {{"SUB01.TXT", "abc"}, {"SUB02.TXT", "de"}});
   const std::vector<std::string> all = {
       "/C DEL EXAMP001.DAT",
       "/C COPY /B MAINHEAD.001 EXAMP001.DAT",
@@ -141,12 +146,14 @@ TEST_F(BuildSteps, CommandChainOfTwoFilesStopsAtTheFirstFailedStart) {
         },
         nullptr);
     EXPECT_EQ(rc, 8);
-    EXPECT_EQ(seen, std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(k + 1)));
+    EXPECT_EQ(seen, std::vector<std::string>(all.begin(),
+                                             all.begin() + static_cast<std::ptrdiff_t>(k + 1)));
   }
 }
 
 TEST_F(BuildSteps, HeaderFilesAreFiftyByteRecords) {
-  const ProjectDescription d = Describe("EXAMP001.DAT", {{"SUB01.TXT", "hello"}, {"LONGNAME.HTML", "x"}});
+  const ProjectDescription d =
+      Describe("EXAMP001.DAT", {{"SUB01.TXT", "hello"}, {"LONGNAME.HTML", "x"}});
   // Left-overs of an interrupted build are replaced without a question.
   WriteAll(TempDir() / "MAINHEAD.001", std::string(80, 'z'));
   WriteHeaders(d);
@@ -154,20 +161,24 @@ TEST_F(BuildSteps, HeaderFilesAreFiftyByteRecords) {
   ASSERT_EQ(head.size(), 50u);
   EXPECT_EQ(MainHead::Parse(std::span<const std::uint8_t, 50>(head.data(), 50)),
             MainHead::Make("EXAMP001.DAT", 50 + 200 + 6, 2));
-  const Bytes foll1 = ReadAll(TempDir() / "MAINFOLL.001"), foll2 = ReadAll(TempDir() / "MAINFOLL.002");
+  const Bytes foll1 = ReadAll(TempDir() / "MAINFOLL.001"),
+              foll2 = ReadAll(TempDir() / "MAINFOLL.002");
   ASSERT_EQ(foll1.size(), 50u);
   ASSERT_EQ(foll2.size(), 50u);
-  EXPECT_EQ(MainFoll::Parse(std::span<const std::uint8_t, 50>(foll1.data(), 50)), MainFoll::Make(1, "SUB01.TXT", 150, false));
+  EXPECT_EQ(MainFoll::Parse(std::span<const std::uint8_t, 50>(foll1.data(), 50)),
+            MainFoll::Make(1, "SUB01.TXT", 150, false));
   EXPECT_EQ(MainFoll::Parse(std::span<const std::uint8_t, 50>(foll2.data(), 50)),
             MainFoll::Make(2, "LONGNAME.HTML", 150 + 50 + 5, true));
   const Bytes sub2 = ReadAll(TempDir() / "SUBHEAD.002");
   ASSERT_EQ(sub2.size(), 50u);
-  EXPECT_EQ(SubHead::Parse(std::span<const std::uint8_t, 50>(sub2.data(), 50)), SubHead::Make("LONGNAME.HTML", 1));
+  EXPECT_EQ(SubHead::Parse(std::span<const std::uint8_t, 50>(sub2.data(), 50)),
+            SubHead::Make("LONGNAME.HTML", 1));
 
   DeleteMainHead();
   DeleteMainFoll(2);
   DeleteSubHeads(2);
-  for (const char* gone : {"MAINHEAD.001", "MAINFOLL.001", "MAINFOLL.002", "SUBHEAD.001", "SUBHEAD.002"})
+  for (const char* gone :
+       {"MAINHEAD.001", "MAINFOLL.001", "MAINFOLL.002", "SUBHEAD.001", "SUBHEAD.002"})
     EXPECT_FALSE(fs::exists(TempDir() / gone)) << gone;
 }
 
@@ -179,9 +190,16 @@ TEST_F(BuildSteps, JoinedContainerHasTheRecordLayout) {
   const std::vector<Case> cases = {
       {"no files", {}},
       {"one file", {{"SUB01.TXT", "eins"}}},
-      {"an empty file among others", {{"A.TXT", "aa"}, {"EMPTY.BIN", ""}, {"C.TXT", std::string(70000, 'c')}}},
+      {"an empty file among others",
+       {{"A.TXT", "aa"}, {"EMPTY.BIN", ""}, {"C.TXT", std::string(70000, 'c')}}},
       {"the same file twice", {{"SUB01.TXT", "twice"}, {"SUB01.TXT", "twice"}}},
-      {"every byte value", {{"BIN.DAT", [] { std::string s; for (int i = 0; i < 256; ++i) s += static_cast<char>(i); return s; }()}}},
+      {"every byte value",
+       {{"BIN.DAT",
+         [] {
+           std::string s;
+           for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+           return s;
+         }()}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,7 +213,9 @@ TEST_F(BuildSteps, JoinedContainerHasTheRecordLayout) {
 
 TEST_F(BuildSteps, AsManyFilesAsTheNumbersAllow) {
   std::vector<Packed> files;
-  for (int i = 1; i <= kMaxBuildFiles; ++i) files.push_back({"F" + std::to_string(i) + ".TXT", std::string(static_cast<std::size_t>(i % 7), 'a')});
+  for (int i = 1; i <= kMaxBuildFiles; ++i)
+    files.push_back(
+        {"F" + std::to_string(i) + ".TXT", std::string(static_cast<std::size_t>(i % 7), 'a')});
   const ProjectDescription d = Describe("BIG.DAT", files);
   WriteHeaders(d);
   for (const char* name : {"MAINFOLL.010", "MAINFOLL.100", "MAINFOLL.999", "SUBHEAD.999"})
@@ -218,7 +238,9 @@ TEST_F(BuildSteps, RebuildReplacesAnOldContainer) {
 }
 
 TEST_F(BuildSteps, EncryptedContainerIsTheKeyFormOfThePlainOne) {
-  for (const std::vector<Packed>& files : {std::vector<Packed>{}, std::vector<Packed>{{"SUB01.TXT", "geheim"}, {"B.BIN", "\x01\x02"}}}) {
+  for (const std::vector<Packed>& files :
+       {std::vector<Packed>{},
+        std::vector<Packed>{{"SUB01.TXT", "geheim"}, {"B.BIN", "\x01\x02"}}}) {
     SCOPED_TRACE(files.size());
     const ProjectDescription d = Describe("EXAMP001.DAT", files, /*encrypt=*/true);
     WriteHeaders(d);
@@ -250,7 +272,9 @@ TEST_F(BuildSteps, FinalDelThatCannotStartFailsTheEncryptedBuild) {
       d,
       [&](std::string_view a) {
         ++count;
-        return a.starts_with("/C DEL " + dir_) ? 2 : dos::RunCommandInterpreter(a, [](std::string_view) {});
+        return a.starts_with("/C DEL " + dir_)
+                   ? 2
+                   : dos::RunCommandInterpreter(a, [](std::string_view) {});
       },
       nullptr);
   EXPECT_EQ(rc, 2);
@@ -275,10 +299,12 @@ TEST_F(BuildSteps, CopiesThatRanButFailedAreNoticed) {
     const char* said;
   };
   const std::vector<Case> cases = {
-      {"a file grew after it was measured", [](const fs::path& d) { WriteAll(d / "SUB02.TXT", "longer now"); },
-       dos::kDiskWriteError, "Container unvollständig - OUT.DAT"},
-      {"a file vanished after it was measured", [](const fs::path& d) { fs::remove(d / "SUB01.TXT"); },
-       dos::kDiskWriteError, "Container unvollständig - OUT.DAT"},
+      {"a file grew after it was measured",
+       [](const fs::path& d) { WriteAll(d / "SUB02.TXT", "longer now"); }, dos::kDiskWriteError,
+       "Container unvollständig - OUT.DAT"},
+      {"a file vanished after it was measured",
+       [](const fs::path& d) { fs::remove(d / "SUB01.TXT"); }, dos::kDiskWriteError,
+       "Container unvollständig - OUT.DAT"},
       {"the old container cannot be deleted",
        [](const fs::path& d) {
          WriteAll(d / "OUT.DAT", std::string(256, 'o'));
@@ -294,7 +320,8 @@ TEST_F(BuildSteps, CopiesThatRanButFailedAreNoticed) {
       chmod(p.c_str(), 0644);
       fs::remove(p);
     }
-    const ProjectDescription d = Describe("OUT.DAT", {{"SUB01.TXT", "one"}, {"SUB02.TXT", "two"}}, true);
+    const ProjectDescription d =
+        Describe("OUT.DAT", {{"SUB01.TXT", "one"}, {"SUB02.TXT", "two"}}, true);
     WriteHeaders(d);
     c.spoil(TempDir());
     std::string said;
@@ -320,23 +347,72 @@ TEST_F(BuildSteps, DescriptionsThatCannotBeBuiltAreRefused) {
   const std::vector<Case> cases = {
       {"buildable", "OUT.DAT", {{"A.TXT", 3}}, true, "C:\\WORK\\", 0, ""},
       {"999 files", "OUT.DAT", most, false, "", 0, ""},
-      {"1000 files", "OUT.DAT", many, false, "", dos::kInvalidFormat, "Zu viele Dateien im Projekt (höchstens 999)"},
-      {"unmeasured file", "OUT.DAT", {{"A.TXT", 3}, {"gone.txt", kSizeUnknown}}, false, "", dos::kFileNotFound,
+      {"1000 files", "OUT.DAT", many, false, "", dos::kInvalidFormat,
+       "Zu viele Dateien im Projekt (höchstens 999)"},
+      {"unmeasured file",
+       "OUT.DAT",
+       {{"A.TXT", 3}, {"gone.txt", kSizeUnknown}},
+       false,
+       "",
+       dos::kFileNotFound,
        "Datei nicht gefunden - GONE.TXT"},
-      {"file name that would change the command", "OUT.DAT", {{"A.TXT X.TXT", 3}}, false, "", dos::kInvalidFormat,
+      {"file name that would change the command",
+       "OUT.DAT",
+       {{"A.TXT X.TXT", 3}},
+       false,
+       "",
+       dos::kInvalidFormat,
        "Ungültiger Dateiname - A.TXT X.TXT"},
-      {"file name with a switch", "OUT.DAT", {{"/Y", 3}}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - /Y"},
-      {"file in another directory", "OUT.DAT", {{"..\\A.TXT", 3}}, false, "", dos::kInvalidFormat,
+      {"file name with a switch",
+       "OUT.DAT",
+       {{"/Y", 3}},
+       false,
+       "",
+       dos::kInvalidFormat,
+       "Ungültiger Dateiname - /Y"},
+      {"file in another directory",
+       "OUT.DAT",
+       {{"..\\A.TXT", 3}},
+       false,
+       "",
+       dos::kInvalidFormat,
        "Ungültiger Dateiname - ..\\A.TXT"},
-      {"container name with a plus", "A+B.DAT", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - A+B.DAT"},
+      {"container name with a plus",
+       "A+B.DAT",
+       {},
+       false,
+       "",
+       dos::kInvalidFormat,
+       "Ungültiger Dateiname - A+B.DAT"},
       {"no container name", "", {}, false, "", dos::kInvalidFormat, "Ungültiger Dateiname - "},
-      {"container past 32 bits", "OUT.DAT", {{"A.BIN", 0x7FFFFFFF}, {"B.BIN", 0x7FFFFFFF}, {"C.BIN", 10}}, false, "",
-       dos::kInvalidFormat, "Container zu groß (über 4 GiB) - OUT.DAT"},
-      {"encrypted in a directory with a blank", "OUT.DAT", {}, true, "C:\\MY WORK\\", dos::kPathNotFound,
+      {"container past 32 bits",
+       "OUT.DAT",
+       {{"A.BIN", 0x7FFFFFFF}, {"B.BIN", 0x7FFFFFFF}, {"C.BIN", 10}},
+       false,
+       "",
+       dos::kInvalidFormat,
+       "Container zu groß (über 4 GiB) - OUT.DAT"},
+      {"encrypted in a directory with a blank",
+       "OUT.DAT",
+       {},
+       true,
+       "C:\\MY WORK\\",
+       dos::kPathNotFound,
        "Ungültiger Verzeichnisname - C:\\MY WORK\\"},
-      {"encrypted in a directory with a wildcard", "OUT.DAT", {}, true, "C:\\W*\\", dos::kPathNotFound,
+      {"encrypted in a directory with a wildcard",
+       "OUT.DAT",
+       {},
+       true,
+       "C:\\W*\\",
+       dos::kPathNotFound,
        "Ungültiger Verzeichnisname - C:\\W*\\"},
-      {"encrypted in a directory with a long name", "OUT.DAT", {}, true, "C:\\TMP\\ZELMO-APP-AB12CD\\", 0, ""},
+      {"encrypted in a directory with a long name",
+       "OUT.DAT",
+       {},
+       true,
+       "C:\\TMP\\ZELMO-APP-AB12CD\\",
+       0,
+       ""},
       {"plain in a directory with a blank", "OUT.DAT", {}, false, "C:\\MY WORK\\", 0, ""},
   };
   for (const Case& c : cases) {
@@ -450,7 +526,8 @@ TEST_F(BuildSteps, UnmeasuredFilesAreRefusedForTheirRealReason) {
 TEST_F(BuildSteps, OnlyTheScriptsOwnFolderIsBuiltIn) {
   fs::create_directory(TempDir() / "OTHER");
   std::string lower = dir_;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(c)); });
   struct Case {
     std::string dir;
     int code;
@@ -478,7 +555,9 @@ TEST_F(BuildSteps, OnlyTheScriptsOwnFolderIsBuiltIn) {
     if (c.code == 0) {
       EXPECT_TRUE(message.empty());
     } else {
-      EXPECT_NE(message.find("DIR: " + (c.dir.empty() ? std::string("(keines)") : c.dir)), std::string::npos) << message;
+      EXPECT_NE(message.find("DIR: " + (c.dir.empty() ? std::string("(keines)") : c.dir)),
+                std::string::npos)
+          << message;
       EXPECT_NE(message.find("Skript: " + dir_ + "\\\r\n"), std::string::npos) << message;
       EXPECT_NE(message.find("\"Projekt bearbeiten\" und OK"), std::string::npos) << message;
     }

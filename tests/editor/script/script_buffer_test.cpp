@@ -106,7 +106,8 @@ TEST_F(ScriptBufferTest, MakingRoomNearTheEndPushesTheTailOut) {
   // A gap of 5 at 23990 in a full buffer moves the text behind it, and what would pass the
   // buffer's end falls off.
   FillText(kScriptBufferSize);
-  for (std::size_t i = 23990; i < kScriptBufferSize; ++i) ScriptBuffer[i] = static_cast<std::uint8_t>('A' + (i - 23990));
+  for (std::size_t i = 23990; i < kScriptBufferSize; ++i)
+    ScriptBuffer[i] = static_cast<std::uint8_t>('A' + (i - 23990));
   BufInsert("12345", 23990, true);
   std::string tail(reinterpret_cast<const char*>(ScriptBuffer.data()) + 23990, 11);
   EXPECT_EQ(tail, "12345ABCDEF");
@@ -206,11 +207,12 @@ TEST_F(ScriptBufferTest, WriteThatFailsPartWayLeavesTheOldScriptWhole) {
   const std::string path = dir.DosAsOnHost("PROJ.SCT");
   // The child answers 0 when the write reported its failure.
   const int result = test_support::RunInChild(
-      [&] {
-        const std::int16_t code = BufWriteFile(path);
-        return code == 1 ? 1 : code == -1 ? 2 : 0;
-      },
-      {.fileSize = 4096}).exitStatus;
+                         [&] {
+                           const std::int16_t code = BufWriteFile(path);
+                           return code == 1 ? 1 : code == -1 ? 2 : 0;
+                         },
+                         {.fileSize = 4096})
+                         .exitStatus;
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadBytes(dir.Host("PROJ.SCT")), old);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"PROJ.SCT"});

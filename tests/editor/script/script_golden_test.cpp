@@ -36,7 +36,8 @@ std::string GoldenScriptIn(const std::string& dir) {
 
 std::vector<std::string> Names(const ProjectDescription& desc) {
   std::vector<std::string> names;
-  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get()) names.emplace_back(e->FileName.str());
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get())
+    names.emplace_back(e->FileName.str());
   return names;
 }
 
@@ -73,7 +74,8 @@ TEST(ScriptGolden, TheBuildsReaderTakesDirProjKeyAndTheMeasuredFiles) {
   EXPECT_EQ(measured.Dir.str(), project.DosDir());
   EXPECT_EQ(Names(measured), kNames);
   std::vector<std::int32_t> sizes;
-  for (const FileEntry* e = measured.Files.get(); e != nullptr; e = e->Next.get()) sizes.push_back(e->FileSize);
+  for (const FileEntry* e = measured.Files.get(); e != nullptr; e = e->Next.get())
+    sizes.push_back(e->FileSize);
   EXPECT_EQ(sizes, (std::vector<std::int32_t>{47, 0, 14}));
 }
 

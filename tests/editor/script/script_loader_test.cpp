@@ -11,8 +11,8 @@ namespace zelmo {
 namespace {
 
 using script_test::LoadNames;
-using test_support::ScratchFolder;
 using script_test::WriteBytes;
+using test_support::ScratchFolder;
 using Names = std::vector<std::string>;
 
 const std::string kHeader = "# Script-Datei erzeugt mit ZELMO EDITOR\r\n";
@@ -26,40 +26,64 @@ TEST(ScriptLoader, HandMadeScripts) {
   };
   const Case cases[] = {
       {"as written", kTop + "FILES = $(DIR)A.TXT $(DIR)B.TXT\r\n\x7F", {"A.TXT", "B.TXT"}},
-      {"header with a blank behind it", "# Script-Datei erzeugt mit ZELMO EDITOR \r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F", {}},
-      {"header in lower case", "# script-datei erzeugt mit zelmo editor\r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F", {}},
+      {"header with a blank behind it",
+       "# Script-Datei erzeugt mit ZELMO EDITOR \r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F",
+       {}},
+      {"header in lower case",
+       "# script-datei erzeugt mit zelmo editor\r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F",
+       {}},
       {"no header", "# comment\r\n\r\nFILES = $(DIR)A.TXT\r\n\x7F", {}},
       {"header on the second line", "\r\n" + kHeader + "\r\nFILES = $(DIR)A.TXT\r\n\x7F", {}},
-      {"header line ended by LF only", "# Script-Datei erzeugt mit ZELMO EDITOR\n\r\nFILES = $(DIR)A.TXT\r\n\x7F", {}},
+      {"header line ended by LF only",
+       "# Script-Datei erzeugt mit ZELMO EDITOR\n\r\nFILES = $(DIR)A.TXT\r\n\x7F",
+       {}},
       {"header alone", kHeader, {}},
       {"header without its line end", "# Script-Datei erzeugt mit ZELMO EDITOR", {}},
       {"files in lower case", kTop + "files = $(DIR)A.TXT\r\n\x7F", {"A.TXT"}},
       {"Files in mixed case", kTop + "FiLeS = $(DIR)A.TXT\r\n\x7F", {"A.TXT"}},
       {"FILES not at a line start", kTop + " FILES = $(DIR)A.TXT\r\n\x7F", {}},
-      {"the line right after the header is passed over", kHeader + "FILES = $(DIR)A.TXT\r\n\x7F", {}},
-      {"a short line starting with F before FILES", kTop + "FI\r\nFILES = $(DIR)A.TXT\r\n\x7F", {"A.TXT"}},
+      {"the line right after the header is passed over",
+       kHeader + "FILES = $(DIR)A.TXT\r\n\x7F",
+       {}},
+      {"a short line starting with F before FILES",
+       kTop + "FI\r\nFILES = $(DIR)A.TXT\r\n\x7F",
+       {"A.TXT"}},
       {"FILES without blanks", kTop + "FILES=$(DIR)A.TXT\r\n\x7F", {"A.TXT"}},
       {"an empty FILES list", kTop + "FILES =\r\n\x7F", {}},
       {"an empty FILES list without its end mark", kTop + "FILES =\r\n", {}},
       {"no FILES line", kTop + "KEY   = 0\r\n\x7F", {}},
       {"no = behind FILES", kTop + "FILES $(DIR)A.TXT\r\n\x7F", {}},
       {"DIR, PROJ and KEY are not needed", kHeader + "\r\nFILES = $(DIR)A.TXT\r\n\x7F", {"A.TXT"}},
-      {"continuation lines", kTop + "FILES = $(DIR)A $(DIR)B $(DIR)C\\\r\n\t $(DIR)D $(DIR)E $(DIR)F\\\r\n\t $(DIR)G\r\n\x7F",
+      {"continuation lines",
+       kTop + "FILES = $(DIR)A $(DIR)B $(DIR)C\\\r\n\t $(DIR)D $(DIR)E $(DIR)F\\\r\n\t "
+              "$(DIR)G\r\n\x7F",
        {"A", "B", "C", "D", "E", "F", "G"}},
-      {"a DEL not behind an LF does not end the list", kTop + "FILES = $(DIR)A.TXT\x7F $(DIR)\x7F \x7F)B.TXT\r\n\x7F",
+      {"a DEL not behind an LF does not end the list",
+       kTop + "FILES = $(DIR)A.TXT\x7F $(DIR)\x7F \x7F)B.TXT\r\n\x7F",
        {"A.TXT\x7F", "\x7F", "B.TXT"}},
-      {"a DEL behind an LF ends the list", kTop + "FILES = $(DIR)A.TXT\r\n\x7F $(DIR)B.TXT\r\n\x7F", {"A.TXT"}},
+      {"a DEL behind an LF ends the list",
+       kTop + "FILES = $(DIR)A.TXT\r\n\x7F $(DIR)B.TXT\r\n\x7F",
+       {"A.TXT"}},
       // Behind a backslash the loop is already looking for the next ")" when the LF comes.
       {"a DEL behind a continuation's LF does not end the list",
-       kTop + "FILES = $(DIR)A.TXT\\\r\n\x7F $(DIR)B.TXT\r\n\x7F", {"A.TXT", "B.TXT"}},
+       kTop + "FILES = $(DIR)A.TXT\\\r\n\x7F $(DIR)B.TXT\r\n\x7F",
+       {"A.TXT", "B.TXT"}},
       {"entries end at a blank, a backslash or a CR",
-       kTop + "FILES = $(DIR)A.TXT tail $(DIR)B\\C.TXT $(DIR)D.TXT\r\n\x7F", {"A.TXT", "B", "D.TXT"}},
-      {"an LF does not end a name", kTop + "FILES = $(DIR)A.TXT\n\x7F $(DIR)B.TXT\r\n\x7F", {"A.TXT\n\x7F", "B.TXT"}},
+       kTop + "FILES = $(DIR)A.TXT tail $(DIR)B\\C.TXT $(DIR)D.TXT\r\n\x7F",
+       {"A.TXT", "B", "D.TXT"}},
+      {"an LF does not end a name",
+       kTop + "FILES = $(DIR)A.TXT\n\x7F $(DIR)B.TXT\r\n\x7F",
+       {"A.TXT\n\x7F", "B.TXT"}},
       {"an entry holding nothing", kTop + "FILES = $(DIR) $(DIR)B.TXT\r\n\x7F", {"", "B.TXT"}},
-      {"duplicates are handed over as they stand", kTop + "FILES = $(DIR)A.TXT $(DIR)A.TXT\r\n\x7F", {"A.TXT", "A.TXT"}},
-      {"a name longer than 255 bytes is cut", kTop + "FILES = $(DIR)" + std::string(300, 'n') + " $(DIR)B\r\n\x7F",
+      {"duplicates are handed over as they stand",
+       kTop + "FILES = $(DIR)A.TXT $(DIR)A.TXT\r\n\x7F",
+       {"A.TXT", "A.TXT"}},
+      {"a name longer than 255 bytes is cut",
+       kTop + "FILES = $(DIR)" + std::string(300, 'n') + " $(DIR)B\r\n\x7F",
        {std::string(255, 'n'), "B"}},
-      {"ends without the end mark", kTop + "FILES = $(DIR)A.TXT $(DIR)B.TXT\r\n", {"A.TXT", "B.TXT"}},
+      {"ends without the end mark",
+       kTop + "FILES = $(DIR)A.TXT $(DIR)B.TXT\r\n",
+       {"A.TXT", "B.TXT"}},
       {"ends inside a name", kTop + "FILES = $(DIR)A.TXT $(DIR)B.T", {"A.TXT", "B.T"}},
       {"ends right after a )", kTop + "FILES = $(DIR)A.TXT $(DIR)", {"A.TXT"}},
       {"ends before a )", kTop + "FILES = $(DIR)A.TXT $(DI", {"A.TXT"}},
@@ -79,7 +103,8 @@ TEST(ScriptLoader, ScriptsThatCannotBeReadGiveNothing) {
   WriteBytes(dir.Host("EMPTY.SCT"), "");
   WriteBytes(dir.Host("LOCKED.SCT"), kTop + "FILES = $(DIR)A.TXT\r\n\x7F");
   script_test::MakeReadOnly(dir.Host("LOCKED.SCT"));
-  for (const std::string& path : {dir.DosAsOnHost("NONE.SCT"), dir.DosAsOnHost("EMPTY.SCT"), dir.DosAsOnHost("LOCKED.SCT"), std::string()}) {
+  for (const std::string& path : {dir.DosAsOnHost("NONE.SCT"), dir.DosAsOnHost("EMPTY.SCT"),
+                                  dir.DosAsOnHost("LOCKED.SCT"), std::string()}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(LoadNames(path), Names{});
   }
@@ -87,7 +112,8 @@ TEST(ScriptLoader, ScriptsThatCannotBeReadGiveNothing) {
 
 Names ManyNames(std::size_t n) {
   Names names;
-  for (std::size_t i = 0; i < n; ++i) names.push_back("F" + std::to_string(i) + (i % 2 ? ".TXT" : ".B"));
+  for (std::size_t i = 0; i < n; ++i)
+    names.push_back("F" + std::to_string(i) + (i % 2 ? ".TXT" : ".B"));
   return names;
 }
 
@@ -101,7 +127,8 @@ TEST(ScriptLoader, RoundTripOfWrittenScripts) {
       ASSERT_TRUE(WriteScript(dir.DosAsOnHost("TRIP.SCT"), views, boxes).ok());
       EXPECT_EQ(LoadNames(dir.DosAsOnHost("TRIP.SCT")), names);
       ProjectDescription desc;
-      EXPECT_EQ(ParseScript(dir.DosAsOnHost("TRIP.SCT"), desc), n > 0);  // an empty list leaves no script
+      EXPECT_EQ(ParseScript(dir.DosAsOnHost("TRIP.SCT"), desc),
+                n > 0);  // an empty list leaves no script
       std::size_t parsed = 0;
       for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get(), ++parsed)
         ASSERT_EQ(e->FileName.str(), names[parsed]);

@@ -12,8 +12,8 @@
 namespace zelmo {
 namespace {
 
-using test_support::ScratchFolder;
 using script_test::WriteBytes;
+using test_support::ScratchFolder;
 
 struct Entry {
   std::string name;
@@ -21,16 +21,20 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Entry& e) { return out << e.name << ':' << e.size; }
+std::ostream& operator<<(std::ostream& out, const Entry& e) {
+  return out << e.name << ':' << e.size;
+}
 
 std::vector<Entry> Entries(const ProjectDescription& desc) {
   std::vector<Entry> entries;
-  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get()) entries.push_back({e->FileName.str(), e->FileSize});
+  for (const FileEntry* e = desc.Files.get(); e != nullptr; e = e->Next.get())
+    entries.push_back({e->FileName.str(), e->FileSize});
   return entries;
 }
 
 std::string Replace(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
 }
@@ -72,47 +76,109 @@ TEST_F(ScriptParserTest, HandMadeScripts) {
   const std::string keys = "DIR   = $D\r\nPROJ  = $(DIR)P.DAT\r\nKEY   = 0\r\n";
   const std::vector<Entry> both = {{"ALPHA.TXT", 5}, {"BETA.BIN", 300}};
   const Case cases[] = {
-      {"no header line", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n\x7F", "$D", "P.DAT", 0, both},
+      {"no header line", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n\x7F", "$D", "P.DAT", 0,
+       both},
       {"values end at a blank",
-       "DIR   = $D x\r\nPROJ  = $(DIR)P.DAT y\r\nKEY   = 1 z\r\nFILES = $(DIR)ALPHA.TXT\r\n\x7F", "$D", "P.DAT", 1,
+       "DIR   = $D x\r\nPROJ  = $(DIR)P.DAT y\r\nKEY   = 1 z\r\nFILES = $(DIR)ALPHA.TXT\r\n\x7F",
+       "$D",
+       "P.DAT",
+       1,
        {{"ALPHA.TXT", 5}}},
-      {"KEY 1 at the end of the file", "DIR   = $D\r\nFILES = $(DIR)ALPHA.TXT\r\n\x7FKEY   = 1", "$D", oldProj, 1,
+      {"KEY 1 at the end of the file",
+       "DIR   = $D\r\nFILES = $(DIR)ALPHA.TXT\r\n\x7FKEY   = 1",
+       "$D",
+       oldProj,
+       1,
        {{"ALPHA.TXT", 5}}},
       {"KEY 01", "KEY   = 01\r\n", oldDir, oldProj, 0, {}},
       {"KEY true", "KEY   = true\r\n", oldDir, oldProj, 0, {}},
       {"KEY 1x", "KEY   = 1x\r\n", oldDir, oldProj, 0, {}},
       {"KEY empty", "KEY   = \r\n", oldDir, oldProj, 0, {}},
-      {"DIR without its closing backslash loses its last part", "DIR   = C:\\PROJEKT\r\n", "C:\\", oldProj, -1, {}},
-      {"lower-case keys are not found", "dir   = C:\\X\\\r\nproj  = $(DIR)Q.DAT\r\nkey   = 0\r\nfiles = $(DIR)ALPHA.TXT\r\n\x7F",
-       oldDir, oldProj, -1, {}},
-      {"keys are found anywhere in a line", "xxDIR   = $D\r\n#PROJ  = $(DIR)P.DAT\r\n", "$D", "P.DAT", -1, {}},
+      {"DIR without its closing backslash loses its last part",
+       "DIR   = C:\\PROJEKT\r\n",
+       "C:\\",
+       oldProj,
+       -1,
+       {}},
+      {"lower-case keys are not found",
+       "dir   = C:\\X\\\r\nproj  = $(DIR)Q.DAT\r\nkey   = 0\r\nfiles = $(DIR)ALPHA.TXT\r\n\x7F",
+       oldDir,
+       oldProj,
+       -1,
+       {}},
+      {"keys are found anywhere in a line",
+       "xxDIR   = $D\r\n#PROJ  = $(DIR)P.DAT\r\n",
+       "$D",
+       "P.DAT",
+       -1,
+       {}},
       {"a false start before the key", "DDIR   = $D\r\nKEY   KEY   = 0\r\n", "$D", oldProj, 0, {}},
       {"keys in another order",
-       "FILES = $(DIR)BETA.BIN $(DIR)ALPHA.TXT\r\n\x7F\r\nKEY   = 1\r\nPROJ  = $(DIR)Z.DAT\r\nDIR   = $D\r\n", "$D", "Z.DAT",
-       1, {{"BETA.BIN", 300}, {"ALPHA.TXT", 5}}},
-      {"a DEL not behind an LF does not end the list", keys + "FILES = $(DIR)ALPHA.TXT \x7F $(DIR)BETA.BIN\r\n\x7F", "$D",
-       "P.DAT", 0, both},
-      {"a DEL behind an LF ends the list", keys + "FILES = $(DIR)ALPHA.TXT\r\n\x7F $(DIR)BETA.BIN\r\n\x7F", "$D", "P.DAT",
-       0, {{"ALPHA.TXT", 5}}},
-      {"continuation lines", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN $(DIR)ALPHA.TXT\\\r\n\t $(DIR)BETA.BIN\r\n\x7F",
-       "$D", "P.DAT", 0, {{"ALPHA.TXT", 5}, {"BETA.BIN", 300}, {"ALPHA.TXT", 5}, {"BETA.BIN", 300}}},
+       "FILES = $(DIR)BETA.BIN $(DIR)ALPHA.TXT\r\n\x7F\r\nKEY   = 1\r\nPROJ  = $(DIR)Z.DAT\r\nDIR  "
+       " = $D\r\n",
+       "$D",
+       "Z.DAT",
+       1,
+       {{"BETA.BIN", 300}, {"ALPHA.TXT", 5}}},
+      {"a DEL not behind an LF does not end the list",
+       keys + "FILES = $(DIR)ALPHA.TXT \x7F $(DIR)BETA.BIN\r\n\x7F", "$D", "P.DAT", 0, both},
+      {"a DEL behind an LF ends the list",
+       keys + "FILES = $(DIR)ALPHA.TXT\r\n\x7F $(DIR)BETA.BIN\r\n\x7F",
+       "$D",
+       "P.DAT",
+       0,
+       {{"ALPHA.TXT", 5}}},
+      {"continuation lines",
+       keys +
+           "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN $(DIR)ALPHA.TXT\\\r\n\t $(DIR)BETA.BIN\r\n\x7F",
+       "$D",
+       "P.DAT",
+       0,
+       {{"ALPHA.TXT", 5}, {"BETA.BIN", 300}, {"ALPHA.TXT", 5}, {"BETA.BIN", 300}}},
       {"an entry ends at a blank or backslash; the rest up to the next ) is passed over",
-       keys + "FILES = $(DIR)ALPHA.TXT junk $(DIR)BE\\TA.BIN more\\ $(DIR)BETA.BIN\r\n\x7F", "$D", "P.DAT", 0,
+       keys + "FILES = $(DIR)ALPHA.TXT junk $(DIR)BE\\TA.BIN more\\ $(DIR)BETA.BIN\r\n\x7F",
+       "$D",
+       "P.DAT",
+       0,
        {{"ALPHA.TXT", 5}, {"BE", -1}, {"BETA.BIN", 300}}},
-      {"only the ) of $(DIR) counts", keys + "FILES = x)ALPHA.TXT )BETA.BIN\r\n\x7F", "$D", "P.DAT", 0, both},
-      {"a missing file is kept, unmeasured", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)GONE.TXT\r\n\x7F", "$D", "P.DAT", 0,
+      {"only the ) of $(DIR) counts", keys + "FILES = x)ALPHA.TXT )BETA.BIN\r\n\x7F", "$D", "P.DAT",
+       0, both},
+      {"a missing file is kept, unmeasured",
+       keys + "FILES = $(DIR)ALPHA.TXT $(DIR)GONE.TXT\r\n\x7F",
+       "$D",
+       "P.DAT",
+       0,
        {{"ALPHA.TXT", 5}, {"GONE.TXT", -1}}},
       {"names are measured by name and extension part, any case",
-       keys + "FILES = $(DIR)LONGALPHAX.TXT $(DIR)alpha.txt $(DIR)BETA.BINARY\r\n\x7F", "$D", "P.DAT", 0,
+       keys + "FILES = $(DIR)LONGALPHAX.TXT $(DIR)alpha.txt $(DIR)BETA.BINARY\r\n\x7F",
+       "$D",
+       "P.DAT",
+       0,
        {{"LONGALPHAX.TXT", 7}, {"alpha.txt", 5}, {"BETA.BINARY", 300}}},
       {"an empty FILES list", keys + "FILES =\r\n\x7F", "$D", "P.DAT", 0, {}},
       {"no FILES line", keys, "$D", "P.DAT", 0, {}},
-      {"ends without the end mark", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n", "$D", "P.DAT", 0, both},
-      {"ends without the line end", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN", "$D", "P.DAT", 0, both},
-      {"ends inside a name", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BET", "$D", "P.DAT", 0,
+      {"ends without the end mark", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n", "$D",
+       "P.DAT", 0, both},
+      {"ends without the line end", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN", "$D", "P.DAT",
+       0, both},
+      {"ends inside a name",
+       keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BET",
+       "$D",
+       "P.DAT",
+       0,
        {{"ALPHA.TXT", 5}, {"BET", -1}}},
-      {"ends before a )", keys + "FILES = $(DIR)ALPHA.TXT $(DI", "$D", "P.DAT", 0, {{"ALPHA.TXT", 5}}},
-      {"ends right after a )", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)", "$D", "P.DAT", 0, {{"ALPHA.TXT", 5}}},
+      {"ends before a )",
+       keys + "FILES = $(DIR)ALPHA.TXT $(DI",
+       "$D",
+       "P.DAT",
+       0,
+       {{"ALPHA.TXT", 5}}},
+      {"ends right after a )",
+       keys + "FILES = $(DIR)ALPHA.TXT $(DIR)",
+       "$D",
+       "P.DAT",
+       0,
+       {{"ALPHA.TXT", 5}}},
       {"ends inside a value", "DIR   = $D\r\nPROJ  = $(DIR)PAR", "$D", "PAR", -1, {}},
       {"ends inside a key", "DIR   = $D\r\nPROJ  = $(DI", "$D", oldProj, -1, {}},
   };
@@ -142,7 +208,8 @@ TEST_F(ScriptParserTest, MissingOrEmptyScriptLeavesTheDescription) {
   EXPECT_TRUE(ParseScript(dir_.DosAsOnHost("EMPTY.SCT"), desc));
   WriteBytes(dir_.Host("LOCKED.SCT"), "PROJ  = $(DIR)NEW.DAT\r\n");
   script_test::MakeReadOnly(dir_.Host("LOCKED.SCT"));
-  EXPECT_FALSE(ParseScript(dir_.DosAsOnHost("LOCKED.SCT"), desc));  // not openable for reading and writing
+  EXPECT_FALSE(
+      ParseScript(dir_.DosAsOnHost("LOCKED.SCT"), desc));  // not openable for reading and writing
   EXPECT_EQ(desc.Proj.str(), "KEEP.DAT");
   EXPECT_TRUE(desc.Dir.empty());
   EXPECT_FALSE(desc.Encrypt);
@@ -150,7 +217,8 @@ TEST_F(ScriptParserTest, MissingOrEmptyScriptLeavesTheDescription) {
 }
 
 TEST_F(ScriptParserTest, EntriesAreAppendedBehindExistingOnes) {
-  WriteBytes(dir_.Host("HAND.SCT"), "DIR   = " + dir_.DosDirAsOnHost() + "\r\nFILES = $(DIR)BETA.BIN\r\n\x7F");
+  WriteBytes(dir_.Host("HAND.SCT"),
+             "DIR   = " + dir_.DosDirAsOnHost() + "\r\nFILES = $(DIR)BETA.BIN\r\n\x7F");
   ProjectDescription desc;
   AddFileEntry(desc, "FIRST", 1);
   ASSERT_TRUE(ParseScript(dir_.DosAsOnHost("HAND.SCT"), desc));
@@ -195,8 +263,13 @@ TEST_F(ScriptParserTest, SizeOfFile) {
     const char* name;
     std::int32_t size;
   };
-  const Case cases[] = {{"BETA.BIN", 300}, {"beta.bin", 300}, {"EMPTY.TXT", 0}, {"LOCKED.TXT", 3},
-                        {"GONE.TXT", kSizeUnknown}, {"SUB", kSizeUnknown}, {"NODIR\\A.TXT", kSizeUnknown}};
+  const Case cases[] = {{"BETA.BIN", 300},
+                        {"beta.bin", 300},
+                        {"EMPTY.TXT", 0},
+                        {"LOCKED.TXT", 3},
+                        {"GONE.TXT", kSizeUnknown},
+                        {"SUB", kSizeUnknown},
+                        {"NODIR\\A.TXT", kSizeUnknown}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SizeOfFile(dir_.DosAsOnHost(c.name)), c.size);

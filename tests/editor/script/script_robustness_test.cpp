@@ -17,8 +17,8 @@ namespace zelmo {
 namespace {
 
 using script_test::ReadBytes;
-using test_support::ScratchFolder;
 using script_test::WriteBytes;
+using test_support::ScratchFolder;
 using Names = std::vector<std::string>;
 
 struct Parsed {
@@ -36,27 +36,34 @@ Parsed Parse(const std::string& path) {
   p.desc.Proj = kOldProj;
   p.desc.Encrypt = true;
   p.result = ParseScript(path, p.desc);
-  for (const FileEntry* e = p.desc.Files.get(); e != nullptr; e = e->Next.get()) p.entries.emplace_back(e->FileName.str(), e->FileSize);
+  for (const FileEntry* e = p.desc.Files.get(); e != nullptr; e = e->Next.get())
+    p.entries.emplace_back(e->FileName.str(), e->FileSize);
   return p;
 }
 
-bool IsPrefix(std::string_view prefix, std::string_view of) { return of.substr(0, prefix.size()) == prefix; }
+bool IsPrefix(std::string_view prefix, std::string_view of) {
+  return of.substr(0, prefix.size()) == prefix;
+}
 
 // The names read from a script cut short: the leading names whole, and the last one perhaps
 // cut, but never one that the whole script does not hold at that place.
 ::testing::AssertionResult FitsTruncation(const Names& got, const Names& all) {
-  if (got.size() > all.size()) return ::testing::AssertionFailure() << got.size() << " names from a script of " << all.size();
+  if (got.size() > all.size())
+    return ::testing::AssertionFailure() << got.size() << " names from a script of " << all.size();
   for (std::size_t i = 0; i < got.size(); ++i) {
     const bool last = i + 1 == got.size();
     if (last ? (got[i].empty() || !IsPrefix(got[i], all[i])) : got[i] != all[i])
-      return ::testing::AssertionFailure() << "name " << i << " is '" << got[i] << "', script holds '" << all[i] << "'";
+      return ::testing::AssertionFailure()
+             << "name " << i << " is '" << got[i] << "', script holds '" << all[i] << "'";
   }
   return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult PlausibleName(std::string_view name) {
-  if (name.size() > 255) return ::testing::AssertionFailure() << "name of " << name.size() << " bytes";
-  if (name.find_first_of("\r \\") != std::string_view::npos) return ::testing::AssertionFailure() << "name holds an end byte";
+  if (name.size() > 255)
+    return ::testing::AssertionFailure() << "name of " << name.size() << " bytes";
+  if (name.find_first_of("\r \\") != std::string_view::npos)
+    return ::testing::AssertionFailure() << "name holds an end byte";
   return ::testing::AssertionSuccess();
 }
 
@@ -64,7 +71,9 @@ class ScriptRobustness : public ::testing::Test {
  protected:
   std::mt19937 random_{20240611u};
 
-  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
 
   std::string RandomName() {
     static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-";
@@ -88,7 +97,8 @@ class ScriptRobustness : public ::testing::Test {
   }
 
   std::int32_t ExpectedSize(std::string_view name) const {
-    const std::string measured = std::string(NamePart(name).view()) + std::string(ExtPart(name).view());
+    const std::string measured =
+        std::string(NamePart(name).view()) + std::string(ExtPart(name).view());
     auto it = sizes_.find(measured);
     return it == sizes_.end() ? kSizeUnknown : it->second;
   }
@@ -129,7 +139,8 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
       cuts.push_back(full.size());
     }
     for (std::size_t cut : cuts) {
-      SCOPED_TRACE(testing::Message() << "round " << round << ", first " << cut << " of " << full.size() << " bytes");
+      SCOPED_TRACE(testing::Message()
+                   << "round " << round << ", first " << cut << " of " << full.size() << " bytes");
       WriteBytes(dir_.Host("CUT.SCT"), std::string_view(full).substr(0, cut));
       const Names loaded = script_test::LoadNames(path);
       ASSERT_TRUE(FitsTruncation(loaded, names));
@@ -145,7 +156,9 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
       const std::string proj = p.desc.Proj.str();
       EXPECT_TRUE(proj == kOldProj || IsPrefix(proj, "FULL.DAT")) << proj;
       const std::string d = p.desc.Dir.str();
-      EXPECT_TRUE(d == kOldDir || (IsPrefix(d, dir_.DosDirAsOnHost()) && (d.empty() || d.back() == '\\' || d.back() == ':'))) << d;
+      EXPECT_TRUE(d == kOldDir || (IsPrefix(d, dir_.DosDirAsOnHost()) &&
+                                   (d.empty() || d.back() == '\\' || d.back() == ':')))
+          << d;
       // Encrypt started true: it stays so only when the KEY line is cut off, or says 1.
       if (p.desc.Encrypt) {
         EXPECT_TRUE(encrypt || full.substr(0, cut).find("KEY   = ") == std::string::npos);
@@ -164,31 +177,44 @@ TEST_F(ScriptRobustness, TruncatedScriptsGiveWhatTheirBytesHold) {
 TEST_F(ScriptRobustness, MutatedScriptsAreReadWithinTheirBytes) {
   const std::string special = "\r\n\x7F \\()$=FfIiLlEeSs\t";
   const std::string path = dir_.DosAsOnHost("MUT.SCT");
-  const std::vector<std::string> keys = {"DIR   = ", "PROJ  = $(DIR)", "KEY   = ", "FILES = ", ")", "\r\n\x7F"};
+  const std::vector<std::string> keys = {
+      "DIR   = ", "PROJ  = $(DIR)", "KEY   = ", "FILES = ", ")", "\r\n\x7F"};
   for (int round = 0; round < 1000; ++round) {
     Names names;
     for (std::size_t i = Below(9) + 1; i > 0; --i) names.push_back(RandomName());
     if (round % 100 == 0) CreateFiles(names);
     std::vector<std::string_view> views(names.begin(), names.end());
-    ASSERT_TRUE(WriteScript(dir_.DosAsOnHost("BASE.SCT"), views, static_cast<std::int32_t>(Below(3))).ok());
+    ASSERT_TRUE(
+        WriteScript(dir_.DosAsOnHost("BASE.SCT"), views, static_cast<std::int32_t>(Below(3))).ok());
     std::string bytes = ReadBytes(dir_.Host("BASE.SCT"));
 
     for (std::size_t edits = 1 + Below(8); edits > 0 && !bytes.empty(); --edits) {
       const std::size_t at = Below(bytes.size());
       const char value = Below(2) ? special[Below(special.size())] : static_cast<char>(Below(256));
       switch (Below(5)) {
-        case 0: bytes[at] = value; break;
-        case 1: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), value); break;
-        case 2: bytes.erase(at, 1 + Below(4)); break;
-        case 3: bytes.insert(at, bytes.substr(Below(bytes.size()), Below(40))); break;
-        default: bytes.resize(at); break;
+        case 0:
+          bytes[at] = value;
+          break;
+        case 1:
+          bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), value);
+          break;
+        case 2:
+          bytes.erase(at, 1 + Below(4));
+          break;
+        case 3:
+          bytes.insert(at, bytes.substr(Below(bytes.size()), Below(40)));
+          break;
+        default:
+          bytes.resize(at);
+          break;
       }
     }
     SCOPED_TRACE(testing::Message() << "round " << round << ", " << bytes.size() << " bytes");
     WriteBytes(dir_.Host("MUT.SCT"), bytes);
 
     const Names loaded = script_test::LoadNames(path);
-    const std::size_t closers = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ')'));
+    const std::size_t closers =
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), ')'));
     EXPECT_LE(loaded.size(), closers);
     for (const std::string& name : loaded) EXPECT_TRUE(PlausibleName(name));
 
@@ -200,7 +226,8 @@ TEST_F(ScriptRobustness, MutatedScriptsAreReadWithinTheirBytes) {
 
     for (const std::string& key : keys) {
       const std::size_t at = bytes.find(key);
-      const std::int32_t expected = at == std::string::npos ? -1 : static_cast<std::int32_t>(at + key.size());
+      const std::int32_t expected =
+          at == std::string::npos ? -1 : static_cast<std::int32_t>(at + key.size());
       EXPECT_EQ(FindScriptKey(path, key), expected) << key;
     }
   }

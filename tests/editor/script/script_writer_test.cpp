@@ -16,10 +16,11 @@ namespace zelmo {
 namespace {
 
 using script_test::ReadBytes;
-using test_support::ScratchFolder;
 using script_test::WriteBytes;
+using test_support::ScratchFolder;
 
-ScriptWriteResult Write(std::string_view path, const std::vector<std::string>& names, std::int32_t boxes = 0) {
+ScriptWriteResult Write(std::string_view path, const std::vector<std::string>& names,
+                        std::int32_t boxes = 0) {
   std::vector<std::string_view> views(names.begin(), names.end());
   return WriteScript(path, views, boxes);
 }
@@ -29,18 +30,26 @@ std::string BufferText() {
 }
 
 // A script as it must stand on disk, spelled out piece by piece.
-std::string Expected(const std::string& dirValue, const std::string& name, char key, const std::string& entries) {
+std::string Expected(const std::string& dirValue, const std::string& name, char key,
+                     const std::string& entries) {
   return "# Script-Datei erzeugt mit ZELMO EDITOR\r\n" + std::string(script::kCommentLine) +
          "\r\n"
          "\r\n"
          "\r\n"
-         "DIR   = " + dirValue + "\r\n"
+         "DIR   = " +
+         dirValue +
          "\r\n"
-         "PROJ  = $(DIR)" + name + ".DAT\r\n"
          "\r\n"
-         "KEY   = " + std::string(1, key) + "\r\n"
+         "PROJ  = $(DIR)" +
+         name +
+         ".DAT\r\n"
          "\r\n"
-         "FILES =" + entries + "\r\n\x7F";
+         "KEY   = " +
+         std::string(1, key) +
+         "\r\n"
+         "\r\n"
+         "FILES =" +
+         entries + "\r\n\x7F";
 }
 
 TEST(ScriptWriter, CompleteExampleForTheProjectFolder) {
@@ -51,14 +60,14 @@ TEST(ScriptWriter, CompleteExampleForTheProjectFolder) {
   const ScriptWriteResult result = Write("C:\\PROJEKT\\TEST.SCT", {"ALPHA.TXT", "BETA.BIN"});
   EXPECT_EQ(result.status, ScriptWriteStatus::kWriteFailed);
   EXPECT_EQ(result.ioCode, dos::kPathNotFound);
-  EXPECT_EQ(BufferText(),
-            "# Script-Datei erzeugt mit ZELMO EDITOR\r\n" + std::string(script::kCommentLine) +
-                "\r\n\r\n\r\n"
-                "DIR   = C:\\PROJEKT\\\r\n\r\n"
-                "PROJ  = $(DIR)TEST.DAT\r\n\r\n"
-                "KEY   = 0\r\n\r\n"
-                "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n"
-                "\x7F");
+  EXPECT_EQ(BufferText(), "# Script-Datei erzeugt mit ZELMO EDITOR\r\n" +
+                              std::string(script::kCommentLine) +
+                              "\r\n\r\n\r\n"
+                              "DIR   = C:\\PROJEKT\\\r\n\r\n"
+                              "PROJ  = $(DIR)TEST.DAT\r\n\r\n"
+                              "KEY   = 0\r\n\r\n"
+                              "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n"
+                              "\x7F");
 }
 
 TEST(ScriptWriter, CommentLineHoldsNoKeyAndNoLineEnd) {
@@ -67,7 +76,8 @@ TEST(ScriptWriter, CommentLineHoldsNoKeyAndNoLineEnd) {
   EXPECT_EQ(comment.substr(0, 2), "# ");
   for (std::string_view key : {"DIR   = ", "PROJ  = $(DIR)", "KEY   = ", "FILES = ", "FILES ="})
     EXPECT_EQ(comment.find(key), std::string_view::npos) << key;
-  for (char c : {'\r', '\n', '\x7F', '\xFF', ')'}) EXPECT_EQ(comment.find(c), std::string_view::npos) << int(c);
+  for (char c : {'\r', '\n', '\x7F', '\xFF', ')'})
+    EXPECT_EQ(comment.find(c), std::string_view::npos) << int(c);
 }
 
 TEST(ScriptWriter, FileListLayout) {
@@ -79,16 +89,19 @@ TEST(ScriptWriter, FileListLayout) {
       {{"A.TXT"}, " $(DIR)A.TXT"},
       {{"ALPHA.TXT", "BETA.BIN"}, " $(DIR)ALPHA.TXT $(DIR)BETA.BIN"},
       {{"A.TXT", "B.TXT", "C.TXT"}, " $(DIR)A.TXT $(DIR)B.TXT $(DIR)C.TXT"},
-      {{"A.TXT", "B.TXT", "C.TXT", "D.TXT"}, " $(DIR)A.TXT $(DIR)B.TXT $(DIR)C.TXT\\\r\n\t $(DIR)D.TXT"},
+      {{"A.TXT", "B.TXT", "C.TXT", "D.TXT"},
+       " $(DIR)A.TXT $(DIR)B.TXT $(DIR)C.TXT\\\r\n\t $(DIR)D.TXT"},
       {{"A", "B", "C", "D", "E", "F"}, " $(DIR)A $(DIR)B $(DIR)C\\\r\n\t $(DIR)D $(DIR)E $(DIR)F"},
       {{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT", "F.TXT", "G.TXT"},
-       " $(DIR)A.TXT $(DIR)B.TXT $(DIR)C.TXT\\\r\n\t $(DIR)D.TXT $(DIR)E.TXT $(DIR)F.TXT\\\r\n\t $(DIR)G.TXT"},
+       " $(DIR)A.TXT $(DIR)B.TXT $(DIR)C.TXT\\\r\n\t $(DIR)D.TXT $(DIR)E.TXT $(DIR)F.TXT\\\r\n\t "
+       "$(DIR)G.TXT"},
   };
   ScratchFolder dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
     ASSERT_EQ(Write(dir.DosAsOnHost("TEST.SCT"), c.names).status, ScriptWriteStatus::kWritten);
-    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDirAsOnHost(), "TEST", '0', c.entries));
+    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")),
+              Expected(dir.DosDirAsOnHost(), "TEST", '0', c.entries));
   }
 }
 
@@ -97,14 +110,16 @@ TEST(ScriptWriter, KeyIsOneOnlyForTheBoxValueOne) {
   for (std::int32_t boxes : {1, 0, 2, 3, -1, 257}) {
     SCOPED_TRACE(boxes);
     ASSERT_TRUE(Write(dir.DosAsOnHost("TEST.SCT"), {"A.TXT"}, boxes).ok());
-    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDirAsOnHost(), "TEST", boxes == 1 ? '1' : '0', " $(DIR)A.TXT"));
+    EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")),
+              Expected(dir.DosDirAsOnHost(), "TEST", boxes == 1 ? '1' : '0', " $(DIR)A.TXT"));
   }
 }
 
 TEST(ScriptWriter, ContainerNameIsTheScriptNameCutToEight) {
   ScratchFolder dir;
   ASSERT_TRUE(Write(dir.DosAsOnHost("LANGERNAME.SCT"), {"A.TXT"}).ok());
-  EXPECT_EQ(ReadBytes(dir.Host("LANGERNAME.SCT")), Expected(dir.DosDirAsOnHost(), "LANGERNA", '0', " $(DIR)A.TXT"));
+  EXPECT_EQ(ReadBytes(dir.Host("LANGERNAME.SCT")),
+            Expected(dir.DosDirAsOnHost(), "LANGERNA", '0', " $(DIR)A.TXT"));
 }
 
 TEST(ScriptWriter, PathIsCutTo79Characters) {
@@ -112,14 +127,16 @@ TEST(ScriptWriter, PathIsCutTo79Characters) {
   const std::string name = std::string(79 - dir.DosDirAsOnHost().size(), 'N');
   ASSERT_TRUE(Write(dir.DosAsOnHost(name + ".SCT"), {"A.TXT"}).ok());
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{name});
-  EXPECT_EQ(ReadBytes(dir.Host(name)), Expected(dir.DosDirAsOnHost(), "NNNNNNNN", '0', " $(DIR)A.TXT"));
+  EXPECT_EQ(ReadBytes(dir.Host(name)),
+            Expected(dir.DosDirAsOnHost(), "NNNNNNNN", '0', " $(DIR)A.TXT"));
 }
 
 TEST(ScriptWriter, PathWithoutDirectoryGivesALoneBackslash) {
   ScratchFolder dir;
   const std::string folder = dir.DosDirAsOnHost();
   const int status = test_support::RunInChild([&] {
-                       if (dos::ChangeDirectory(folder.substr(0, folder.size() - 1)) != dos::kOk) return 2;
+                       if (dos::ChangeDirectory(folder.substr(0, folder.size() - 1)) != dos::kOk)
+                         return 2;
                        return Write("TEST.SCT", {"A.TXT"}).ok() ? 0 : 1;
                      }).exitStatus;
   ASSERT_EQ(status, 0);
@@ -160,7 +177,8 @@ TEST(ScriptWriter, LinksUnderTheTemporaryNameAreNeverFollowed) {
   WriteBytes(dir.Host("TEST.SCT"), "old script");
   const ScriptWriteResult result = Write(dir.Dos("TEST.SCT"), {"A.TXT"}, 1);
   EXPECT_EQ(result.status, ScriptWriteStatus::kWritten);
-  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Host("TEST.SCT"))));
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Host("TEST.SCT"))));
   EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDir(), "TEST", '1', " $(DIR)A.TXT"));
   EXPECT_FALSE(std::filesystem::exists(outside.Host("made.sct")));
   EXPECT_EQ(ReadBytes(outside.Host("target.txt")), "precious");
@@ -172,12 +190,14 @@ std::vector<std::string> Names(std::size_t n) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < n; ++i) {
     std::string digits = std::to_string(i);
-    names.push_back("FILE" + std::string(4 - std::min<std::size_t>(4, digits.size()), '0') + digits + ".TXT");
+    names.push_back("FILE" + std::string(4 - std::min<std::size_t>(4, digits.size()), '0') +
+                    digits + ".TXT");
   }
   return names;
 }
 
-std::size_t ScriptSize(const std::string& dirValue, const std::string& name8, const std::vector<std::string>& names) {
+std::size_t ScriptSize(const std::string& dirValue, const std::string& name8,
+                       const std::vector<std::string>& names) {
   std::string entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
     entries += " $(DIR)" + names[i];
@@ -216,7 +236,8 @@ TEST(ScriptWriter, ScriptThatWouldBeCutIsNotWritten) {
     std::vector<std::string> names;
   };
   ScratchFolder dir;
-  const std::vector<std::string> oneByteTooMany = NamesForSize(dir.DosDirAsOnHost(), kScriptBufferSize + 1);
+  const std::vector<std::string> oneByteTooMany =
+      NamesForSize(dir.DosDirAsOnHost(), kScriptBufferSize + 1);
   ASSERT_EQ(ScriptSize(dir.DosDirAsOnHost(), "TEST", oneByteTooMany), kScriptBufferSize + 1);
   const Case cases[] = {
       {"one byte longer than the buffer", oneByteTooMany},
@@ -257,9 +278,11 @@ TEST(ScriptWriter, FullDiskLeavesTheOldScriptWhole) {
   WriteBytes(dir.Host("TEST.SCT"), old);
   const std::string path = dir.DosAsOnHost("TEST.SCT");
   const std::vector<std::string> names = Names(900);
-  const int status = test_support::RunInChild(
-      [&] { return Write(path, names).status == ScriptWriteStatus::kWriteFailed ? 0 : 1; },
-      {.fileSize = 2000}).exitStatus;
+  const int status =
+      test_support::RunInChild(
+          [&] { return Write(path, names).status == ScriptWriteStatus::kWriteFailed ? 0 : 1; },
+          {.fileSize = 2000})
+          .exitStatus;
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), old);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"TEST.SCT"});
@@ -269,7 +292,8 @@ TEST(ScriptWriter, RewritingTakesTheNewListWhole) {
   ScratchFolder dir;
   ASSERT_TRUE(Write(dir.DosAsOnHost("TEST.SCT"), Names(200), 1).ok());
   ASSERT_TRUE(Write(dir.DosAsOnHost("TEST.SCT"), {"ONLY.TXT"}).ok());
-  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")), Expected(dir.DosDirAsOnHost(), "TEST", '0', " $(DIR)ONLY.TXT"));
+  EXPECT_EQ(ReadBytes(dir.Host("TEST.SCT")),
+            Expected(dir.DosDirAsOnHost(), "TEST", '0', " $(DIR)ONLY.TXT"));
 }
 
 }  // namespace

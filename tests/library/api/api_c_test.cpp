@@ -21,7 +21,8 @@ TEST_P(LibraryApiC, ListsAndReadsByteWiseFromC) {
   char bytes[256];
   std::size_t length = 0;
   // Found although typed in lower case.
-  ASSERT_EQ(c_client_read(Golden().c_str(), "sub01.txt", listing, sizeof listing, bytes, sizeof bytes, &length),
+  ASSERT_EQ(c_client_read(Golden().c_str(), "sub01.txt", listing, sizeof listing, bytes,
+                          sizeof bytes, &length),
             ZELMO_OK);
   EXPECT_STREQ(listing, "1 SUB01.TXT 47 200\n2 SUB02.TXT 0 297\n3 BILD.BIN 14 347\n");
   EXPECT_EQ(std::string(bytes, length), ReadBytes(GoldenDir() / "sources" / "SUB01.TXT"));
@@ -33,7 +34,9 @@ TEST_P(LibraryApiC, ReadsBlocksAfterASeekFromC) {
     for (std::size_t block : {1u, 5u, 46u, 100u}) {
       char bytes[256];
       std::size_t length = 0;
-      ASSERT_EQ(c_client_blocks(Golden().c_str(), "SUB01.TXT", start, block, bytes, sizeof bytes, &length), ZELMO_OK)
+      ASSERT_EQ(c_client_blocks(Golden().c_str(), "SUB01.TXT", start, block, bytes, sizeof bytes,
+                                &length),
+                ZELMO_OK)
           << start << " " << block;
       EXPECT_EQ(std::string(bytes, length), want.substr(start));
     }
@@ -47,10 +50,12 @@ TEST(LibraryApiCEdges, StatusCodesAndMessages) {
   std::size_t length = 0;
   ScratchFolder folder;
   const std::string missing = (folder / "fehlt.dat").string();
-  EXPECT_EQ(c_client_read(missing.c_str(), "X", listing, sizeof listing, bytes, sizeof bytes, &length),
-            ZELMO_FILE_NOT_FOUND);
+  EXPECT_EQ(
+      c_client_read(missing.c_str(), "X", listing, sizeof listing, bytes, sizeof bytes, &length),
+      ZELMO_FILE_NOT_FOUND);
   const std::string golden = (GoldenDir() / "key" / "GOLD.DAT").string();
-  EXPECT_EQ(c_client_read(golden.c_str(), "SUB09.TXT", listing, sizeof listing, bytes, sizeof bytes, &length),
+  EXPECT_EQ(c_client_read(golden.c_str(), "SUB09.TXT", listing, sizeof listing, bytes, sizeof bytes,
+                          &length),
             ZELMO_ENTRY_NOT_FOUND);
 
   char line[128];
@@ -101,7 +106,8 @@ TEST(LibraryApiCEdges, WritesTheGoldenContainer) {
   ScratchFolder folder;
   const std::string target = (folder / "GOLD.DAT").string();
   const std::string sources = (GoldenDir() / "sources").string();
-  const std::string paths[] = {sources + "/SUB01.TXT", sources + "/SUB02.TXT", sources + "/BILD.BIN"};
+  const std::string paths[] = {sources + "/SUB01.TXT", sources + "/SUB02.TXT",
+                               sources + "/BILD.BIN"};
   const char* hosts[] = {paths[0].c_str(), paths[1].c_str(), paths[2].c_str()};
   const char* names[] = {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"};
   ASSERT_EQ(zelmo_write(target.c_str(), names, hosts, 3, ZELMO_FORM_KEY, 165), ZELMO_OK);

@@ -18,13 +18,14 @@ namespace {
 TEST(LibraryApiFuzzCorpus, GoldenFilesAndTheirMutationsKeepEveryRule) {
   ScratchFolder folder;
   setenv("ZELMO_FUZZ_DIR", folder.Path().c_str(), 1);
-  const Bytes seeds[] = {ReadBytes(GoldenDir() / "plain" / "GOLD.DAT"), ReadBytes(GoldenDir() / "key" / "GOLD.DAT"),
-                         PlainContainer("E.DAT", {})};
+  const Bytes seeds[] = {ReadBytes(GoldenDir() / "plain" / "GOLD.DAT"),
+                         ReadBytes(GoldenDir() / "key" / "GOLD.DAT"), PlainContainer("E.DAT", {})};
   auto run = [](const Bytes& b) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(b.data()), b.size());
   };
   for (const Bytes& s : seeds) run(s);
-  for (const auto& kept : std::filesystem::directory_iterator(std::filesystem::path(ZELMO_FUZZ_SEEDS_DIR)))
+  for (const auto& kept :
+       std::filesystem::directory_iterator(std::filesystem::path(ZELMO_FUZZ_SEEDS_DIR)))
     run(ReadBytes(kept.path()));
   std::mt19937 random(2024);
   int opened = 0;
@@ -34,11 +35,21 @@ TEST(LibraryApiFuzzCorpus, GoldenFilesAndTheirMutationsKeepEveryRule) {
     for (int k = 0; k < edits && !b.empty(); ++k) {
       const std::size_t at = random() % b.size();
       switch (random() % 5) {
-        case 0: b[at] = static_cast<char>(random()); break;
-        case 1: b[at] = static_cast<char>(b[at] ^ (1 << (random() % 8))); break;
-        case 2: b.resize(at); break;
-        case 3: b.insert(at, 1, static_cast<char>(random())); break;
-        default: b[at] = random() % 2 ? '\0' : '\xFF'; break;
+        case 0:
+          b[at] = static_cast<char>(random());
+          break;
+        case 1:
+          b[at] = static_cast<char>(b[at] ^ (1 << (random() % 8)));
+          break;
+        case 2:
+          b.resize(at);
+          break;
+        case 3:
+          b.insert(at, 1, static_cast<char>(random()));
+          break;
+        default:
+          b[at] = random() % 2 ? '\0' : '\xFF';
+          break;
       }
     }
     run(b);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dos/cp437.h"
-#include "library/error_report.h"
 #include "library/dat_file.h"
+#include "library/error_report.h"
 #include "library/error_table.h"
 #include "library/key_file.h"
 #include "library/utility.h"
@@ -29,8 +29,10 @@ TEST(LibraryApiMessages, LinesNameTheFileAsTheProgramsDo) {
       {200, "a.dat", "Fehler Nr. 200 : Datei A.DAT hat nicht das DAT-Format."},
       {201, "a.dat", "Fehler Nr. 201 : Datei A.DAT ist unvollständig."},
       {202, "a.dat", "Fehler Nr. 202 : Datei A.DAT hat ein beschädigtes Verzeichnis."},
-      {203, "a.dat", "Fehler Nr. 203 : Datei A.DAT hat einen beschädigten Kopf einer gepackten Datei."},
-      {205, "langername.txt", "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein gültiger DOS-Dateiname."},
+      {203, "a.dat",
+       "Fehler Nr. 203 : Datei A.DAT hat einen beschädigten Kopf einer gepackten Datei."},
+      {205, "langername.txt",
+       "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein gültiger DOS-Dateiname."},
       {206, "a.dat", "Fehler Nr. 206 : Zu viele Dateien (höchstens 999)."},
       {207, "a.dat", "Fehler Nr. 207 : Datei A.DAT würde größer als 4 GiB."},
       {500, "", "Fehler Nr. 500 : Fehler beim Zugriff auf Tastaturkontroller."},
@@ -49,10 +51,18 @@ TEST(LibraryApiMessages, ProgramsAndApiShareEveryText) {
     ErrorNumber = static_cast<std::int16_t>(Code(e.code));
     dos::String255 line;
     switch (e.owner) {
-      case ErrorOwner::Standard: line = StdErrorText("brief.txt"); break;
-      case ErrorOwner::KeyFile: line = KeyErrorText("brief.txt"); break;
-      case ErrorOwner::DatFile: line = DatErrorText("brief.txt"); break;
-      default: line = KbdErrorText("brief.txt"); break;
+      case ErrorOwner::Standard:
+        line = StdErrorText("brief.txt");
+        break;
+      case ErrorOwner::KeyFile:
+        line = KeyErrorText("brief.txt");
+        break;
+      case ErrorOwner::DatFile:
+        line = DatErrorText("brief.txt");
+        break;
+      default:
+        line = KbdErrorText("brief.txt");
+        break;
     }
     EXPECT_EQ(dos::Cp437ToUtf8(line.view()), Message(e.code, "brief.txt")) << Code(e.code);
   }

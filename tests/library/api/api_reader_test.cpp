@@ -61,15 +61,18 @@ TEST_P(LibraryApiGolden, ListsTheDirectoryAndReadsEveryEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LibraryApiGolden,
-                         ::testing::Values(FormCase{"plain", Form::Plain, 0}, FormCase{"key", Form::Key, 165}),
+                         ::testing::Values(FormCase{"plain", Form::Plain, 0},
+                                           FormCase{"key", Form::Key, 165}),
                          [](const auto& info) { return std::string(info.param.folder); });
 
 class LibraryApiLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     // Two names that differ only in case, the lower-case one first.
-    WriteBytes(path_, PlainContainer("LOOK.DAT", {{"readme.txt", "klein"}, {"README.TXT", "GROSS"},
-                                                   {"ABCDEFGH.TXT", "zwoelf"}, {"Z.B", "kurz"}}));
+    WriteBytes(path_, PlainContainer("LOOK.DAT", {{"readme.txt", "klein"},
+                                                  {"README.TXT", "GROSS"},
+                                                  {"ABCDEFGH.TXT", "zwoelf"},
+                                                  {"Z.B", "kurz"}}));
   }
   Container Open() {
     auto c = Container::Open(path_);
@@ -105,7 +108,9 @@ TEST_F(LibraryApiLookup, ExactNameFirstThenIgnoringCase) {
 
 TEST(LibraryApiLookupDuplicates, TheEarlierOfTwoEntriesOfOneNameWins) {
   ScratchFolder folder;
-  WriteBytes(folder / "D.DAT", PlainContainer("D.DAT", {{"A.TXT", "erste"}, {"B.TXT", "mitte"}, {"A.TXT", "zweite"}}));
+  WriteBytes(
+      folder / "D.DAT",
+      PlainContainer("D.DAT", {{"A.TXT", "erste"}, {"B.TXT", "mitte"}, {"A.TXT", "zweite"}}));
   auto c = Container::Open(folder / "D.DAT");
   ASSERT_TRUE(c) << c.status().Message();
   ASSERT_NE(c->Find("A.TXT"), nullptr);
@@ -165,9 +170,11 @@ TEST_P(LibraryApiDamaged, IsRefusedWithItsCodeInBothForms) {
     EXPECT_EQ(opened.status().code, c.expected) << c.name << (keyForm ? " (KEY)" : " (plain)");
     EXPECT_EQ(opened.status().file, path.string());
     const std::string message = opened.status().Message();
-    EXPECT_EQ(message.rfind("Fehler Nr. " + std::to_string(Code(c.expected)) + " : ", 0), 0u) << message;
+    EXPECT_EQ(message.rfind("Fehler Nr. " + std::to_string(Code(c.expected)) + " : ", 0), 0u)
+        << message;
     std::string shown = path.string();
-    std::transform(shown.begin(), shown.end(), shown.begin(), [](char ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; });
+    std::transform(shown.begin(), shown.end(), shown.begin(),
+                   [](char ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; });
     EXPECT_NE(message.find(shown), std::string::npos) << message;
   }
 }
@@ -181,15 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CutByOneByte", [](Bytes& b) { b.pop_back(); }, Error::Truncated},
         DamageCase{"TrailingByte", [](Bytes& b) { b.push_back('x'); }, Error::DamagedDirectory},
         DamageCase{"CountTooLarge", [](Bytes& b) { PutU16(b, 22, 4); }, Error::DamagedDirectory},
-        DamageCase{"CountFarTooLarge", [](Bytes& b) { PutU16(b, 22, 65535); }, Error::DamagedDirectory},
+        DamageCase{"CountFarTooLarge", [](Bytes& b) { PutU16(b, 22, 65535); },
+                   Error::DamagedDirectory},
         DamageCase{"CountTooSmall", [](Bytes& b) { PutU16(b, 22, 2); }, Error::DamagedDirectory},
         DamageCase{"NoLastFlag", [](Bytes& b) { b[150 + 18] = 0; }, Error::DamagedDirectory},
         DamageCase{"LastFlagTooEarly", [](Bytes& b) { b[50 + 18] = 1; }, Error::DamagedDirectory},
         DamageCase{"WrongIndex", [](Bytes& b) { PutU16(b, 100, 7); }, Error::DamagedDirectory},
         DamageCase{"OffsetOutsideTheFile", [](Bytes& b) { PutU32(b, 100 + 14, 0xFFFFFF00u); },
                    Error::DamagedDirectory},
-        DamageCase{"OffsetsOverlapping", [](Bytes& b) { PutU32(b, 100 + 14, 200); }, Error::DamagedDirectory},
-        DamageCase{"OffsetIntoTheDirectory", [](Bytes& b) { PutU32(b, 50 + 14, 60); }, Error::DamagedDirectory},
+        DamageCase{"OffsetsOverlapping", [](Bytes& b) { PutU32(b, 100 + 14, 200); },
+                   Error::DamagedDirectory},
+        DamageCase{"OffsetIntoTheDirectory", [](Bytes& b) { PutU32(b, 50 + 14, 60); },
+                   Error::DamagedDirectory},
         DamageCase{"NameWithBytesAfterItsEnd",
                    [](Bytes& b) {
                      b[50 + 2 + 11] = 'Q';  // in the entry and its header alike
@@ -202,14 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                      std::fill_n(b.begin() + 297 + 10, 12, '\0');
                    },
                    Error::DamagedDirectory},
-        DamageCase{"SubHeadOfAnotherName", [](Bytes& b) { b[297 + 10 + 4] = 'X'; }, Error::DamagedSubHead},
+        DamageCase{"SubHeadOfAnotherName", [](Bytes& b) { b[297 + 10 + 4] = 'X'; },
+                   Error::DamagedSubHead},
         DamageCase{"SubHeadKindWrong", [](Bytes& b) { b[347 + 3] = 'D'; }, Error::DamagedSubHead},
-        DamageCase{"SubHeadSizeRunsOutside", [](Bytes& b) { PutU32(b, 347 + 6, 15); }, Error::DamagedSubHead},
-        DamageCase{"SubHeadSizeTooSmall", [](Bytes& b) { PutU32(b, 200 + 6, 46); }, Error::DamagedDirectory},
+        DamageCase{"SubHeadSizeRunsOutside", [](Bytes& b) { PutU32(b, 347 + 6, 15); },
+                   Error::DamagedSubHead},
+        DamageCase{"SubHeadSizeTooSmall", [](Bytes& b) { PutU32(b, 200 + 6, 46); },
+                   Error::DamagedDirectory},
         DamageCase{"MainSignatureWrong", [](Bytes& b) { b[0] = 'Z'; }, Error::NotDatFormat},
         DamageCase{"MainVersionWrong", [](Bytes& b) { b[2] = 2; }, Error::NotDatFormat},
         DamageCase{"TotalSizeTooLarge", [](Bytes& b) { PutU32(b, 6, 412); }, Error::Truncated},
-        DamageCase{"TotalSizeTooSmall", [](Bytes& b) { PutU32(b, 6, 410); }, Error::DamagedDirectory}),
+        DamageCase{"TotalSizeTooSmall", [](Bytes& b) { PutU32(b, 6, 410); },
+                   Error::DamagedDirectory}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryApiOpen, KindNeitherKeyNorDatIsNotAContainer) {
@@ -233,7 +247,8 @@ TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
     std::string message;
   } const cases[] = {
       {folder / "nope.dat", Error::FileNotFound, "Fehler Nr. 2 : Datei NOPE.DAT nicht gefunden."},
-      {folder / "fehlt" / "x.dat", Error::FileNotFound, "Fehler Nr. 2 : Datei X.DAT nicht gefunden."},
+      {folder / "fehlt" / "x.dat", Error::FileNotFound,
+       "Fehler Nr. 2 : Datei X.DAT nicht gefunden."},
       {folder / "ordner.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
       {folder / "rohr.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
   };
@@ -253,8 +268,9 @@ class LibraryApiReaders : public ::testing::Test {
     contents_ = {RandomBytes(150000, 1), RandomBytes(200001, 2), RandomBytes(70000, 3)};
     std::fill_n(contents_[0].end() - 16, 16, '\xEE');
     std::fill_n(contents_[2].begin(), 16, '\xEE');
-    WriteBytes(path_, KeyFormat(PlainContainer("R.DAT", {{"A.BIN", contents_[0]}, {"B.BIN", contents_[1]},
-                                                          {"C.BIN", contents_[2]}}),
+    WriteBytes(path_, KeyFormat(PlainContainer("R.DAT", {{"A.BIN", contents_[0]},
+                                                         {"B.BIN", contents_[1]},
+                                                         {"C.BIN", contents_[2]}}),
                                 0xA5));
     auto c = Container::Open(path_);
     ASSERT_TRUE(c) << c.status().Message();
@@ -337,15 +353,19 @@ TEST_F(LibraryApiReaders, ManyReadersInterleaveIndependently) {
       case 1: {  // a block of any size, sometimes past the end
         const std::size_t n = random() % (step % 10 == 0 ? 200000 : 5000);
         const std::size_t got = o.reader.Read(buffer.data(), n);
-        const std::size_t expect = static_cast<std::size_t>(std::min<std::uint64_t>(n, size - o.pos));
+        const std::size_t expect =
+            static_cast<std::size_t>(std::min<std::uint64_t>(n, size - o.pos));
         ASSERT_EQ(got, expect) << step;
         ASSERT_EQ(0, std::memcmp(buffer.data(), o.want->data() + o.pos, got)) << step;
         o.pos += got;
         break;
       }
       case 2: {  // a seek anywhere inside, near the current place or at the end
-        const std::uint64_t to = random() % 3 == 0 ? size : (random() % 2 ? random() % (size + 1)
-                                                                          : std::min<std::uint64_t>(size, o.pos + random() % 100));
+        const std::uint64_t to =
+            random() % 3 == 0
+                ? size
+                : (random() % 2 ? random() % (size + 1)
+                                : std::min<std::uint64_t>(size, o.pos + random() % 100));
         ASSERT_TRUE(o.reader.Seek(to).ok());
         o.pos = to;
         break;
@@ -369,7 +389,8 @@ TEST_F(LibraryApiReaders, AReaderOutlivesItsContainer) {
 TEST_F(LibraryApiReaders, AFileCutWhileOpenFailsTheReadInsteadOfInventingBytes) {
   auto r = container_->OpenEntry("C.BIN");
   ASSERT_TRUE(r);
-  ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(std::filesystem::file_size(path_) - 1000)), 0);
+  ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(std::filesystem::file_size(path_) - 1000)),
+            0);
   Bytes got(contents_[2].size(), '\0');
   const std::size_t n = r->Read(got.data(), got.size());
   EXPECT_LT(n, got.size());

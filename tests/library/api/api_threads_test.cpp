@@ -23,11 +23,13 @@ TEST(LibraryApiThreads, TwoContainersInTwoThreadsDoNotMeet) {
   std::atomic<int> failures{0};
   // Each thread opens its own container again and again and reads it in its own way; one of
   // them also meets a damaged container in between, whose error must stay its own.
-  auto run = [&](const std::filesystem::path& path, const Bytes& want, std::size_t block, bool meetDamage) {
+  auto run = [&](const std::filesystem::path& path, const Bytes& want, std::size_t block,
+                 bool meetDamage) {
     for (int round = 0; round < 40; ++round) {
       if (meetDamage) {
         auto bad = Container::Open(folder / "C.DAT");
-        if (bad || bad.status().code != Error::DamagedDirectory || bad.status().file != (folder / "C.DAT").string())
+        if (bad || bad.status().code != Error::DamagedDirectory ||
+            bad.status().file != (folder / "C.DAT").string())
           ++failures;
       }
       auto c = Container::Open(path);

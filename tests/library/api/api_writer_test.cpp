@@ -10,8 +10,8 @@
 
 #include "api_test_support.h"
 #include "dos/dos_file.h"
-#include "editor_build_support.h"
 #include "editor/script/script_writer.h"
+#include "editor_build_support.h"
 #include "library/key_file.h"
 #include "zelmo/zelmo.hpp"
 
@@ -45,21 +45,25 @@ TEST_P(LibraryApiWriterGolden, WritesTheGoldenBytes) {
   WriteOptions options;
   options.form = keyForm ? Form::Key : Form::Plain;
   options.key = 165;
-  const Status s = WriteContainer(target, Items(GoldenDir() / "sources", {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"}), options);
+  const Status s = WriteContainer(
+      target, Items(GoldenDir() / "sources", {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"}), options);
   ASSERT_TRUE(s.ok()) << s.Message();
   EXPECT_EQ(ReadBytes(target), ReadBytes(GoldenDir() / (keyForm ? "key" : "plain") / "GOLD.DAT"));
   EXPECT_TRUE(Others(folder.Path(), {"GOLD.DAT"}).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LibraryApiWriterGolden, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Key" : "Plain"); });
+INSTANTIATE_TEST_SUITE_P(Forms, LibraryApiWriterGolden, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Key" : "Plain");
+});
 
 // The editor's build as F9 runs it, without its window, of a script the edit dialog wrote.
-std::string BuildWithEditor(ScratchFolder& folder, const std::vector<std::string>& names, bool encrypt) {
+std::string BuildWithEditor(ScratchFolder& folder, const std::vector<std::string>& names,
+                            bool encrypt) {
   folder.Enter();
   const std::string script = folder.Dos("CMP.SCT");
   std::vector<std::string_view> list(names.begin(), names.end());
-  if (!WriteScript(script, std::span<const std::string_view>(list), encrypt ? 1 : 0).ok()) return "script";
+  if (!WriteScript(script, std::span<const std::string_view>(list), encrypt ? 1 : 0).ok())
+    return "script";
   return test_support::RunEditorBuild(script);
 }
 
@@ -71,8 +75,8 @@ TEST_P(LibraryApiWriterEditor, MakesTheBytesOfTheEditorsBuild) {
   // Sizes around the encryption's and the writer's block sizes, an empty file, a name with
   // a short extension and one without.
   const std::vector<std::pair<std::string, std::size_t>> files = {
-      {"EINS.TXT", 100}, {"LEER.BIN", 0}, {"BLOCK.BIN", 2048}, {"A.B", 131072 - 50}, {"GROSS.DAT", 1100000},
-      {"OHNE", 7}, {"ZEHN.TXT", 10}};
+      {"EINS.TXT", 100},      {"LEER.BIN", 0}, {"BLOCK.BIN", 2048}, {"A.B", 131072 - 50},
+      {"GROSS.DAT", 1100000}, {"OHNE", 7},     {"ZEHN.TXT", 10}};
   std::vector<std::string> names;
   std::uint32_t seed = 10;
   for (const auto& [name, size] : files) {
@@ -88,12 +92,14 @@ TEST_P(LibraryApiWriterEditor, MakesTheBytesOfTheEditorsBuild) {
   const Status s = WriteContainer(written / "CMP.DAT", Items(written.Path(), names), options);
   ASSERT_TRUE(s.ok()) << s.Message();
   const Bytes editorBytes = ReadBytes(built / "CMP.DAT");
-  EXPECT_EQ(editorBytes.size(), (encrypt ? 50u : 0u) + 50u + 100u * files.size() + 100u + 2048u + 131022u + 1100000u + 17u);
+  EXPECT_EQ(editorBytes.size(), (encrypt ? 50u : 0u) + 50u + 100u * files.size() + 100u + 2048u +
+                                    131022u + 1100000u + 17u);
   EXPECT_TRUE(ReadBytes(written / "CMP.DAT") == editorBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LibraryApiWriterEditor, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "Key" : "Plain"); });
+INSTANTIATE_TEST_SUITE_P(Forms, LibraryApiWriterEditor, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Key" : "Plain");
+});
 
 TEST(LibraryApiWriter, WhatItWritesReadsBack) {
   ScratchFolder folder;
@@ -101,7 +107,8 @@ TEST(LibraryApiWriter, WhatItWritesReadsBack) {
   std::vector<Bytes> contents;
   for (int i = 0; i < 60; ++i) {
     names.push_back("F" + std::to_string(i) + ".BIN");
-    contents.push_back(RandomBytes(static_cast<std::size_t>(i * 997), static_cast<std::uint32_t>(i)));
+    contents.push_back(
+        RandomBytes(static_cast<std::size_t>(i * 997), static_cast<std::uint32_t>(i)));
     WriteBytes(folder / names.back(), contents.back());
   }
   ASSERT_TRUE(WriteContainer(folder / "ALL.DAT", Items(folder.Path(), names)).ok());
@@ -148,23 +155,43 @@ PackItem Good(const fs::path& folder) { return {"GUT.TXT", folder / "GUT.TXT"}; 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LibraryApiWriterRefuses,
     ::testing::Values(
-        RefusalCase{"LongName", [](const fs::path& f) { return std::vector<PackItem>{Good(f), {"LANGERNAME.TXT", f / "GUT.TXT"}}; },
+        RefusalCase{"LongName",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{Good(f), {"LANGERNAME.TXT", f / "GUT.TXT"}};
+                    },
                     Error::InvalidName, "LANGERNAME.TXT"},
-        RefusalCase{"LongExtension", [](const fs::path& f) { return std::vector<PackItem>{{"A.TEXT", f / "GUT.TXT"}}; },
+        RefusalCase{"LongExtension",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"A.TEXT", f / "GUT.TXT"}};
+                    },
                     Error::InvalidName, "A.TEXT"},
-        RefusalCase{"Blank", [](const fs::path& f) { return std::vector<PackItem>{{"A B.TXT", f / "GUT.TXT"}}; },
+        RefusalCase{"Blank",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"A B.TXT", f / "GUT.TXT"}};
+                    },
                     Error::InvalidName, "A B.TXT"},
-        RefusalCase{"Folder", [](const fs::path& f) { return std::vector<PackItem>{{"X\\Y.TXT", f / "GUT.TXT"}}; },
+        RefusalCase{"Folder",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"X\\Y.TXT", f / "GUT.TXT"}};
+                    },
                     Error::InvalidName, "X\\Y.TXT"},
-        RefusalCase{"Empty", [](const fs::path& f) { return std::vector<PackItem>{{"", f / "GUT.TXT"}}; },
+        RefusalCase{"Empty",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"", f / "GUT.TXT"}};
+                    },
                     Error::InvalidName, ""},
-        RefusalCase{"TwoDots", [](const fs::path& f) { return std::vector<PackItem>{{"A.B.C", f / "GUT.TXT"}}; },
+        RefusalCase{"TwoDots",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"A.B.C", f / "GUT.TXT"}};
+                    },
                     Error::InvalidName, "A.B.C"},
         RefusalCase{"MoreThan999",
-                    [](const fs::path& f) { return std::vector<PackItem>(1000, Good(f)); }, Error::TooManyFiles,
-                    "/OLD.DAT"},
+                    [](const fs::path& f) { return std::vector<PackItem>(1000, Good(f)); },
+                    Error::TooManyFiles, "/OLD.DAT"},
         RefusalCase{"MissingFile",
-                    [](const fs::path& f) { return std::vector<PackItem>{Good(f), {"WEG.TXT", f / "WEG.TXT"}}; },
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{Good(f), {"WEG.TXT", f / "WEG.TXT"}};
+                    },
                     Error::FileNotFound, "/WEG.TXT"},
         RefusalCase{"PastFourGiB",
                     [](const fs::path& f) {
@@ -197,7 +224,8 @@ TEST(LibraryApiWriter, AFailedWriteLeavesTheOldContainerAndNoTemporaryFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{1u << 20, 1u << 20};
     setrlimit(RLIMIT_FSIZE, &limit);
-    const Status s = WriteContainer(folder / "GOLD.DAT", std::vector<PackItem>{{"BIG.BIN", folder / "BIG.BIN"}});
+    const Status s =
+        WriteContainer(folder / "GOLD.DAT", std::vector<PackItem>{{"BIG.BIN", folder / "BIG.BIN"}});
     std::printf("%d %s", Code(s.code), s.Message().c_str());
   });
   EXPECT_EQ(child.exitStatus, 0);
@@ -211,7 +239,8 @@ TEST(LibraryApiWriter, ReplacesAnOldContainerWhole) {
   WriteBytes(folder / "GOLD.DAT", RandomBytes(5000, 9));
   WriteOptions options;
   options.form = Form::Plain;
-  ASSERT_TRUE(WriteContainer(folder / "GOLD.DAT", Items(GoldenDir() / "sources", {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"}),
+  ASSERT_TRUE(WriteContainer(folder / "GOLD.DAT",
+                             Items(GoldenDir() / "sources", {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"}),
                              options)
                   .ok());
   EXPECT_EQ(ReadBytes(folder / "GOLD.DAT"), ReadBytes(GoldenDir() / "plain" / "GOLD.DAT"));
@@ -228,8 +257,12 @@ TEST(LibraryApiWriter, TellsItsProgressUpToTheWholeSize) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
     WriteOptions options;
     options.form = form;
-    options.progress = [&told](std::uint64_t written, std::uint64_t total) { told.emplace_back(written, total); };
-    ASSERT_TRUE(WriteContainer(folder / "P.DAT", Items(folder.Path(), {"SMALL.TXT", "BIG.BIN"}), options).ok());
+    options.progress = [&told](std::uint64_t written, std::uint64_t total) {
+      told.emplace_back(written, total);
+    };
+    ASSERT_TRUE(
+        WriteContainer(folder / "P.DAT", Items(folder.Path(), {"SMALL.TXT", "BIG.BIN"}), options)
+            .ok());
     const std::uint64_t whole = 50 + 100 * 2 + 5 + (3u << 20);
     ASSERT_GE(told.size(), 3u) << "a container of 3 MiB is written in several blocks";
     for (std::size_t i = 0; i < told.size(); ++i) {

@@ -7,8 +7,8 @@
 
 #include "zelmo/zelmo.h"
 
-int c_client_read(const char* path, const char* wanted, char* listing, size_t listingCapacity, char* bytes,
-                  size_t capacity, size_t* length) {
+int c_client_read(const char* path, const char* wanted, char* listing, size_t listingCapacity,
+                  char* bytes, size_t capacity, size_t* length) {
   zelmo_container* c = NULL;
   zelmo_reader* r = NULL;
   int status = zelmo_open(path, &c);
@@ -20,8 +20,9 @@ int c_client_read(const char* path, const char* wanted, char* listing, size_t li
     zelmo_entry_info info;
     status = zelmo_entry(c, i, &info);
     if (status != ZELMO_OK) break;
-    int n = snprintf(listing + used, listingCapacity - used, "%u %s %lu %lu\n", (unsigned)info.number, info.name,
-                     (unsigned long)info.size, (unsigned long)info.offset);
+    int n =
+        snprintf(listing + used, listingCapacity - used, "%u %s %lu %lu\n", (unsigned)info.number,
+                 info.name, (unsigned long)info.size, (unsigned long)info.offset);
     if (n < 0 || (size_t)n >= listingCapacity - used) break;
     used += (size_t)n;
   }
@@ -34,8 +35,8 @@ int c_client_read(const char* path, const char* wanted, char* listing, size_t li
   return status;
 }
 
-int c_client_blocks(const char* path, const char* wanted, size_t start, size_t block, char* bytes, size_t capacity,
-                    size_t* length) {
+int c_client_blocks(const char* path, const char* wanted, size_t start, size_t block, char* bytes,
+                    size_t capacity, size_t* length) {
   zelmo_container* c = NULL;
   zelmo_reader* r = NULL;
   size_t number = 0;

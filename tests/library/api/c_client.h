@@ -11,13 +11,13 @@ extern "C" {
 /* Opens path, writes one line per entry ("number name size offset\n") into listing, and the
  * bytes of the entry wanted, read with zelmo_getc, into bytes (*length of them). Answers the
  * first status that was not ZELMO_OK, or ZELMO_OK. */
-int c_client_read(const char* path, const char* wanted, char* listing, size_t listingCapacity, char* bytes,
-                  size_t capacity, size_t* length);
+int c_client_read(const char* path, const char* wanted, char* listing, size_t listingCapacity,
+                  char* bytes, size_t capacity, size_t* length);
 
 /* Reads entry wanted in blocks of block bytes after a seek to start; checks tell, size and eof
  * on the way and answers -1 when one of them disagrees, else the status. */
-int c_client_blocks(const char* path, const char* wanted, size_t start, size_t block, char* bytes, size_t capacity,
-                    size_t* length);
+int c_client_blocks(const char* path, const char* wanted, size_t start, size_t block, char* bytes,
+                    size_t capacity, size_t* length);
 
 #ifdef __cplusplus
 }

@@ -18,11 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_file.h"
 #include "library/container_format.h"
 #include "library/dat_file.h"
 #include "library/key_file.h"
-
-#include "fuzz_file.h"
 
 namespace {
 
@@ -58,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t recSize = kRecordSizes[(mode >> 1) & 3];
   std::string wanted = "SUB01.TXT";
   if ((mode & 8) && plain.size() >= 2 * zelmo::kHeaderRecordSize) {
-    const zelmo::MainFoll first =
-        zelmo::MainFoll::Parse(std::span<const std::uint8_t, zelmo::kHeaderRecordSize>(plain.data() + 50, 50));
+    const zelmo::MainFoll first = zelmo::MainFoll::Parse(
+        std::span<const std::uint8_t, zelmo::kHeaderRecordSize>(plain.data() + 50, 50));
     wanted.assign(reinterpret_cast<const char*>(first.Name.data()), first.Name.size());
     wanted.resize(std::min(wanted.find('\0'), wanted.size()));
   }
@@ -80,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (zelmo::core::DatBlockRead(d, record.data(), 1) != 0) break;
         if (++reads > limit) __builtin_trap();
       }
-      if (static_cast<std::int64_t>(reads) * recSize > static_cast<std::int64_t>(file.size())) __builtin_trap();
+      if (static_cast<std::int64_t>(reads) * recSize > static_cast<std::int64_t>(file.size()))
+        __builtin_trap();
     }
     zelmo::DatCloseSub(d);
   }

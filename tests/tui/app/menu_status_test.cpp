@@ -21,7 +21,9 @@ class TuiMenus : public ::testing::Test {
     app.Run();
     return app.commands;  // cmQuit itself ends the program before the application sees it
   }
-  TMenuBox* Box() const { return TProgram::MenuBar->OpenBoxCount() ? TProgram::MenuBar->OpenBox(0) : nullptr; }
+  TMenuBox* Box() const {
+    return TProgram::MenuBar->OpenBoxCount() ? TProgram::MenuBar->OpenBox(0) : nullptr;
+  }
   std::string BoxRow(int item) const {
     TMenuBox* b = Box();
     TPoint g = b->MakeGlobal(TPoint(0, 1 + item));
@@ -37,14 +39,29 @@ TEST_F(TuiMenus, KeyboardPaths) {
   };
   const Case cases[] = {
       {"F10 then Enter opens the box, Enter chooses the first item",
-       [](HeadlessInput& in) { in.Key(kbF10).Key(kbEnter).Key(kbEnter); }, {cmOpenFile}},
-      {"Down moves, skipping the line", [](HeadlessInput& in) { in.Key(kbF10).Key(kbDown).Key(kbDown).Key(kbDown).Key(kbEnter); }, {cmBuild}},
-      {"Up from the first item wraps to the last", [](HeadlessInput& in) { in.Key(kbAltF).Key(kbUp).Key(kbUp).Key(kbEnter); }, {cmBuild}},
-      {"Alt+hot key opens the title, a hot letter chooses", [](HeadlessInput& in) { in.Key(kbAltF).Char('s'); }, {cmSaveFile}},
-      {"Right moves to the next title with its box", [](HeadlessInput& in) { in.Key(kbAltF).Key(kbRight).Key(kbEnter); }, {cmAboutBox}},
-      {"Esc closes the box, a second Esc the menu", [](HeadlessInput& in) { in.Key(kbAltF).Key(kbEsc).Key(kbEsc); }, {}},
-      {"item keys work with no menu open", [](HeadlessInput& in) { in.Key(kbF2).Key(kbF9); }, {cmSaveFile, cmBuild}},
-      {"an item key inside the open menu chooses it", [](HeadlessInput& in) { in.Key(kbAltH).Key(kbF2); }, {cmSaveFile}},
+       [](HeadlessInput& in) { in.Key(kbF10).Key(kbEnter).Key(kbEnter); },
+       {cmOpenFile}},
+      {"Down moves, skipping the line",
+       [](HeadlessInput& in) { in.Key(kbF10).Key(kbDown).Key(kbDown).Key(kbDown).Key(kbEnter); },
+       {cmBuild}},
+      {"Up from the first item wraps to the last",
+       [](HeadlessInput& in) { in.Key(kbAltF).Key(kbUp).Key(kbUp).Key(kbEnter); },
+       {cmBuild}},
+      {"Alt+hot key opens the title, a hot letter chooses",
+       [](HeadlessInput& in) { in.Key(kbAltF).Char('s'); },
+       {cmSaveFile}},
+      {"Right moves to the next title with its box",
+       [](HeadlessInput& in) { in.Key(kbAltF).Key(kbRight).Key(kbEnter); },
+       {cmAboutBox}},
+      {"Esc closes the box, a second Esc the menu",
+       [](HeadlessInput& in) { in.Key(kbAltF).Key(kbEsc).Key(kbEsc); },
+       {}},
+      {"item keys work with no menu open",
+       [](HeadlessInput& in) { in.Key(kbF2).Key(kbF9); },
+       {cmSaveFile, cmBuild}},
+      {"an item key inside the open menu chooses it",
+       [](HeadlessInput& in) { in.Key(kbAltH).Key(kbF2); },
+       {cmSaveFile}},
   };
   for (const auto& c : cases) {
     app.commands.clear();
@@ -61,7 +78,9 @@ TEST_F(TuiMenus, DisabledItemsAreGreyedReachableAndCannotBeChosen) {
   TView::DisableCommand(cmOpenFile);
   TView::DisableCommand(cmSaveFile);
   auto statusText = [&] { return term.display.Text(24, 0, 30); };
-  auto current = [&] { return Box() != nullptr && Box()->Current != nullptr ? Box()->Current->Command : 0; };
+  auto current = [&] {
+    return Box() != nullptr && Box()->Current != nullptr ? Box()->Current->Command : 0;
+  };
   auto nameAttr = [&](int item) {
     TPoint p = Box()->MakeGlobal(TPoint(3, 1 + item));
     return term.display.Attr(p.x, p.y);
@@ -85,7 +104,8 @@ TEST_F(TuiMenus, DisabledItemsAreGreyedReachableAndCannotBeChosen) {
     EXPECT_EQ(nameAttr(0), 0x78);
   });
   term.input.Key(kbDown).Call([&] { EXPECT_EQ(current(), cmBuild) << "the line is skipped"; });
-  term.input.Key(kbHome).Call([&] { EXPECT_EQ(current(), cmOpenFile) << "Home goes to the disabled first item"; });
+  term.input.Key(kbHome).Call(
+      [&] { EXPECT_EQ(current(), cmOpenFile) << "Home goes to the disabled first item"; });
   term.input.Key(kbEnd).Call([&] { EXPECT_EQ(current(), cmQuit); });
   term.input.Key(kbUp).Call([&] { EXPECT_EQ(current(), cmBuild); });
   term.input.Key(kbUp).Call([&] { EXPECT_EQ(current(), cmSaveFile) << "Up stops on it too"; });
@@ -142,12 +162,24 @@ TEST_F(TuiMenus, MousePaths) {
     std::vector<std::uint16_t> expected;
   };
   const Case cases[] = {
-      {"click a title, click an item", [](HeadlessInput& in) { in.Click(3, 0).Click(4, 3); }, {cmSaveFile}},
-      {"drag from the title to an item", [](HeadlessInput& in) { in.Press(3, 0).Move(3, 2).Move(4, 5).Release(4, 5); }, {cmBuild}},
-      {"a click outside closes the menu", [](HeadlessInput& in) { in.Click(3, 0).Click(60, 15); }, {}},
-      {"a click on a line keeps the box", [](HeadlessInput& in) { in.Click(3, 0).Click(4, 4).Click(4, 2); }, {cmOpenFile}},
-      {"a click on the open title closes it", [](HeadlessInput& in) { in.Click(3, 0).Click(3, 0); }, {}},
-      {"dragging across titles switches boxes", [](HeadlessInput& in) { in.Press(3, 0).Move(9, 0).Move(9, 2).Release(9, 2); }, {cmAboutBox}},
+      {"click a title, click an item",
+       [](HeadlessInput& in) { in.Click(3, 0).Click(4, 3); },
+       {cmSaveFile}},
+      {"drag from the title to an item",
+       [](HeadlessInput& in) { in.Press(3, 0).Move(3, 2).Move(4, 5).Release(4, 5); },
+       {cmBuild}},
+      {"a click outside closes the menu",
+       [](HeadlessInput& in) { in.Click(3, 0).Click(60, 15); },
+       {}},
+      {"a click on a line keeps the box",
+       [](HeadlessInput& in) { in.Click(3, 0).Click(4, 4).Click(4, 2); },
+       {cmOpenFile}},
+      {"a click on the open title closes it",
+       [](HeadlessInput& in) { in.Click(3, 0).Click(3, 0); },
+       {}},
+      {"dragging across titles switches boxes",
+       [](HeadlessInput& in) { in.Press(3, 0).Move(9, 0).Move(9, 2).Release(9, 2); },
+       {cmAboutBox}},
   };
   for (const auto& c : cases) {
     app.commands.clear();
@@ -194,10 +226,16 @@ TEST(TuiMenuBox, WidthIsTheLongestEntryAndAtLeastTen) {
     int width;
   };
   const Case cases[] = {
-      {"a short name gets the minimum", [] { return std::make_unique<TMenu>(NewItem("~A~", "", 0, 100, 0)); }, 10},
-      {"name + 6", [] { return std::make_unique<TMenu>(NewItem("~L~ong name", "", 0, 100, 0)); }, 15},
+      {"a short name gets the minimum",
+       [] { return std::make_unique<TMenu>(NewItem("~A~", "", 0, 100, 0)); }, 10},
+      {"name + 6", [] { return std::make_unique<TMenu>(NewItem("~L~ong name", "", 0, 100, 0)); },
+       15},
       {"key text + 2 more",
-       [] { return std::make_unique<TMenu>(NewItem("~L~ong name", "F2", 0, 100, 0, NewItem("~X~", "Ctrl+Alt+Del", 0, 101, 0))); }, 21},
+       [] {
+         return std::make_unique<TMenu>(
+             NewItem("~L~ong name", "F2", 0, 100, 0, NewItem("~X~", "Ctrl+Alt+Del", 0, 101, 0)));
+       },
+       21},
   };
   for (const auto& c : cases) {
     auto menu = c.menu();
@@ -217,12 +255,15 @@ class EditorLikeApp : public TestApp {
     r.a.y = r.b.y - 1;
     std::string blanks(22, ' ');
     StatusLine = Insert(std::make_unique<TStatusLine>(
-        r, NewStatusDef(0, 4999,
-                        NewStatusKey("~F1~ Hilfe"_cp437, kbF1, cmHelp,
-                        NewStatusKey("~F3~ Projekt öffnen"_cp437, kbF3, cmOpenFile,
-                        NewStatusKey("~F9~ Projekt erstellen"_cp437, kbF9, cmBuild,
-                        NewStatusKey(blanks, kbAltX, cmQuit,
-                        NewStatusKey(blanks, kbF10, cmMenu, StdStatusKeys()))))))));
+        r, NewStatusDef(
+               0, 4999,
+               NewStatusKey(
+                   "~F1~ Hilfe"_cp437, kbF1, cmHelp,
+                   NewStatusKey("~F3~ Projekt öffnen"_cp437, kbF3, cmOpenFile,
+                                NewStatusKey("~F9~ Projekt erstellen"_cp437, kbF9, cmBuild,
+                                             NewStatusKey(blanks, kbAltX, cmQuit,
+                                                          NewStatusKey(blanks, kbF10, cmMenu,
+                                                                       StdStatusKeys()))))))));
   }
 };
 TEST(TuiStatusLine, ItemsTakeTheirLengthWithoutTildesPlusTwoColumns) {
@@ -233,7 +274,8 @@ TEST(TuiStatusLine, ItemsTakeTheirLengthWithoutTildesPlusTwoColumns) {
     int first, last;
     std::uint16_t command;
   };
-  const Range ranges[] = {{0, 9, cmHelp}, {10, 28, cmOpenFile}, {29, 50, cmBuild}, {51, 74, cmQuit}, {75, 98, cmMenu}};
+  const Range ranges[] = {
+      {0, 9, cmHelp}, {10, 28, cmOpenFile}, {29, 50, cmBuild}, {51, 74, cmQuit}, {75, 98, cmMenu}};
   for (const auto& r : ranges) {
     for (int x : {r.first, r.last}) {
       ASSERT_NE(s->ItemAt(x), nullptr) << x;
@@ -243,7 +285,8 @@ TEST(TuiStatusLine, ItemsTakeTheirLengthWithoutTildesPlusTwoColumns) {
   EXPECT_EQ(s->ItemAt(99), nullptr) << "items without text take no columns";
   app.DrawView();
   TScreen::Flush();
-  EXPECT_EQ(term.display.Text(24), Cp(" F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen ") + std::string(29, ' '));
+  EXPECT_EQ(term.display.Text(24),
+            Cp(" F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen ") + std::string(29, ' '));
   EXPECT_EQ(term.display.Attr(1, 24), 0x74) << "hot key red";
   EXPECT_EQ(term.display.Attr(4, 24), 0x70);
 }
@@ -265,7 +308,8 @@ TEST(TuiStatusLine, OnlyItemsThatFitWholeAreDrawn) {
     app.DrawView();
     TScreen::Flush();
     const std::string expected = Cp(c.text);
-    EXPECT_EQ(term.display.Text(24), expected + std::string(static_cast<std::size_t>(c.width) - expected.size(), ' '))
+    EXPECT_EQ(term.display.Text(24),
+              expected + std::string(static_cast<std::size_t>(c.width) - expected.size(), ' '))
         << c.width << " columns";
   }
 }
@@ -285,7 +329,8 @@ TEST(TuiStatusLine, ClicksGiveTheItemCommand) {
     Started<EditorLikeApp> app;
     bool menuRuns = false;
     // Column 79 lies in the second blank item: it opens the menu as F10 does.
-    term.input.Click(79, 24).Call([&] { menuRuns = TProgram::MenuBar->TopView() == TProgram::MenuBar; });
+    term.input.Click(79, 24).Call(
+        [&] { menuRuns = TProgram::MenuBar->TopView() == TProgram::MenuBar; });
     term.input.Key(kbEsc).Key(kbAltX);
     app.Run();
     EXPECT_TRUE(menuRuns);
@@ -311,7 +356,9 @@ TEST(TuiStatusLine, StatusKeysWorkWhileADialogRuns) {
   Started<TestApp> app;
   std::uint16_t seen = 0;
   struct Watch : TView {
-    explicit Watch(std::uint16_t* s) : TView(TRect(0, 0, 0, 0)), seen(s) { Options |= ofPostProcess; }
+    explicit Watch(std::uint16_t* s) : TView(TRect(0, 0, 0, 0)), seen(s) {
+      Options |= ofPostProcess;
+    }
     void HandleEvent(TEvent& e) override {
       if (e.what == evCommand && e.message.command == cmHelp) {
         *seen = cmHelp;

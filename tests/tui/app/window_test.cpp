@@ -1,8 +1,9 @@
+#include "tui/app/window.h"
+
 #include <gtest/gtest.h>
 
 #include "tui/app/frame.h"
 #include "tui/core/heap.h"
-#include "tui/app/window.h"
 #include "tui_test_app.h"
 
 namespace tui::testing {
@@ -29,7 +30,8 @@ TEST_F(TuiWindows, TheSelectedWindowIsActiveAndOwnsTheWindowCommands) {
   EXPECT_EQ(TProgram::DeskTop->Current, b);
   EXPECT_TRUE(b->State & sfActive);
   EXPECT_FALSE(a->State & sfActive);
-  for (std::uint16_t c : {cmClose, cmZoom, cmResize, cmNext, cmPrev}) EXPECT_TRUE(TView::CommandEnabled(c)) << c;
+  for (std::uint16_t c : {cmClose, cmZoom, cmResize, cmNext, cmPrev})
+    EXPECT_TRUE(TView::CommandEnabled(c)) << c;
   b->Flags = 0;
   a->Select();
   b->Select();
@@ -73,13 +75,17 @@ TEST_F(TuiWindows, TheMouseMovesZoomsAndClosesAWindow) {
 }
 
 TEST_F(TuiWindows, TheKeyboardMovesAndSizesAWindow) {
-  term.input.Key(kbCtrlF5).Key(kbRight).Key(kbRight).Key(kbDown).Key(kbRight, kbShift).Key(kbEnter).Call([&] {
-    EXPECT_EQ(b->GetBounds(), TRect(22, 6, 53, 16));
-  });
-  term.input.Key(kbCtrlF5).Key(kbLeft).Key(kbEsc).Call([&] {
-    EXPECT_EQ(b->GetBounds(), TRect(22, 6, 53, 16)) << "Esc puts it back";
-  });
-  term.input.Key(kbAltF3).Call([&] { EXPECT_EQ(TProgram::DeskTop->Current, a) << "Alt+F3 closed it"; });
+  term.input.Key(kbCtrlF5)
+      .Key(kbRight)
+      .Key(kbRight)
+      .Key(kbDown)
+      .Key(kbRight, kbShift)
+      .Key(kbEnter)
+      .Call([&] { EXPECT_EQ(b->GetBounds(), TRect(22, 6, 53, 16)); });
+  term.input.Key(kbCtrlF5).Key(kbLeft).Key(kbEsc).Call(
+      [&] { EXPECT_EQ(b->GetBounds(), TRect(22, 6, 53, 16)) << "Esc puts it back"; });
+  term.input.Key(kbAltF3).Call(
+      [&] { EXPECT_EQ(TProgram::DeskTop->Current, a) << "Alt+F3 closed it"; });
   Quit();
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tui/controls/button.h"
 #include "tui/app/dialog.h"
-#include "tui/controls/label.h"
 #include "tui/app/message_box.h"
-#include "tui/core/screen.h"
+#include "tui/controls/button.h"
+#include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
+#include "tui/core/screen.h"
 #include "tui_test_app.h"
 
 namespace tui::testing {
@@ -28,15 +28,27 @@ TEST(TuiStaticText, WrapsCentresAndBreaks) {
   };
   const Case cases[] = {
       {"fits", "short", 10, 3, {{0, "short"}}},
-      {"wraps at the last blank", "one two three four", 9, 3, {{0, "one two"}, {0, "three"}, {0, "four"}}},
+      {"wraps at the last blank",
+       "one two three four",
+       9,
+       3,
+       {{0, "one two"}, {0, "three"}, {0, "four"}}},
       {"a blank right at the width", "abcd efgh", 4, 3, {{0, "abcd"}, {0, "efgh"}}},
       {"several blanks at a wrap are dropped", "abc    def", 5, 3, {{0, "abc"}, {0, "def"}}},
-      {"a word longer than the width is cut", "abcdefghij", 4, 4, {{0, "abcd"}, {0, "efgh"}, {0, "ij"}}},
+      {"a word longer than the width is cut",
+       "abcdefghij",
+       4,
+       4,
+       {{0, "abcd"}, {0, "efgh"}, {0, "ij"}}},
       {"carriage return breaks", "a\rb", 10, 3, {{0, "a"}, {0, "b"}}},
       {"CR LF counts once", "a\r\nb", 10, 3, {{0, "a"}, {0, "b"}}},
       {"empty lines", "\r\rx", 10, 5, {{0, ""}, {0, ""}, {0, "x"}}},
       {"centring code", "\3mid\rleft", 11, 3, {{4, "mid"}, {0, "left"}}},
-      {"centring holds for wrapped rows of the paragraph", "\3aa bb cc\rdd", 5, 4, {{0, "aa bb"}, {1, "cc"}, {0, "dd"}}},
+      {"centring holds for wrapped rows of the paragraph",
+       "\3aa bb cc\rdd",
+       5,
+       4,
+       {{0, "aa bb"}, {1, "cc"}, {0, "dd"}}},
       {"trailing blanks do not shift a centred line", "\3ab  \r", 6, 2, {{2, "ab  "}}},
       {"break at the end leaves no extra row", "x\r", 5, 3, {{0, "x"}}},
       {"rows are limited", "a\rb\rc", 5, 2, {{0, "a"}, {0, "b"}}},
@@ -46,13 +58,16 @@ TEST(TuiStaticText, WrapsCentresAndBreaks) {
     auto rows = WrapStaticText(c.text, c.width, c.rows);
     ASSERT_EQ(rows.size(), c.expected.size()) << c.what;
     for (std::size_t i = 0; i < rows.size(); ++i)
-      EXPECT_TRUE(c.expected[i] == rows[i]) << c.what << " row " << i << ": [" << rows[i].indent << "] \"" << rows[i].text << "\"";
+      EXPECT_TRUE(c.expected[i] == rows[i])
+          << c.what << " row " << i << ": [" << rows[i].indent << "] \"" << rows[i].text << "\"";
   }
 }
 
 TEST(TuiStaticText, InformationBoxTextAsTheEditorLaysItOut) {
   // Nine lines, each non-empty one starting with the centring code, in a 38-column view.
-  std::string text = "\r\3ZELMO-EDITOR\r\r\3Erstellt aus mehreren Dateien \r\3eine Datei.\r\r\3Version 0.1\r\r\3Autor";
+  std::string text =
+      "\r\3ZELMO-EDITOR\r\r\3Erstellt aus mehreren Dateien \r\3eine Datei.\r\r\3Version "
+      "0.1\r\r\3Autor";
   auto rows = WrapStaticText(text, 38, 9);
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[1].indent, (38 - 12) / 2);
@@ -68,10 +83,13 @@ class TuiWidgets : public ::testing::Test {
 };
 
 TEST_F(TuiWidgets, LabelFocusesItsLinkAndLightsWithIt) {
-  auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 10), "L");  // at (20, 7) on the screen once centred
+  auto d =
+      std::make_unique<TDialog>(TRect(0, 0, 40, 10), "L");  // at (20, 7) on the screen once centred
   d->Options |= ofCentered;
-  auto* first = d->Insert(std::make_unique<TButton>(TRect(2, 2, 12, 4), "~F~irst", cmOK, bfDefault));
-  auto* second = d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "Two", cmCancel, bfNormal));
+  auto* first =
+      d->Insert(std::make_unique<TButton>(TRect(2, 2, 12, 4), "~F~irst", cmOK, bfDefault));
+  auto* second =
+      d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "Two", cmCancel, bfNormal));
   auto* label = d->Insert(std::make_unique<TLabel>(TRect(14, 6, 30, 7), "~S~econd", second));
   d->SelectNext(false);
   TDialog* raw = d.get();
@@ -102,13 +120,16 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
   term.input.Call([&] {
     // Width 10: column 0 blank in the shadow colour, the face on 1 to 8, the label from column
     // 1 + max(1, (10 - 2 - 2) div 2) = 4, the shadow in column 9 and below from column 2.
-    EXPECT_EQ(term.display.Cell(goAt.x, goAt.y), (TScreenCell{' ', 0x70})) << "column 0 is the dialog's";
+    EXPECT_EQ(term.display.Cell(goAt.x, goAt.y), (TScreenCell{' ', 0x70}))
+        << "column 0 is the dialog's";
     EXPECT_EQ(term.display.Attr(goAt.x + 1, goAt.y), 0x2F) << "focused";
     EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 1, 8), "   Go   ");
     EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 13, 8), "   OK   ");
-    EXPECT_EQ(term.display.Attr(goAt.x + 20, goAt.y), 0x20) << "OK is not default while another button has the focus";
+    EXPECT_EQ(term.display.Attr(goAt.x + 20, goAt.y), 0x20)
+        << "OK is not default while another button has the focus";
     EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y).ch, 0xDC) << "shadow beside";
-    EXPECT_EQ(term.display.Cell(goAt.x + 1, goAt.y + 1).ch, ' ') << "no shadow below the first face column";
+    EXPECT_EQ(term.display.Cell(goAt.x + 1, goAt.y + 1).ch, ' ')
+        << "no shadow below the first face column";
     EXPECT_EQ(term.display.Cell(goAt.x + 2, goAt.y + 1).ch, 0xDF) << "shadow below";
     EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y + 1).ch, 0xDF) << "shadow below to the corner";
     TView::DisableCommand(cmGo);
@@ -154,8 +175,10 @@ TEST_F(TuiWidgets, AButtonTakesClicksOnItsFaceOnly) {
     int dx, dy;  // from the button's top-left corner
     std::uint16_t result;
   };
-  const Case cases[] = {{"column 0", 0, 0, cmCancel},       {"the first face column", 1, 0, cmGo},
-                        {"the last face column", 8, 0, cmGo}, {"the shadow beside", 9, 0, cmCancel},
+  const Case cases[] = {{"column 0", 0, 0, cmCancel},
+                        {"the first face column", 1, 0, cmGo},
+                        {"the last face column", 8, 0, cmGo},
+                        {"the shadow beside", 9, 0, cmCancel},
                         {"the shadow below", 5, 1, cmCancel}};
   for (const auto& c : cases) {
     auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 10), "B");
@@ -190,7 +213,11 @@ TEST_F(TuiWidgets, MessageBoxTitlesButtonsAndResults) {
   const Case cases[] = {
       {mfWarning | mfOKButton, "Warnung", {"OK"}, kbEnter, cmOK},
       {mfError | mfOKButton, "Fehler", {"OK"}, kbEsc, cmCancel},
-      {mfInformation | mfOKButton | mfCancelButton, "Information", {"OK", "Abbruch"}, kbEnter, cmOK},
+      {mfInformation | mfOKButton | mfCancelButton,
+       "Information",
+       {"OK", "Abbruch"},
+       kbEnter,
+       cmOK},
       {mfConfirmation | mfYesNoCancel, "Bestätigung", {"Ja", "Nein", "Abbruch"}, kbAltN, cmNo},
       {mfConfirmation | mfYesButton | mfNoButton, "Bestätigung", {"Ja", "Nein"}, kbEnter, cmYes},
   };
@@ -202,11 +229,13 @@ TEST_F(TuiWidgets, MessageBoxTitlesButtonsAndResults) {
     term.input.Key(c.key);
     std::uint16_t got = MessageBox("\3Nachricht", c.options);
     EXPECT_EQ(got, c.result) << c.title;
-    // The 40 x 9 box in the middle of the screen: frame row 8, title, message row 10, buttons row 14.
+    // The 40 x 9 box in the middle of the screen: frame row 8, title, message row 10, buttons
+    // row 14.
     std::string title = " " + Cp(c.title) + " ";
     std::string top = screen.substr(8 * 81 + 20, 40);
     EXPECT_NE(top.find(title), std::string::npos) << top;
-    EXPECT_EQ(screen.substr(10 * 81 + 20, 40).find("Nachricht"), 16u) << "centred in the text view from column 3";
+    EXPECT_EQ(screen.substr(10 * 81 + 20, 40).find("Nachricht"), 16u)
+        << "centred in the text view from column 3";
     std::string buttons = screen.substr(14 * 81 + 20, 40);
     std::size_t at = 0;
     for (const char* b : c.buttons) {

@@ -1,9 +1,9 @@
+#include "tui/controls/history.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tui/controls/history.h"
 
 namespace tui {
 namespace {
@@ -22,11 +22,10 @@ TEST(TuiControlsHistory, MostRecentFirstWithoutDuplicatesPerNumber) {
     std::vector<std::string> after;  // the list of that number afterwards
   };
   const Step steps[] = {
-      {1, "a", {"a"}},
-      {1, "b", {"b", "a"}},
-      {1, "a", {"a", "b"}},          // entered again: moves to the front, once
-      {1, "", {"a", "b"}},           // an empty text is not kept
-      {2, "x", {"x"}},               // another number has its own list
+      {1, "a", {"a"}},           {1, "b", {"b", "a"}},
+      {1, "a", {"a", "b"}},  // entered again: moves to the front, once
+      {1, "", {"a", "b"}},   // an empty text is not kept
+      {2, "x", {"x"}},       // another number has its own list
       {1, "c", {"c", "a", "b"}},
   };
   for (const Step& s : steps) {

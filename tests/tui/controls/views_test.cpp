@@ -1,7 +1,6 @@
 // The controls on the headless terminal: what they draw and how they answer keys and mouse.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,24 +9,24 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "tui/controls/button.h"
-#include "tui/controls/cluster.h"
-#include "tui/controls/check_boxes.h"
+#include "tui/app/application.h"
+#include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
-#include "tui/files/file_dialog.h"
+#include "tui/app/program.h"
 #include "tui/backend/headless.h"
+#include "tui/backend/keys.h"
+#include "tui/controls/button.h"
+#include "tui/controls/check_boxes.h"
+#include "tui/controls/cluster.h"
 #include "tui/controls/history.h"
 #include "tui/controls/input_line.h"
-#include "tui/backend/keys.h"
-#include "tui/controls/list_viewer.h"
 #include "tui/controls/list_box.h"
-#include "tui/controls/sorted_list_box.h"
-#include "tui/app/program.h"
-#include "tui/app/application.h"
+#include "tui/controls/list_viewer.h"
 #include "tui/controls/scroll_bar.h"
+#include "tui/controls/sorted_list_box.h"
 #include "tui/core/screen.h"
 #include "tui/data/string_collection.h"
-#include "tui/app/desktop.h"
+#include "tui/files/file_dialog.h"
 
 namespace tui {
 namespace {
@@ -47,7 +46,11 @@ TEST_F(TuiControlsViews, ScrollBarThumbFollowsTheValue) {
   struct Case {
     int value, min, max, length, thumb;
   };
-  const Case cases[] = {{0, 0, 10, 12, 1}, {10, 0, 10, 12, 10}, {5, 0, 10, 12, 6}, {3, 0, 0, 12, 1}, {99, 0, 10, 12, 10}};
+  const Case cases[] = {{0, 0, 10, 12, 1},
+                        {10, 0, 10, 12, 10},
+                        {5, 0, 10, 12, 6},
+                        {3, 0, 0, 12, 1},
+                        {99, 0, 10, 12, 10}};
   for (const Case& c : cases) {
     TScrollBar bar(TRect(0, 0, c.length, 1));
     bar.SetParams(c.value, c.min, c.max, 2, 1);
@@ -103,7 +106,8 @@ TEST_F(TuiControlsViews, ListColumnsAreTheWidthDivTheColumnsPlusOne) {
   const Case cases[] = {{31, 2, {15}}, {20, 2, {10}}, {30, 3, {10, 21}}, {16, 1, {}}};
   App app;
   for (const Case& c : cases) {
-    auto* list = TProgram::DeskTop->Insert(std::make_unique<TListViewer>(TRect(2, 2, 2 + c.width, 6), c.columns, nullptr, nullptr));
+    auto* list = TProgram::DeskTop->Insert(
+        std::make_unique<TListViewer>(TRect(2, 2, 2 + c.width, 6), c.columns, nullptr, nullptr));
     list->SetRange(40);
     list->DrawView();
     TScreen::Flush();
@@ -128,7 +132,8 @@ TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {
   TCheckBoxes* boxes = dialog->Insert(std::make_unique<TCheckBoxes>(
       TRect(2, 4, 20, 6), std::initializer_list<std::string_view>{"~E~ins", "~Z~wei"}));
   TScrollBar* bar = dialog->Insert(std::make_unique<TScrollBar>(TRect(30, 10, 31, 14)));
-  TSortedListBox* list = dialog->Insert(std::make_unique<TSortedListBox>(TRect(22, 10, 30, 14), 1, bar));
+  TSortedListBox* list =
+      dialog->Insert(std::make_unique<TSortedListBox>(TRect(22, 10, 30, 14), 1, bar));
   auto words = std::make_unique<TStringCollection>(5, 5);
   for (const char* w : {"delta", "alpha", "charlie", "bravo", "echo"}) words->Insert(NewStr(w));
   list->NewList(std::move(words));
@@ -138,12 +143,12 @@ TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {
   ClearHistory();
   HistoryAdd(7, "older");
   term_.input.Text("neu")
-      .Key(kbTab)               // to the check boxes: leaving records "neu"
-      .Char(' ')                // first box
-      .Key(kbAltZ)              // second box by its hot key
-      .Key(kbTab)               // to the list
-      .Char('c')                // search: charlie
-      .Key(kbDown);             // delta
+      .Key(kbTab)    // to the check boxes: leaving records "neu"
+      .Char(' ')     // first box
+      .Key(kbAltZ)   // second box by its hot key
+      .Key(kbTab)    // to the list
+      .Char('c')     // search: charlie
+      .Key(kbDown);  // delta
   term_.input.Call([&] {
     EXPECT_EQ(list->Focused, 3);
     EXPECT_EQ(boxes->Value, 3u);
@@ -152,7 +157,8 @@ TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {
     EXPECT_NE(term_.display.Find("[X] Eins").x, -1);
   });
   term_.input.Key(kbShiftTab).Key(kbShiftTab).Key(kbDown);  // back to the line; open the history
-  term_.input.Call([&] { EXPECT_NE(term_.display.Find("older").x, -1) << "the drop-down shows the history"; });
+  term_.input.Call(
+      [&] { EXPECT_NE(term_.display.Find("older").x, -1) << "the drop-down shows the history"; });
   term_.input.Key(kbEnter);  // takes "older" (the entry after the current text)
   term_.input.Call([&] { EXPECT_EQ(line->Data, "older"); }).Key(kbEnter);  // the default button
 
@@ -194,7 +200,8 @@ TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
   term_.input.Text("sub").Key(kbEnter);  // into SUB
   term_.input.Call([&] { EXPECT_NE(term_.display.Find("NOTE.TXT").x, -1); });
   term_.input.Text("note.txt").Key(kbEnter);
-  auto dialog = std::make_unique<TFileDialog>("*.TXT", "Open", "~N~ame", fdOpenButton | fdHelpButton, 4);
+  auto dialog =
+      std::make_unique<TFileDialog>("*.TXT", "Open", "~N~ame", fdOpenButton | fdHelpButton, 4);
   EXPECT_EQ(dialog->Directory.str(), dir.Dos() + "\\");
   PathStr path("*.TXT");
   std::uint8_t record[80];
@@ -214,8 +221,9 @@ TEST_F(TuiControlsViews, FileListSearchesTheDirectoriesWhileShiftIsHeld) {
   auto dialog = std::make_unique<TFileDialog>("*.*", "Open", "~N~ame", fdOpenButton, 5);
   TFileList* list = dialog->FileList;
   std::string plain, shifted, plainAgain;
-  term_.input.Key(kbTab)  // from the name line to the list
-      .Key(0x1F73)         // s
+  term_.input
+      .Key(kbTab)   // from the name line to the list
+      .Key(0x1F73)  // s
       .Call([&] { plain = list->GetText(list->Focused, 20); })
       .Key(kbHome)
       .Key(0x1F53, kbShift)  // Shift+S

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tui/controls/button.h"
 #include "tui/app/dialog.h"
-#include "tui/core/screen.h"
-#include "tui/controls/static_text.h"
 #include "tui/app/window.h"
+#include "tui/controls/button.h"
+#include "tui/controls/static_text.h"
+#include "tui/core/screen.h"
 #include "tui_test_app.h"
 
 namespace tui::testing {
@@ -62,7 +62,8 @@ TEST_F(TuiDrawing, RemovingTheDialogRestoresTheBackground) {
   TProgram::DeskTop->Delete(dialog);
   TScreen::Flush();
   for (int y = 5; y <= 13; ++y)
-    for (int x = 10; x <= 41; ++x) ASSERT_EQ(D().Cell(x, y), (TScreenCell{0xB0, 0x71})) << x << "," << y;
+    for (int x = 10; x <= 41; ++x)
+      ASSERT_EQ(D().Cell(x, y), (TScreenCell{0xB0, 0x71})) << x << "," << y;
 }
 
 TEST_F(TuiDrawing, AWindowOnTopHidesTheOneBelow) {

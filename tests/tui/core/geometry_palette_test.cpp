@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tui/controls/button.h"
+#include "app_palettes.h"
 #include "tui/app/dialog.h"
 #include "tui/app/frame.h"
+#include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
-#include "app_palettes.h"
 #include "tui_test_app.h"
 
 namespace tui::testing {
@@ -31,7 +31,8 @@ TEST(TuiGeometry, RectOperations) {
   EXPECT_TRUE(r.Contains(TPoint(79, 24)));
   EXPECT_FALSE(r.Contains(TPoint(80, 24))) << "right edge is exclusive";
   EXPECT_FALSE(r.Contains(TPoint(0, 25))) << "bottom edge is exclusive";
-  EXPECT_TRUE(TRect(0, 0, 10, 10).Intersect(TRect(10, 0, 20, 10)).IsEmpty()) << "touching rectangles share no cell";
+  EXPECT_TRUE(TRect(0, 0, 10, 10).Intersect(TRect(10, 0, 20, 10)).IsEmpty())
+      << "touching rectangles share no cell";
 }
 
 TEST(TuiGeometry, GlobalAndLocalCoordinatesFollowTheOwnerChain) {
@@ -97,11 +98,16 @@ TEST(TuiPalette, DialogControlsAreDrawnInThePinnedColoursOfEachMode) {
     d->SelectNext(false);
     const auto& pinned = *m.table;
     term.input.Call([&] {
-      EXPECT_EQ(term.display.Attr(origin.x + 2, origin.y + 2), pinned[37 - 1]) << m.name << " static text";
-      EXPECT_EQ(term.display.Attr(origin.x + 3, origin.y + 6), pinned[43 - 1]) << m.name << " focused button";
-      EXPECT_EQ(term.display.Attr(origin.x + 15, origin.y + 6), pinned[41 - 1]) << m.name << " normal button";
-      const auto hotKey = static_cast<int>(term.display.Text(origin.y + 6).find('K', origin.x + 14));
-      EXPECT_EQ(term.display.Attr(hotKey, origin.y + 6), pinned[45 - 1]) << m.name << " button hot key";
+      EXPECT_EQ(term.display.Attr(origin.x + 2, origin.y + 2), pinned[37 - 1])
+          << m.name << " static text";
+      EXPECT_EQ(term.display.Attr(origin.x + 3, origin.y + 6), pinned[43 - 1])
+          << m.name << " focused button";
+      EXPECT_EQ(term.display.Attr(origin.x + 15, origin.y + 6), pinned[41 - 1])
+          << m.name << " normal button";
+      const auto hotKey =
+          static_cast<int>(term.display.Text(origin.y + 6).find('K', origin.x + 14));
+      EXPECT_EQ(term.display.Attr(hotKey, origin.y + 6), pinned[45 - 1])
+          << m.name << " button hot key";
     });
     term.input.Key(kbEsc);
     app.ExecuteDialog(std::move(d), nullptr);
@@ -122,7 +128,8 @@ TEST(TuiPalette, ControlsInAGreyDialogMapThroughTheOwnerChain) {
     // dialog index k is application entry 31 + k
     EXPECT_EQ(text->GetColor(1), app[37]) << "static text, mode " << mode;
     EXPECT_EQ(button->GetColor(1), app[41]) << "button normal, mode " << mode;
-    EXPECT_EQ(button->GetColor(0x0501), app[41] | (app[45] << 8)) << "button text and hot key, mode " << mode;
+    EXPECT_EQ(button->GetColor(0x0501), app[41] | (app[45] << 8))
+        << "button text and hot key, mode " << mode;
     EXPECT_EQ(label->GetColor(1), app[38]) << "label, mode " << mode;
     EXPECT_EQ(d->Frame->GetColor(3), app[33]) << "active frame, mode " << mode;
   }
@@ -137,7 +144,8 @@ TEST(TuiPalette, ControlsInAGreyDialogMapThroughTheOwnerChain) {
 class LongPaletteApp : public TestApp {
  public:
   const TPalette& GetPalette() const override {
-    static const TPalette p = StandardAppPalette(apColor).Extended({0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F});
+    static const TPalette p = StandardAppPalette(apColor).Extended(
+        {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F});
     return p;
   }
 };
@@ -184,9 +192,9 @@ TEST(TuiPalette, TheModeFollowsTheColoursOfTheTerminal) {
   };
   // Eight colours are enough for the colour palette (the terminal shows bright as bold);
   // NO_COLOR asks for black and white whatever the terminal can do.
-  const Case cases[] = {{256, false, apColor, false},     {16, false, apColor, false},
-                        {8, false, apColor, false},       {2, false, apMonochrome, true},
-                        {0, false, apMonochrome, true},   {256, true, apBlackWhite, true},
+  const Case cases[] = {{256, false, apColor, false},   {16, false, apColor, false},
+                        {8, false, apColor, false},     {2, false, apMonochrome, true},
+                        {0, false, apMonochrome, true}, {256, true, apBlackWhite, true},
                         {8, true, apBlackWhite, true}};
   for (const auto& c : cases) {
     ScriptedTerminal term(80, 25, c.colors);
@@ -195,8 +203,10 @@ TEST(TuiPalette, TheModeFollowsTheColoursOfTheTerminal) {
     EXPECT_EQ(TProgram::AppPalette, c.mode) << c.colors << " colours";
     EXPECT_EQ(TView::ShowMarkers, c.markers) << c.colors << " colours";
     term.input.Call([&] {
-      EXPECT_EQ(term.display.Attr(0, 24), StandardAppPalette(c.mode)[2]) << "status line, " << c.colors << " colours";
-      EXPECT_EQ(term.display.Attr(0, 5), StandardAppPalette(c.mode)[1]) << "desktop, " << c.colors << " colours";
+      EXPECT_EQ(term.display.Attr(0, 24), StandardAppPalette(c.mode)[2])
+          << "status line, " << c.colors << " colours";
+      EXPECT_EQ(term.display.Attr(0, 5), StandardAppPalette(c.mode)[1])
+          << "desktop, " << c.colors << " colours";
     });
     term.input.Key(kbAltX);
     app.Run();

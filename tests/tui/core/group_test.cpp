@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "tui/controls/button.h"
 #include "tui/app/dialog.h"
 #include "tui/app/frame.h"
-#include "tui/core/heap.h"
+#include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
+#include "tui/core/heap.h"
 #include "tui_test_app.h"
 
 namespace tui::testing {
@@ -23,9 +23,12 @@ inline constexpr std::uint16_t cmThird = 202;
 std::unique_ptr<TDialog> ThreeButtons(TButton** buttons) {
   auto d = std::make_unique<TDialog>(TRect(0, 0, 50, 10), "Three");
   d->Options |= ofCentered;
-  buttons[0] = d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "~F~irst", cmFirst, bfDefault));
-  buttons[1] = d->Insert(std::make_unique<TButton>(TRect(14, 6, 24, 8), "~S~econd", cmSecond, bfNormal));
-  buttons[2] = d->Insert(std::make_unique<TButton>(TRect(26, 6, 36, 8), "~T~hird", cmThird, bfNormal));
+  buttons[0] =
+      d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "~F~irst", cmFirst, bfDefault));
+  buttons[1] =
+      d->Insert(std::make_unique<TButton>(TRect(14, 6, 24, 8), "~S~econd", cmSecond, bfNormal));
+  buttons[2] =
+      d->Insert(std::make_unique<TButton>(TRect(26, 6, 36, 8), "~T~hird", cmThird, bfNormal));
   d->SelectNext(false);
   return d;
 }
@@ -50,7 +53,14 @@ TEST_F(TuiDialogs, TabFollowsInsertionOrderAndSkipsDisabledViews) {
   std::vector<TView*> seen;
   TDialog* raw = d.get();
   auto record = [&] { seen.push_back(raw->Current); };
-  term.input.Call(record).Key(kbTab).Call(record).Key(kbTab).Call(record).Key(kbShiftTab).Call(record).Key(kbEsc);
+  term.input.Call(record)
+      .Key(kbTab)
+      .Call(record)
+      .Key(kbTab)
+      .Call(record)
+      .Key(kbShiftTab)
+      .Call(record)
+      .Key(kbEsc);
   EXPECT_EQ(app.ExecuteDialog(std::move(d), nullptr), cmCancel);
   EXPECT_EQ(seen, (std::vector<TView*>{b[0], b[2], b[0], b[2]}));
 }
@@ -81,15 +91,21 @@ TEST_F(TuiDialogs, EndingCommands) {
   const Case cases[] = {
       {"Esc", [](HeadlessInput& in) { in.Key(kbEsc); }, cmCancel},
       {"Enter presses the default button", [](HeadlessInput& in) { in.Key(kbEnter); }, cmFirst},
-      {"Enter presses the focused button", [](HeadlessInput& in) { in.Key(kbTab).Key(kbTab).Key(kbEnter); }, cmThird},
-      {"Space presses the focused button", [](HeadlessInput& in) { in.Key(kbTab).Char(' '); }, cmSecond},
+      {"Enter presses the focused button",
+       [](HeadlessInput& in) { in.Key(kbTab).Key(kbTab).Key(kbEnter); }, cmThird},
+      {"Space presses the focused button", [](HeadlessInput& in) { in.Key(kbTab).Char(' '); },
+       cmSecond},
       {"Alt+hot key", [](HeadlessInput& in) { in.Key(kbAltT); }, cmThird},
       {"hot letter in the post-process phase", [](HeadlessInput& in) { in.Char('s'); }, cmSecond},
       {"click on a button", [&](HeadlessInput& in) { in.Click(at.x + 16, at.y + 6); }, cmSecond},
-      {"click on the close box", [&](HeadlessInput& in) { in.Click(at.x + TFrame::kCloseIconX + 1, at.y); }, cmCancel},
+      {"click on the close box",
+       [&](HeadlessInput& in) { in.Click(at.x + TFrame::kCloseIconX + 1, at.y); }, cmCancel},
       {"release off the button does not press it",
        [&](HeadlessInput& in) {
-         in.Press(at.x + 16, at.y + 6).Move(at.x + 16, at.y + 3).Release(at.x + 16, at.y + 3).Key(kbEsc);
+         in.Press(at.x + 16, at.y + 6)
+             .Move(at.x + 16, at.y + 3)
+             .Release(at.x + 16, at.y + 3)
+             .Key(kbEsc);
        },
        cmCancel},
       {"a click on the button shadow does not press it",
@@ -177,7 +193,9 @@ class PhaseView : public TView {
   }
   void HandleEvent(TEvent& e) override {
     if (e.what != evKeyDown) return;
-    const char* phase = Owner->Phase == phPreProcess ? "pre" : Owner->Phase == phPostProcess ? "post" : "focused";
+    const char* phase = Owner->Phase == phPreProcess    ? "pre"
+                        : Owner->Phase == phPostProcess ? "post"
+                                                        : "focused";
     log_->push_back(name_ + ":" + phase);
     if (consume_) ClearEvent(e);
   }
@@ -203,7 +221,8 @@ TEST(TuiGroup, FocusedEventsPassPreFocusedAndPostPhasesInOrder) {
     TGroup g(TRect(0, 0, 10, 10));
     g.Insert(std::make_unique<PhaseView>("post", &log, ofPostProcess, false));
     g.Insert(std::make_unique<PhaseView>("pre", &log, ofPreProcess, false));
-    auto* focus = g.Insert(std::make_unique<PhaseView>("focus", &log, ofSelectable, c.focusedConsumes));
+    auto* focus =
+        g.Insert(std::make_unique<PhaseView>("focus", &log, ofSelectable, c.focusedConsumes));
     g.Insert(std::make_unique<PhaseView>("none", &log, 0, false));
     EXPECT_EQ(g.Current, focus);
     TEvent e;
@@ -218,7 +237,8 @@ TEST(TuiGroup, MouseEventsGoToTheTopmostViewUnderTheMouse) {
   ScriptedTerminal term(80, 25);
   std::vector<std::string> hits;
   struct Hit : TView {
-    Hit(const TRect& r, std::string n, std::vector<std::string>* h) : TView(r), name(std::move(n)), hits(h) {}
+    Hit(const TRect& r, std::string n, std::vector<std::string>* h)
+        : TView(r), name(std::move(n)), hits(h) {}
     void HandleEvent(TEvent& e) override {
       if (e.what == evMouseDown) hits->push_back(name);
     }

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "tui/controls/button.h"
 #include "tui/app/dialog.h"
+#include "tui/controls/button.h"
 #include "tui/core/event_driver.h"
 #include "tui/core/heap.h"
 #include "tui/core/screen.h"
@@ -97,7 +97,8 @@ TEST(TuiHeap, ValidViewRefusesViewsWhenMemoryIsLowAndFreeMemoryMoves) {
   auto refused = app.ValidView(std::make_unique<TDialog>(TRect(0, 0, 40, 10), "D"));
   EXPECT_EQ(refused, nullptr);
   EXPECT_EQ(app.outOfMemory, 1);
-  EXPECT_EQ(app.ExecuteDialog(std::make_unique<TDialog>(TRect(0, 0, 40, 10), "D"), nullptr), cmCancel);
+  EXPECT_EQ(app.ExecuteDialog(std::make_unique<TDialog>(TRect(0, 0, 40, 10), "D"), nullptr),
+            cmCancel);
   EXPECT_EQ(app.outOfMemory, 2);
 }
 
@@ -132,7 +133,10 @@ TEST(TuiEvents, DoubleClicksAreTwoPressesOnOneCellWithinTheInterval) {
     ScriptedTerminal term(80, 25);
     TScreen::Init();
     TEventDriver::Reset();
-    term.input.Click(5, 5).Wait(c.pause).Press(c.secondX, 5, c.button).Release(c.secondX, 5, c.button);
+    term.input.Click(5, 5)
+        .Wait(c.pause)
+        .Press(c.secondX, 5, c.button)
+        .Release(c.secondX, 5, c.button);
     auto ev = Drain(term.input, 4);
     EXPECT_EQ(ev[0].what, evMouseDown) << c.what;
     EXPECT_FALSE(ev[0].mouse.doubleClick) << c.what;
@@ -163,7 +167,10 @@ TEST(TuiEvents, AHeldButtonRepeatsAndMovesReportTheButtons) {
   ScriptedTerminal term(80, 25);
   TScreen::Init();
   TEventDriver::Reset();
-  term.input.Press(3, 3).Wait(TEventDriver::kRepeatDelayMs + 3 * TEventDriver::kRepeatIntervalMs + 10).Move(4, 3).Release(4, 3);
+  term.input.Press(3, 3)
+      .Wait(TEventDriver::kRepeatDelayMs + 3 * TEventDriver::kRepeatIntervalMs + 10)
+      .Move(4, 3)
+      .Release(4, 3);
   std::vector<std::uint16_t> whats;
   for (;;) {
     TEvent e;
@@ -175,7 +182,8 @@ TEST(TuiEvents, AHeldButtonRepeatsAndMovesReportTheButtons) {
     }
     if (e.what == evMouseUp) break;
   }
-  EXPECT_EQ(whats, (std::vector<std::uint16_t>{evMouseDown, evMouseAuto, evMouseAuto, evMouseAuto, evMouseAuto, evMouseMove, evMouseUp}));
+  EXPECT_EQ(whats, (std::vector<std::uint16_t>{evMouseDown, evMouseAuto, evMouseAuto, evMouseAuto,
+                                               evMouseAuto, evMouseMove, evMouseUp}));
   EXPECT_EQ(TEventDriver::MouseButtons(), 0);
   TScreen::Done();
 }
@@ -204,7 +212,8 @@ TEST(TuiProgram, ResizeLaysTheProgramOutAgain) {
     EXPECT_EQ(TProgram::DeskTop->GetBounds(), TRect(0, 1, c.w, c.h - 1));
     EXPECT_EQ(TProgram::StatusLine->GetBounds(), TRect(0, c.h - 1, c.w, c.h));
     EXPECT_EQ(TProgram::MenuBar->GetBounds(), TRect(0, 0, c.w, 1));
-    EXPECT_EQ(dialog->Origin, TPoint((c.w - 40) / 2, (c.h - 2 - 10) / 2)) << "a centred dialog stays centred";
+    EXPECT_EQ(dialog->Origin, TPoint((c.w - 40) / 2, (c.h - 2 - 10) / 2))
+        << "a centred dialog stays centred";
     EXPECT_EQ(term.display.Text(c.h - 1, 0, 8), " F1 Help");
     EXPECT_EQ(term.display.Cell(c.w - 1, c.h - 2).ch, 0xB0) << "the desktop reaches the new corner";
   };
@@ -216,7 +225,9 @@ TEST(TuiProgram, ResizeLaysTheProgramOutAgain) {
 
 class BroadcastCounter : public TView {
  public:
-  explicit BroadcastCounter(int* count) : TView(TRect(0, 0, 0, 0)), count_(count) { EventMask = evBroadcast; }
+  explicit BroadcastCounter(int* count) : TView(TRect(0, 0, 0, 0)), count_(count) {
+    EventMask = evBroadcast;
+  }
   void HandleEvent(TEvent& e) override {
     if (e.what == evBroadcast && e.message.command == cmCommandSetChanged) ++*count_;
   }

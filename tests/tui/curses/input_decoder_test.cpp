@@ -1,10 +1,11 @@
 // Input decoding without a terminal: reads of the terminal library in, events out.
+#include "input_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <vector>
 
-#include "input_decoder.h"
 #include "tui/backend/keys.h"
 #include "tui/core/event.h"
 
@@ -43,7 +44,8 @@ TEST(TuiInputDecoder, KeysAndTheReadBehindAnEsc) {
     RawInput out;
     std::deque<RawInput> pending;
     bool unread = true;
-    EXPECT_EQ(input_decoder::DecodeKey(c.first, c.afterEsc, out, pending, unread), c.decoded) << c.what;
+    EXPECT_EQ(input_decoder::DecodeKey(c.first, c.afterEsc, out, pending, unread), c.decoded)
+        << c.what;
     if (c.decoded) {
       EXPECT_EQ(out.kind, RawInput::Kind::kKey) << c.what;
       EXPECT_EQ(out.keyCode, c.keyCode) << c.what << std::hex << " got " << out.keyCode;
@@ -62,7 +64,8 @@ struct MouseEvent {
   bool operator==(const MouseEvent&) const = default;
 };
 
-std::vector<MouseEvent> Decode(std::uint32_t bits, int x = 5, int y = 7, std::uint8_t* shift = nullptr) {
+std::vector<MouseEvent> Decode(std::uint32_t bits, int x = 5, int y = 7,
+                               std::uint8_t* shift = nullptr) {
   std::deque<RawInput> out;
   input_decoder::DecodeMouse(MouseReport{x, y, bits}, out);
   std::vector<MouseEvent> events;
@@ -91,7 +94,9 @@ TEST(TuiInputDecoder, MouseReportsBecomePressesAndReleasesInOrder) {
       {"merged double click", kDoubled1, {pressL, releaseL, pressL, releaseL}},
       {"merged triple click", kTripled1, {pressL, releaseL, pressL, releaseL, pressL, releaseL}},
       {"right press", kPressed3, {{Action::kPress, mbRightButton}}},
-      {"middle click", kClicked2, {{Action::kPress, mbMiddleButton}, {Action::kRelease, mbMiddleButton}}},
+      {"middle click",
+       kClicked2,
+       {{Action::kPress, mbMiddleButton}, {Action::kRelease, mbMiddleButton}}},
       {"wheel up", kWheelUp, {{Action::kWheelUp, 0}}},
       {"wheel down", kWheelDown, {{Action::kWheelDown, 0}}},
       {"move", kMoved, {{Action::kMove, 0}}},

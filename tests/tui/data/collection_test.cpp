@@ -1,12 +1,13 @@
+#include "tui/data/collection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tui/data/collection.h"
-#include "tui/files/file_collection.h"
 #include "tui/core/heap.h"
 #include "tui/data/string_collection.h"
+#include "tui/files/file_collection.h"
 
 namespace tui {
 namespace {
@@ -35,11 +36,11 @@ TEST_P(CompareStringsTest, ByteWiseShorterPrefixFirst) {
 INSTANTIATE_TEST_SUITE_P(
     TuiControls, CompareStringsTest,
     ::testing::Values(CompareCase{"A.TXT", "B.TXT", -1}, CompareCase{"A.TXT", "A.TXT", 0},
-                      CompareCase{"A", "A.TXT", -1},            // a prefix is smaller
+                      CompareCase{"A", "A.TXT", -1},  // a prefix is smaller
                       CompareCase{"", "A", -1},
-                      CompareCase{"a.txt", "A.TXT", 1},          // case differs: 'a' > 'A'
-                      CompareCase{"Z", "a", -1},                 // byte order, not alphabet
-                      CompareCase{"\x84", "z", 1},               // bytes above 127 are unsigned
+                      CompareCase{"a.txt", "A.TXT", 1},  // case differs: 'a' > 'A'
+                      CompareCase{"Z", "a", -1},         // byte order, not alphabet
+                      CompareCase{"\x84", "z", 1},       // bytes above 127 are unsigned
                       CompareCase{"AB", "AA", 1}));
 
 TEST(TuiControlsStringCollection, KeepsSortedOrderWithoutDuplicates) {
@@ -139,13 +140,18 @@ TSearchRec* Rec(const char* name, std::uint8_t attr) {
 
 TEST(TuiControlsFileCollection, FilesFirstThenDirectoriesEachByNameThenTheParent) {
   TFileCollection c(5, 5);
-  for (auto [name, attr] : std::vector<std::pair<const char*, std::uint8_t>>{
-           {"SUB", dos::kDirectory}, {"B.TXT", dos::kArchive}, {"..", dos::kDirectory},
-           {"A.TXT", dos::kReadOnly}, {"AAA", dos::kDirectory}, {"Z", dos::kArchive}})
+  for (auto [name, attr] :
+       std::vector<std::pair<const char*, std::uint8_t>>{{"SUB", dos::kDirectory},
+                                                         {"B.TXT", dos::kArchive},
+                                                         {"..", dos::kDirectory},
+                                                         {"A.TXT", dos::kReadOnly},
+                                                         {"AAA", dos::kDirectory},
+                                                         {"Z", dos::kArchive}})
     ASSERT_TRUE(c.Insert(Rec(name, attr)));
   std::vector<std::string> names;
   for (int i = 0; i < c.GetCount(); ++i) names.emplace_back(c.RecAt(i)->NameView());
-  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT", "Z", "AAA", "SUB", ".."})) << "the way up last";
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT", "Z", "AAA", "SUB", ".."}))
+      << "the way up last";
 
   // An equal name counts as present (other attributes than the entry's: a DOS directory
   // cannot hold a file and a directory of one name, so the search never needs to find one).

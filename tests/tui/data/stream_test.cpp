@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "tui/data/stream.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,8 @@
 
 #include "child_process.h"
 #include "scratch_folder.h"
-#include "tui/data/stream.h"
-#include "tui/data/dos_stream.h"
 #include "tui/data/buf_stream.h"
+#include "tui/data/dos_stream.h"
 #include "tui/data/memory_stream.h"
 
 namespace tui {
@@ -102,7 +102,9 @@ class Point : public TStreamable {
   explicit Point(std::uint16_t x = 0) : x_(x) {}
   std::uint16_t StreamType() const override { return kType; }
   void Store(TStream& s) const override { s.WriteWord(x_); }
-  static std::unique_ptr<TStreamable> Load(TStream& s) { return std::make_unique<Point>(s.ReadWord()); }
+  static std::unique_ptr<TStreamable> Load(TStream& s) {
+    return std::make_unique<Point>(s.ReadWord());
+  }
   std::uint16_t x() const { return x_; }
 
  private:
@@ -116,8 +118,10 @@ class Unregistered : public Point {
 
 TEST_F(TuiControlsStream, ObjectsTravelByRegisteredTypeOnly) {
   ASSERT_TRUE(RegisterType(TStreamRec{Point::kType, &Point::Load}));
-  EXPECT_TRUE(RegisterType(TStreamRec{Point::kType, &Point::Load})) << "the same record again is fine";
-  EXPECT_FALSE(RegisterType(TStreamRec{Point::kType, nullptr})) << "another loader for a taken number";
+  EXPECT_TRUE(RegisterType(TStreamRec{Point::kType, &Point::Load}))
+      << "the same record again is fine";
+  EXPECT_FALSE(RegisterType(TStreamRec{Point::kType, nullptr}))
+      << "another loader for a taken number";
 
   TMemoryStream s;
   Point p(99);
@@ -182,14 +186,17 @@ int WriteInChildWithFileSizeLimit(bool buffered) {
           TDosStream s("FULL.BIN", stCreate);
           s.Write(bytes.data(), bytes.size());
         }
-        return ErrorLog::Calls() == std::vector<int>{stWriteError} ? 0 : 10 + static_cast<int>(ErrorLog::Calls().size());
+        return ErrorLog::Calls() == std::vector<int>{stWriteError}
+                   ? 0
+                   : 10 + static_cast<int>(ErrorLog::Calls().size());
       },
       {.fileSize = 16});
   return child.exitStatus;
 }
 
 TEST_F(TuiControlsStream, AWriteThatDoesNotFitIsAWriteError) {
-  EXPECT_EQ(WriteInChildWithFileSizeLimit(false), 0) << "one call of the procedure with stWriteError";
+  EXPECT_EQ(WriteInChildWithFileSizeLimit(false), 0)
+      << "one call of the procedure with stWriteError";
   EXPECT_EQ(WriteInChildWithFileSizeLimit(true), 0) << "the same when the buffer is written out";
 }
 

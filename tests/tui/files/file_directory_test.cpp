@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +7,8 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "tui/files/file_collection.h"
 #include "tui/core/heap.h"
+#include "tui/files/file_collection.h"
 
 namespace tui {
 namespace {

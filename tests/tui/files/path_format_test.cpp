@@ -3,14 +3,14 @@
 #include <string>
 
 #include "scratch_folder.h"
-#include "tui/files/dos_path.h"
 #include "tui/data/format_str.h"
+#include "tui/files/dos_path.h"
 
 namespace tui {
 namespace {
 
 struct ExpandCase {
-  std::string input;   // "$" stands for the current directory (no closing "\")
+  std::string input;  // "$" stands for the current directory (no closing "\")
   std::string expect;
 };
 
@@ -34,11 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpandCase{"c:\\work\\test.sct", "C:\\WORK\\TEST.SCT"},
                       ExpandCase{"\\daten\\p", "C:\\DATEN\\P"},
                       ExpandCase{"C:\\A\\B\\..\\C\\.\\D.TXT", "C:\\A\\C\\D.TXT"},
-                      ExpandCase{"C:\\..\\..\\X", "C:\\X"},            // ".." stops at the root
-                      ExpandCase{"C:\\A\\B\\..\\", "C:\\A\\"},          // a closing "\" stays
-                      ExpandCase{"C:\\A\\B\\..", "C:\\A"},
-                      ExpandCase{"C:\\", "C:\\"}, ExpandCase{"C:\\A\\..", "C:\\"},
-                      ExpandCase{"D:X.TXT", "D:\\X.TXT"},               // another drive sits at its root
+                      ExpandCase{"C:\\..\\..\\X", "C:\\X"},     // ".." stops at the root
+                      ExpandCase{"C:\\A\\B\\..\\", "C:\\A\\"},  // a closing "\" stays
+                      ExpandCase{"C:\\A\\B\\..", "C:\\A"}, ExpandCase{"C:\\", "C:\\"},
+                      ExpandCase{"C:\\A\\..", "C:\\"},
+                      ExpandCase{"D:X.TXT", "D:\\X.TXT"},  // another drive sits at its root
                       ExpandCase{"C:\\" + std::string(100, 'a'), "C:\\" + std::string(76, 'A')}));
 
 struct SplitCase {
@@ -99,18 +99,29 @@ TEST(TuiControlsFormatStr, Directives) {
   for (const FormatCase& c : cases) {
     dos::String255 r;
     switch (c.args.size()) {  // initializer lists cannot be built at run time
-      case 0: r = FormatStr(c.format, {}); break;
-      case 1: r = FormatStr(c.format, {c.args[0]}); break;
-      case 2: r = FormatStr(c.format, {c.args[0], c.args[1]}); break;
-      case 3: r = FormatStr(c.format, {c.args[0], c.args[1], c.args[2]}); break;
-      case 8:
-        r = FormatStr(c.format, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5], c.args[6], c.args[7]});
+      case 0:
+        r = FormatStr(c.format, {});
         break;
-      default: FAIL() << "no case for " << c.args.size() << " arguments";
+      case 1:
+        r = FormatStr(c.format, {c.args[0]});
+        break;
+      case 2:
+        r = FormatStr(c.format, {c.args[0], c.args[1]});
+        break;
+      case 3:
+        r = FormatStr(c.format, {c.args[0], c.args[1], c.args[2]});
+        break;
+      case 8:
+        r = FormatStr(c.format, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5],
+                                 c.args[6], c.args[7]});
+        break;
+      default:
+        FAIL() << "no case for " << c.args.size() << " arguments";
     }
     EXPECT_EQ(r.str(), c.expect) << c.format;
   }
-  EXPECT_EQ(FormatStr("%s", {std::string(300, 'y')}).size(), 255u) << "the result is a short string";
+  EXPECT_EQ(FormatStr("%s", {std::string(300, 'y')}).size(), 255u)
+      << "the result is a short string";
 }
 
 }  // namespace

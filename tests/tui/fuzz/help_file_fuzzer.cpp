@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "tui/help/help_file.h"
 #include "tui/data/memory_stream.h"
 #include "tui/data/stream.h"
+#include "tui/help/help_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = [] {

@@ -86,7 +86,8 @@ TEST(TuiHelpGolden, TheReaderFindsEachTopicWithItsTextAndReferences) {
     }
   }
   // A context the file has no topic for gets the no-help text, not a neighbour's topic.
-  EXPECT_EQ(file.GetTopic(4)->GetLine(1, 60), std::string(" Zu diesem Thema ist keine Hilfe verfügbar."_cp437));
+  EXPECT_EQ(file.GetTopic(4)->GetLine(1, 60),
+            std::string(" Zu diesem Thema ist keine Hilfe verfügbar."_cp437));
   EXPECT_EQ(file.Stream().Status, stOk);
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,11 +8,11 @@
 
 #include "dos/cp437.h"
 #include "scratch_folder.h"
-#include "tui/help/help_file.h"
-#include "tui/help/help_source.h"
-#include "tui/data/stream.h"
 #include "tui/data/dos_stream.h"
 #include "tui/data/memory_stream.h"
+#include "tui/data/stream.h"
+#include "tui/help/help_file.h"
+#include "tui/help/help_source.h"
 
 namespace tui {
 namespace {
@@ -52,8 +51,9 @@ TEST(TuiControlsHelpSource, ParagraphsAndCrossReferences) {
   // Leading and trailing empty lines of a topic are dropped, inner ones shown.
   ASSERT_EQ(t.Paragraphs().size(), 3u);
   EXPECT_TRUE(t.Paragraphs()[0].Wrap);
-  EXPECT_EQ(t.Paragraphs()[0].Text,
-            "Willkommen in der Hilfe. Siehe auch den Index und die Tasten. Zweite Zeile des Absatzes.");
+  EXPECT_EQ(
+      t.Paragraphs()[0].Text,
+      "Willkommen in der Hilfe. Siehe auch den Index und die Tasten. Zweite Zeile des Absatzes.");
   EXPECT_EQ(t.Paragraphs()[1].Text, "");
   EXPECT_FALSE(t.Paragraphs()[2].Wrap);
   EXPECT_EQ(t.Paragraphs()[2].Text, "  Fest: nicht umbrochen\r  Zweite feste Zeile");
@@ -86,16 +86,17 @@ TEST_P(HelpSourceErrors, AreReportedWithTheirLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     TuiControls, HelpSourceErrors,
-    ::testing::Values(BadSource{"text first\n.topic 1\n", "line 1: text before the first .topic"},
-                      BadSource{".topic 1\n.topic 1\n", "line 2: help context 1 has a topic already"},
-                      BadSource{".topic\n", "needs at least one help context"},
-                      BadSource{".topic 70000\n", "help contexts 0 to 65535"},
-                      BadSource{".topic 1\nsee {this:Nowhere}\n", "line 2: cross reference to unknown topic"},
-                      BadSource{".topic 1\nsee {this:99}\n", "context 99 which has no topic"},
-                      BadSource{".topic 1\nsee {this\n", "not closed"},
-                      BadSource{".topic 1\nsee {this}\n", "without a target"},
-                      BadSource{".topic 1\n\xe2\x82\xac\n", "code page 437"},
-                      BadSource{".topic 1 A\n.topic 2 A\n", "name \"A\" is used already"}));
+    ::testing::Values(
+        BadSource{"text first\n.topic 1\n", "line 1: text before the first .topic"},
+        BadSource{".topic 1\n.topic 1\n", "line 2: help context 1 has a topic already"},
+        BadSource{".topic\n", "needs at least one help context"},
+        BadSource{".topic 70000\n", "help contexts 0 to 65535"},
+        BadSource{".topic 1\nsee {this:Nowhere}\n", "line 2: cross reference to unknown topic"},
+        BadSource{".topic 1\nsee {this:99}\n", "context 99 which has no topic"},
+        BadSource{".topic 1\nsee {this\n", "not closed"},
+        BadSource{".topic 1\nsee {this}\n", "without a target"},
+        BadSource{".topic 1\n\xe2\x82\xac\n", "code page 437"},
+        BadSource{".topic 1 A\n.topic 2 A\n", "name \"A\" is used already"}));
 
 TEST(TuiControlsHelpTopic, WrapsAtBlanksWithoutBreakingCrossReferences) {
   THelpTopic t;
@@ -103,7 +104,8 @@ TEST(TuiControlsHelpTopic, WrapsAtBlanksWithoutBreakingCrossReferences) {
   t.AddCrossRef(THelpCrossRef{7, 8, 10});  // "three four"
   t.AddParagraph("", false);
   t.AddParagraph("fixed line that is long\rsecond", false);
-  EXPECT_EQ(Lines(t, 12), (std::vector<std::string>{"one two", "three four", "five", "", "fixed line that is long", "second"}));
+  EXPECT_EQ(Lines(t, 12), (std::vector<std::string>{"one two", "three four", "five", "",
+                                                    "fixed line that is long", "second"}));
   THelpRefPlace p = t.GetCrossRef(0, 12);
   EXPECT_EQ(p.Line, 1);
   EXPECT_EQ(p.Column, 0);
@@ -123,7 +125,8 @@ TEST(TuiControlsHelpTopic, WrapsAtBlanksWithoutBreakingCrossReferences) {
 TEST(TuiControlsHelpTopic, NoTopicShowsALineBreakAndTheMessage) {
   std::unique_ptr<THelpTopic> t = InvalidTopic();
   EXPECT_EQ(Lines(*t, 60),
-            (std::vector<std::string>{"", std::string(" Zu diesem Thema ist keine Hilfe verfügbar."_cp437)}));
+            (std::vector<std::string>{
+                "", std::string(" Zu diesem Thema ist keine Hilfe verfügbar."_cp437)}));
   EXPECT_EQ(t->NumCrossRefs(), 0);
 }
 
@@ -218,7 +221,9 @@ TEST_F(TuiControlsHelpFile, TheCompilerWritesTheSameBytesAndRefusesBadSources) {
 
   dir_.WriteFile("bad.txt", ".topic 1\nsee {x:2}\n");
   std::string bad = dir_.Host() + "/BAD.HLP";
-  EXPECT_EQ(RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/bad.txt " + bad + " 2>/dev/null"), 1);
+  EXPECT_EQ(
+      RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/bad.txt " + bad + " 2>/dev/null"),
+      1);
   EXPECT_FALSE(std::ifstream(bad).good()) << "no output from a bad source";
 }
 
@@ -229,8 +234,9 @@ TEST_F(TuiControlsHelpFile, TheCompilerUnderAFileSizeLimitFailsCleanly) {
   ASSERT_GT(bytes_.size(), 20u);
   dir_.WriteFile("help.txt", kSource);
   const std::string out = dir_.Host() + "/OUT.HLP";
-  const int status = RunCommand("env --default-signal=XFSZ prlimit --fsize=20 " + std::string(ZELMO_HELPC) + " " +
-                                dir_.Host() + "/help.txt " + out + " 2>/dev/null");
+  const int status =
+      RunCommand("env --default-signal=XFSZ prlimit --fsize=20 " + std::string(ZELMO_HELPC) + " " +
+                 dir_.Host() + "/help.txt " + out + " 2>/dev/null");
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(std::ifstream(out).good());
   EXPECT_FALSE(std::ifstream(out + ".tmp").good());

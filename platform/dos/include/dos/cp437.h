@@ -61,13 +61,22 @@ constexpr int UnicodeToCp437(char32_t cp) {
 constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(pos);
-  if (lead < 0x80) { ++pos; return lead; }
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0 || pos + static_cast<std::size_t>(extra) >= text.size()) { ++pos; return 0xFFFD; }
+  if (extra < 0 || pos + static_cast<std::size_t>(extra) >= text.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
   char32_t cp = lead & (0x3F >> extra);
   for (int i = 1; i <= extra; ++i) {
     unsigned char c = byte(pos + static_cast<std::size_t>(i));
-    if ((c & 0xC0) != 0x80) { ++pos; return 0xFFFD; }
+    if ((c & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
     cp = (cp << 6) | (c & 0x3F);
   }
   pos += static_cast<std::size_t>(extra) + 1;

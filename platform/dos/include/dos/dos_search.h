@@ -30,7 +30,7 @@ struct SearchRec {
   std::uint8_t Attr = 0;
   std::uint32_t Time = 0;  // DOS-packed local time
   std::int32_t Size = 0;
-  std::string Name;        // 8.3 name, upper case, code page 437
+  std::string Name;  // 8.3 name, upper case, code page 437
   struct Cursor;
   std::shared_ptr<Cursor> cursor;  // the search in progress
 };
@@ -45,8 +45,8 @@ int FindNext(SearchRec& rec);
 // fileAttr) lists that is no directory, dirs what FindFirst (the pattern's directory + "*.*",
 // dirAttr) lists that is a directory, each in the order the search delivers them. 3 for a
 // missing directory, else 0.
-int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr, std::vector<SearchRec>* files,
-               std::vector<SearchRec>* dirs);
+int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr,
+               std::vector<SearchRec>* files, std::vector<SearchRec>* dirs);
 
 // True for a valid DOS 8.3 file name (one component, no wildcards).
 bool IsValidDosName(std::string_view name);

@@ -21,15 +21,29 @@ class ShortString {
   constexpr ShortString() = default;
   constexpr ShortString(std::string_view text) { Assign(text); }  // NOLINT: cuts like an assignment
   constexpr ShortString(const char* text) { Assign(std::string_view(text)); }  // NOLINT
-  ShortString(const std::string& text) { Assign(std::string_view(text)); }  // NOLINT
+  ShortString(const std::string& text) { Assign(std::string_view(text)); }     // NOLINT
   template <std::size_t Other>
-  constexpr ShortString(const ShortString<Other>& other) { Assign(other.view()); }  // NOLINT
+  constexpr ShortString(const ShortString<Other>& other) {
+    Assign(other.view());
+  }  // NOLINT
 
-  constexpr ShortString& operator=(std::string_view text) { Assign(text); return *this; }
-  constexpr ShortString& operator=(const char* text) { Assign(std::string_view(text)); return *this; }
-  ShortString& operator=(const std::string& text) { Assign(std::string_view(text)); return *this; }
+  constexpr ShortString& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  constexpr ShortString& operator=(const char* text) {
+    Assign(std::string_view(text));
+    return *this;
+  }
+  ShortString& operator=(const std::string& text) {
+    Assign(std::string_view(text));
+    return *this;
+  }
   template <std::size_t Other>
-  constexpr ShortString& operator=(const ShortString<Other>& other) { Assign(other.view()); return *this; }
+  constexpr ShortString& operator=(const ShortString<Other>& other) {
+    Assign(other.view());
+    return *this;
+  }
 
   constexpr void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), Capacity));
@@ -63,11 +77,14 @@ class ShortString {
     std::copy_n(bytes_.data(), Capacity, reinterpret_cast<char*>(record + 1));
   }
   void FromRecord(const std::uint8_t* record) {
-    Assign(std::string_view(reinterpret_cast<const char*>(record + 1), std::min<std::size_t>(record[0], Capacity)));
+    Assign(std::string_view(reinterpret_cast<const char*>(record + 1),
+                            std::min<std::size_t>(record[0], Capacity)));
   }
 
   template <std::size_t Other>
-  constexpr bool operator==(const ShortString<Other>& other) const { return view() == other.view(); }
+  constexpr bool operator==(const ShortString<Other>& other) const {
+    return view() == other.view();
+  }
   constexpr bool operator==(std::string_view other) const { return view() == other; }
 
  private:

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "tui/data/memory_stream.h"
+#include "tui/data/stream.h"
 #include "tui/help/help_file.h"
 #include "tui/help/help_source.h"
-#include "tui/data/stream.h"
-#include "tui/data/memory_stream.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   tui::TMemoryStream stream;
   tui::WriteHelpFile(stream, result.Entries);
   if (stream.Status != tui::stOk) {
-    std::cerr << argv[1] << ": help file could not be assembled (stream status " << stream.Status << ")\n";
+    std::cerr << argv[1] << ": help file could not be assembled (stream status " << stream.Status
+              << ")\n";
     return 1;
   }
   std::string temp = std::string(argv[2]) + ".tmp";

@@ -12,7 +12,6 @@
 
 #include "editor/script/project_description.h"
 #include "editor/script/script_reader.h"
-
 #include "fuzz_file.h"
 
 namespace {
@@ -48,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::string_view key : {"DIR   = ", "PROJ  = $(DIR)", "KEY   = ", "FILES = "}) {
     const std::size_t at = bytes.find(key);
-    const std::int32_t expected = at == std::string_view::npos ? -1 : static_cast<std::int32_t>(at + key.size());
+    const std::int32_t expected =
+        at == std::string_view::npos ? -1 : static_cast<std::int32_t>(at + key.size());
     if (zelmo::FindScriptKey(target.dos, key) != expected) __builtin_trap();
   }
   return 0;

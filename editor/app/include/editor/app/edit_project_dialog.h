@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "editor/script/script_writer.h"
-#include "tui/controls/cluster.h"
-#include "tui/controls/check_boxes.h"
 #include "tui/app/dialog.h"
+#include "tui/controls/check_boxes.h"
+#include "tui/controls/cluster.h"
 #include "tui/controls/scroll_bar.h"
 #include "tui/data/string_collection.h"
 

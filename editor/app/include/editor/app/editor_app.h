@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "tui/app/application.h"
 #include "tui/app/menu.h"
 #include "tui/app/program.h"
-#include "tui/app/application.h"
 
 namespace tui {
 class TStream;

@@ -4,8 +4,8 @@
 // copy, so it never refers to the list's records.
 #pragma once
 
-#include "tui/files/file_list.h"
 #include "tui/files/file_info_pane.h"
+#include "tui/files/file_list.h"
 
 namespace zelmo::editor {
 

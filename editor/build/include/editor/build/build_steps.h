@@ -34,7 +34,8 @@ std::uint32_t EntryOffset(const ProjectDescription& desc, int i);
 int CheckBuildable(const ProjectDescription& desc, std::string* message);
 // 0 when the description's directory is the folder that holds the script (the same folder
 // in any spelling); otherwise 3 and, in message, lines that name both folders and the mend.
-int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath, std::string* message);
+int CheckProjectFolder(const ProjectDescription& desc, std::string_view scriptPath,
+                       std::string* message);
 
 // Each creates its files exclusively (a left-over or a link of that name is removed, never
 // followed) and writes one 50-byte block. A failure ends the program at once with the I/O
@@ -56,7 +57,8 @@ using CommandRunner = std::function<int(std::string_view arguments)>;
 // the chain checks the effects it relies on: the old container must be gone after the DEL
 // and the joined one must have exactly the size the headers promise; otherwise it says so
 // through say and answers non-zero before anything is encrypted.
-int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run, const dos::OutputSink& say);
+int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run,
+                    const dos::OutputSink& say);
 
 // The chain of one build, ready to run: the refusal of a script that cannot be built, or
 // ConcatContainer through the command interpreter. Whatever the interpreter, the programs

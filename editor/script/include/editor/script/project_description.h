@@ -22,8 +22,8 @@ struct FileEntry {
 
 struct ProjectDescription {
   bool Encrypt = false;
-  dos::String255 Dir;   // with its closing backslash; holds at most 67 characters
-  dos::String255 Proj;  // the container's name behind "$(DIR)", as written
+  dos::String255 Dir;                // with its closing backslash; holds at most 67 characters
+  dos::String255 Proj;               // the container's name behind "$(DIR)", as written
   std::unique_ptr<FileEntry> Files;  // owned chain, in script order
 
   ProjectDescription() = default;

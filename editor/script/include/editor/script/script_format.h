@@ -18,7 +18,8 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kHeaderLine = "# Script-Datei erzeugt mit ZELMO EDITOR";
 // The comment of line 2. The readers search their keys anywhere in the file, so this text
 // must not hold any of them.
-inline constexpr std::string_view kCommentLine = "# Projektdatei des ZELMO EDITOR, bitte nicht von Hand ändern"_cp437;
+inline constexpr std::string_view kCommentLine =
+    "# Projektdatei des ZELMO EDITOR, bitte nicht von Hand ändern"_cp437;
 
 // "=" stands in the seventh column of every key line.
 inline constexpr std::string_view kDirKey = "DIR   = ";

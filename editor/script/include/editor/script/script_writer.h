@@ -18,7 +18,9 @@ enum class ScriptWriteStatus {
 struct ScriptWriteResult {
   ScriptWriteStatus status = ScriptWriteStatus::kWritten;
   int ioCode = 0;  // the I/O result code behind kWriteFailed and kRemoveFailed
-  bool ok() const { return status == ScriptWriteStatus::kWritten || status == ScriptWriteStatus::kRemoved; }
+  bool ok() const {
+    return status == ScriptWriteStatus::kWritten || status == ScriptWriteStatus::kRemoved;
+  }
 };
 
 // Writes the script path (cut to 79 characters) for the names in list order, KEY 1 only when

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include "tui/core/group.h"
+
 #include "tui/app/program.h"
+#include "tui/core/group.h"
 
 namespace tui {
 

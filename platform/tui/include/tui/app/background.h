@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+
 #include "tui/core/group.h"
 
 namespace tui {
@@ -11,7 +12,7 @@ class TBackground : public TView {
   TBackground(const TRect& bounds, char pattern);
   void Draw() override;
   const TPalette& GetPalette() const override;
-  char Pattern;                           // code page 437 character filling the area
+  char Pattern;  // code page 437 character filling the area
 };
 
 }  // namespace tui

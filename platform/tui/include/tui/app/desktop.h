@@ -14,7 +14,7 @@ class TDeskTop : public TGroup {
   static constexpr char kDefaultPattern = static_cast<char>(0xB0);  // light shade
 
   explicit TDeskTop(const TRect& bounds);
-  TBackground* Background = nullptr;      // owned by the desktop (inserted into it first)
+  TBackground* Background = nullptr;  // owned by the desktop (inserted into it first)
 
   void HandleEvent(TEvent& event) override;
   // Places the windows one over the other, each a row and column further in.

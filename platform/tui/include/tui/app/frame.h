@@ -16,7 +16,7 @@ class TFrame : public TView {
   const TPalette& GetPalette() const override;
 
   // Columns of the icons in the top row (for tests and mouse hit tests).
-  static constexpr int kCloseIconX = 2;   // "[■]" from column 2 to 4
+  static constexpr int kCloseIconX = 2;  // "[■]" from column 2 to 4
   int ZoomIconX() const { return Size.x - 5; }
 
  private:

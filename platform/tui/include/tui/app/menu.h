@@ -20,13 +20,13 @@ struct TMenu;
 
 struct TMenuItem {
   std::unique_ptr<TMenuItem> Next;
-  std::string Name;                       // empty for a separator line
-  std::uint16_t Command = 0;              // 0 for a sub-menu or a line
-  bool Disabled = false;                  // follows the command set
+  std::string Name;           // empty for a separator line
+  std::uint16_t Command = 0;  // 0 for a sub-menu or a line
+  bool Disabled = false;      // follows the command set
   std::uint16_t KeyCode = 0;
   std::uint16_t HelpCtx = 0;
-  std::string Param;                      // the key text shown at the right
-  std::unique_ptr<TMenu> SubMenu;         // for a sub-menu
+  std::string Param;               // the key text shown at the right
+  std::unique_ptr<TMenu> SubMenu;  // for a sub-menu
 
   bool IsLine() const { return Name.empty(); }
   bool IsSubMenu() const { return SubMenu != nullptr; }
@@ -36,16 +36,19 @@ struct TMenu {
   TMenu() = default;
   explicit TMenu(std::unique_ptr<TMenuItem> items);
   std::unique_ptr<TMenuItem> Items;
-  TMenuItem* Default = nullptr;           // the item highlighted first (the first one by default)
+  TMenuItem* Default = nullptr;  // the item highlighted first (the first one by default)
 };
 
-std::unique_ptr<TMenuItem> NewItem(std::string_view name, std::string_view param, std::uint16_t keyCode,
-                                   std::uint16_t command, std::uint16_t helpCtx,
+std::unique_ptr<TMenuItem> NewItem(std::string_view name, std::string_view param,
+                                   std::uint16_t keyCode, std::uint16_t command,
+                                   std::uint16_t helpCtx,
                                    std::unique_ptr<TMenuItem> next = nullptr);
 std::unique_ptr<TMenuItem> NewLine(std::unique_ptr<TMenuItem> next = nullptr);
-std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx, std::unique_ptr<TMenu> menu,
+std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx,
+                                      std::unique_ptr<TMenu> menu,
                                       std::unique_ptr<TMenuItem> next = nullptr);
-std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx, std::unique_ptr<TMenuItem> items,
+std::unique_ptr<TMenuItem> NewSubMenu(std::string_view name, std::uint16_t helpCtx,
+                                      std::unique_ptr<TMenuItem> items,
                                       std::unique_ptr<TMenuItem> next = nullptr);
 
 // Finds an item by its exact text among the items of a menu (not descending), or nullptr.

@@ -3,10 +3,11 @@
 
 #include <memory>
 #include <vector>
+
 #include "tui/app/menu.h"
-#include "tui/core/view.h"
-#include "tui/app/menu_view.h"
 #include "tui/app/menu_box.h"
+#include "tui/app/menu_view.h"
+#include "tui/core/view.h"
 
 namespace tui {
 
@@ -40,7 +41,7 @@ class TMenuBar : public TMenuView {
   bool Choose(TMenuView* view, TMenuItem* item, std::uint16_t& command);
 
   std::unique_ptr<TMenu> owned_;
-  std::vector<TMenuBox*> boxes_;          // inserted into the bar's owner while open
+  std::vector<TMenuBox*> boxes_;  // inserted into the bar's owner while open
   bool running_ = false;
   bool dragging_ = false;
   Start start_ = Start::kKeyboard;

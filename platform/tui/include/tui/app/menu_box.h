@@ -3,9 +3,10 @@
 
 #include <memory>
 #include <vector>
+
 #include "tui/app/menu.h"
-#include "tui/core/view.h"
 #include "tui/app/menu_view.h"
+#include "tui/core/view.h"
 
 namespace tui {
 

@@ -2,14 +2,14 @@
 //
 // F10 (cmMenu from the status line) activates the bar with the first title highlighted; Alt+hot
 // key or a click on a title opens that title's box at once. Left/Right move between titles
-// (keeping a box open when one was), Down/Enter open a box, Up/Down/Home/End move inside it skipping
-// lines only, a hot letter (of an enabled item) or Enter chooses, Esc closes one level. A disabled
-// item can be highlighted, shows its hint and is drawn in the selected-disabled colour; choosing
-// it does nothing and leaves the menu open. The mouse works by clicking or by
-// dragging with the button held; a click outside closes. While the bar runs, the highlighted
-// item's help context is the program's current one (GetHelpCtx), so the status line shows its
-// definition and hint. With no menu open, item keys (F9, Alt+X ...) are answered in the
-// post-process phase. The chosen command is put into the event queue.
+// (keeping a box open when one was), Down/Enter open a box, Up/Down/Home/End move inside it
+// skipping lines only, a hot letter (of an enabled item) or Enter chooses, Esc closes one level. A
+// disabled item can be highlighted, shows its hint and is drawn in the selected-disabled colour;
+// choosing it does nothing and leaves the menu open. The mouse works by clicking or by dragging
+// with the button held; a click outside closes. While the bar runs, the highlighted item's help
+// context is the program's current one (GetHelpCtx), so the status line shows its definition and
+// hint. With no menu open, item keys (F9, Alt+X ...) are answered in the post-process phase. The
+// chosen command is put into the event queue.
 #pragma once
 
 #include <memory>
@@ -26,9 +26,9 @@ class TMenuView : public TView {
  public:
   TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parent);
 
-  TMenu* Menu;                            // not owned (the bar owns its menu tree)
-  TMenuView* ParentMenu;                  // the bar or box that opened this box, or nullptr
-  TMenuItem* Current = nullptr;           // highlighted item
+  TMenu* Menu;                   // not owned (the bar owns its menu tree)
+  TMenuView* ParentMenu;         // the bar or box that opened this box, or nullptr
+  TMenuItem* Current = nullptr;  // highlighted item
 
   std::uint16_t GetHelpCtx() override;
   void HandleEvent(TEvent& event) override;

@@ -50,7 +50,7 @@ class TProgram : public TGroup {
   static TDeskTop* DeskTop;
   static TStatusLine* StatusLine;
   static TMenuBar* MenuBar;
-  static int AppPalette;                  // apColor, apBlackWhite or apMonochrome
+  static int AppPalette;  // apColor, apBlackWhite or apMonochrome
 
   // Makes desktop, status line and menu bar (once).
   void InitViews();

@@ -19,7 +19,7 @@ namespace tui {
 
 struct TStatusItem {
   std::unique_ptr<TStatusItem> Next;
-  std::string Text;                       // code page 437, may be empty
+  std::string Text;  // code page 437, may be empty
   std::uint16_t KeyCode = 0;
   std::uint16_t Command = 0;
 };
@@ -31,9 +31,11 @@ struct TStatusDef {
   std::unique_ptr<TStatusItem> Items;
 };
 
-std::unique_ptr<TStatusDef> NewStatusDef(std::uint16_t min, std::uint16_t max, std::unique_ptr<TStatusItem> items,
+std::unique_ptr<TStatusDef> NewStatusDef(std::uint16_t min, std::uint16_t max,
+                                         std::unique_ptr<TStatusItem> items,
                                          std::unique_ptr<TStatusDef> next = nullptr);
-std::unique_ptr<TStatusItem> NewStatusKey(std::string_view text, std::uint16_t keyCode, std::uint16_t command,
+std::unique_ptr<TStatusItem> NewStatusKey(std::string_view text, std::uint16_t keyCode,
+                                          std::uint16_t command,
                                           std::unique_ptr<TStatusItem> next = nullptr);
 // The standard keys, all without text: Alt+X cmQuit, F10 cmMenu, Alt+F3 cmClose, F5 cmZoom,
 // Ctrl+F5 cmResize, F6 cmNext, Shift+F6 cmPrev, followed by next.
@@ -44,7 +46,7 @@ class TStatusLine : public TView {
   TStatusLine(const TRect& bounds, std::unique_ptr<TStatusDef> defs);
   ~TStatusLine() override;
 
-  TStatusItem* Items = nullptr;           // the items of the definition in force (not owned)
+  TStatusItem* Items = nullptr;  // the items of the definition in force (not owned)
 
   void Draw() override;
   void HandleEvent(TEvent& event) override;
@@ -66,7 +68,7 @@ class TStatusLine : public TView {
   void DrawSelect(TStatusItem* selected);
 
   std::unique_ptr<TStatusDef> defs_;
-  std::uint16_t helpCtx_ = 0xFFFF;        // forces the first update
+  std::uint16_t helpCtx_ = 0xFFFF;  // forces the first update
 };
 
 }  // namespace tui

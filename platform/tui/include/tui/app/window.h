@@ -33,11 +33,11 @@ class TWindow : public TGroup {
 
   // Fields.
   std::uint8_t Flags = wfMove | wfGrow | wfClose | wfZoom;
-  TRect ZoomRect;                         // the bounds to go back to after zooming
-  int Number = wnNoNumber;                // shown in the frame, selected with Alt+number
+  TRect ZoomRect;           // the bounds to go back to after zooming
+  int Number = wnNoNumber;  // shown in the frame, selected with Alt+number
   int Palette = wpBlueWindow;
-  TFrame* Frame = nullptr;                // owned by the window (it is inserted into it)
-  std::string Title;                      // code page 437
+  TFrame* Frame = nullptr;  // owned by the window (it is inserted into it)
+  std::string Title;        // code page 437
 
   // The title as the frame shows it, cut to maxSize.
   virtual std::string GetTitle(int maxSize) const;

@@ -45,8 +45,8 @@ struct RawInput {
   std::uint8_t shiftState = 0;  // kbShift, kbCtrlShift, kbAltShift
   // kMouse
   MouseAction action = MouseAction::kPress;
-  std::uint8_t button = 0;      // the mb* that was pressed or released
-  TPoint where;                 // 0-based cell
+  std::uint8_t button = 0;  // the mb* that was pressed or released
+  TPoint where;             // 0-based cell
   // kResize
   TPoint size;
 };

@@ -23,7 +23,8 @@
 namespace tui {
 
 struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("scripted input used up while the program waits for input") {}
+  ScriptExhausted()
+      : std::runtime_error("scripted input used up while the program waits for input") {}
 };
 
 class HeadlessDisplay : public Display {
@@ -54,7 +55,10 @@ class HeadlessDisplay : public Display {
   int Flushes() const { return flushes_; }
   // Cells handed over since the display was made or the counter reset.
   long CellsPut() const { return cellsPut_; }
-  void ResetCounters() { cellsPut_ = 0; flushes_ = 0; }
+  void ResetCounters() {
+    cellsPut_ = 0;
+    flushes_ = 0;
+  }
   int Invalidations() const { return invalidations_; }
   // Changes the size (the input should report a resize as well: see HeadlessInput::Resize).
   void SetSize(int width, int height);

@@ -15,17 +15,17 @@ namespace tui {
 inline constexpr std::uint8_t bfNormal = 0x00;
 inline constexpr std::uint8_t bfDefault = 0x01;
 inline constexpr std::uint8_t bfLeftJust = 0x02;
-inline constexpr std::uint8_t bfBroadcast = 0x04;   // broadcast the command to the owner instead
-inline constexpr std::uint8_t bfGrabFocus = 0x08;   // a click focuses the button
+inline constexpr std::uint8_t bfBroadcast = 0x04;  // broadcast the command to the owner instead
+inline constexpr std::uint8_t bfGrabFocus = 0x08;  // a click focuses the button
 
 class TButton : public TView {
  public:
   TButton(const TRect& bounds, std::string_view title, std::uint16_t command, std::uint8_t flags);
 
-  std::string Title;                      // code page 437, hot key between tildes
+  std::string Title;  // code page 437, hot key between tildes
   std::uint16_t Command;
   std::uint8_t Flags;
-  bool AmDefault;                         // Enter presses it now
+  bool AmDefault;  // Enter presses it now
 
   void Draw() override;
   void HandleEvent(TEvent& event) override;

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tui/controls/list_viewer.h"
 #include "tui/app/window.h"
+#include "tui/controls/list_viewer.h"
 
 namespace tui {
 

@@ -5,15 +5,17 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "tui/controls/list_viewer.h"
+
 #include "tui/app/window.h"
 #include "tui/controls/history.h"
+#include "tui/controls/list_viewer.h"
 
 namespace tui {
 
 class THistoryViewer : public TListViewer {
  public:
-  THistoryViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, std::uint8_t historyId);
+  THistoryViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+                 std::uint8_t historyId);
 
   std::uint8_t HistoryId;
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include "tui/controls/list_viewer.h"
+
 #include "tui/app/window.h"
 #include "tui/controls/history.h"
 #include "tui/controls/history_viewer.h"
+#include "tui/controls/list_viewer.h"
 
 namespace tui {
 

@@ -12,8 +12,8 @@ class TLabel : public TStaticText {
  public:
   TLabel(const TRect& bounds, std::string_view text, TView* link);
 
-  TView* Link;                            // not owned: a sibling in the same group
-  bool Light = false;                     // the linked view has the focus
+  TView* Link;         // not owned: a sibling in the same group
+  bool Light = false;  // the linked view has the focus
 
   void Draw() override;
   void HandleEvent(TEvent& event) override;

@@ -3,10 +3,11 @@
 
 #include <memory>
 #include <string>
-#include "tui/data/collection.h"
+
+#include "tui/controls/list_viewer.h"
 #include "tui/controls/scroll_bar.h"
 #include "tui/core/view.h"
-#include "tui/controls/list_viewer.h"
+#include "tui/data/collection.h"
 
 namespace tui {
 

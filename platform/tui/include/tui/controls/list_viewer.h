@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "tui/data/collection.h"
 #include "tui/controls/scroll_bar.h"
 #include "tui/core/view.h"
+#include "tui/data/collection.h"
 
 namespace tui {
 

@@ -3,11 +3,12 @@
 
 #include <memory>
 #include <string>
-#include "tui/data/collection.h"
+
+#include "tui/controls/list_box.h"
+#include "tui/controls/list_viewer.h"
 #include "tui/controls/scroll_bar.h"
 #include "tui/core/view.h"
-#include "tui/controls/list_viewer.h"
-#include "tui/controls/list_box.h"
+#include "tui/data/collection.h"
 
 namespace tui {
 

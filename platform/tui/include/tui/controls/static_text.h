@@ -14,7 +14,7 @@ namespace tui {
 inline constexpr char kCenterChar = 3;
 
 struct TTextLine {
-  int indent = 0;                         // first column
+  int indent = 0;  // first column
   std::string text;
 };
 
@@ -34,7 +34,7 @@ class TStaticText : public TView {
   // Lays the text out in the given attribute: the rows of WrapStaticText, blanks elsewhere.
   void DrawText(std::uint8_t attr);
 
-  std::string Text;                       // code page 437
+  std::string Text;  // code page 437
 };
 
 }  // namespace tui

@@ -52,20 +52,39 @@ class TCommandSet {
   }
 
   bool Has(std::uint16_t command) const { return command > 255 || bits_.test(command); }
-  void EnableCmd(std::uint16_t command) { if (command <= 255) bits_.set(command); }
-  void DisableCmd(std::uint16_t command) { if (command <= 255) bits_.reset(command); }
+  void EnableCmd(std::uint16_t command) {
+    if (command <= 255) bits_.set(command);
+  }
+  void DisableCmd(std::uint16_t command) {
+    if (command <= 255) bits_.reset(command);
+  }
   void EnableCmd(const TCommandSet& s) { bits_ |= s.bits_; }
   void DisableCmd(const TCommandSet& s) { bits_ &= ~s.bits_; }
   bool IsEmpty() const { return bits_.none(); }
 
-  TCommandSet& operator+=(std::uint16_t c) { EnableCmd(c); return *this; }
-  TCommandSet& operator-=(std::uint16_t c) { DisableCmd(c); return *this; }
-  TCommandSet& operator+=(const TCommandSet& s) { EnableCmd(s); return *this; }
-  TCommandSet& operator-=(const TCommandSet& s) { DisableCmd(s); return *this; }
+  TCommandSet& operator+=(std::uint16_t c) {
+    EnableCmd(c);
+    return *this;
+  }
+  TCommandSet& operator-=(std::uint16_t c) {
+    DisableCmd(c);
+    return *this;
+  }
+  TCommandSet& operator+=(const TCommandSet& s) {
+    EnableCmd(s);
+    return *this;
+  }
+  TCommandSet& operator-=(const TCommandSet& s) {
+    DisableCmd(s);
+    return *this;
+  }
   friend TCommandSet operator+(TCommandSet l, const TCommandSet& r) { return l += r; }
   friend TCommandSet operator-(TCommandSet l, const TCommandSet& r) { return l -= r; }
   // The commands in both.
-  friend TCommandSet operator&(TCommandSet l, const TCommandSet& r) { l.bits_ &= r.bits_; return l; }
+  friend TCommandSet operator&(TCommandSet l, const TCommandSet& r) {
+    l.bits_ &= r.bits_;
+    return l;
+  }
   friend bool operator==(const TCommandSet& l, const TCommandSet& r) { return l.bits_ == r.bits_; }
 
  private:

@@ -21,7 +21,8 @@ inline constexpr std::uint16_t evCommand = 0x0100;
 inline constexpr std::uint16_t evBroadcast = 0x0200;
 
 // Masks.
-inline constexpr std::uint16_t evMouse = evMouseDown | evMouseUp | evMouseMove | evMouseAuto | evMouseWheel;
+inline constexpr std::uint16_t evMouse =
+    evMouseDown | evMouseUp | evMouseMove | evMouseAuto | evMouseWheel;
 inline constexpr std::uint16_t evKeyboard = evKeyDown;
 inline constexpr std::uint16_t evMessage = evCommand | evBroadcast;
 inline constexpr std::uint16_t evAnyEvent = 0xFFFF;
@@ -44,29 +45,29 @@ inline constexpr std::uint8_t mwUp = 0x01;
 inline constexpr std::uint8_t mwDown = 0x02;
 
 // Shift state of keyboard and mouse events, as far as the terminal tells it.
-inline constexpr std::uint8_t kbShift = 0x03;      // either shift key
+inline constexpr std::uint8_t kbShift = 0x03;  // either shift key
 inline constexpr std::uint8_t kbCtrlShift = 0x04;
 inline constexpr std::uint8_t kbAltShift = 0x08;
 
 struct MouseEventType {
-  TPoint where;                   // screen cell, 0-based (views turn it local with MakeLocal)
-  std::uint8_t buttons = 0;       // mb* held after the event (for evMouseUp: those still held)
-  bool doubleClick = false;       // second press on the same cell within the double-click time
-  std::uint8_t eventFlags = 0;    // me*
+  TPoint where;                 // screen cell, 0-based (views turn it local with MakeLocal)
+  std::uint8_t buttons = 0;     // mb* held after the event (for evMouseUp: those still held)
+  bool doubleClick = false;     // second press on the same cell within the double-click time
+  std::uint8_t eventFlags = 0;  // me*
   std::uint8_t controlKeyState = 0;
-  std::uint8_t wheel = 0;         // mw* for evMouseWheel
+  std::uint8_t wheel = 0;  // mw* for evMouseWheel
 };
 
 struct KeyDownEvent {
-  std::uint16_t keyCode = 0;      // (scanCode << 8) | charCode, the values of keys.h
-  std::uint8_t charCode = 0;      // code page 437 character, 0 for keys without one
+  std::uint16_t keyCode = 0;  // (scanCode << 8) | charCode, the values of keys.h
+  std::uint8_t charCode = 0;  // code page 437 character, 0 for keys without one
   std::uint8_t scanCode = 0;
   std::uint8_t controlKeyState = 0;
 };
 
 struct MessageEvent {
   std::uint16_t command = 0;
-  void* infoPtr = nullptr;        // whatever the sender attaches; not owned by the event
+  void* infoPtr = nullptr;  // whatever the sender attaches; not owned by the event
 };
 
 struct TEvent {

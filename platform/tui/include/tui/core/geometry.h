@@ -14,8 +14,16 @@ struct TPoint {
   constexpr TPoint() = default;
   constexpr TPoint(int px, int py) : x(px), y(py) {}
 
-  constexpr TPoint& operator+=(TPoint o) { x += o.x; y += o.y; return *this; }
-  constexpr TPoint& operator-=(TPoint o) { x -= o.x; y -= o.y; return *this; }
+  constexpr TPoint& operator+=(TPoint o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  constexpr TPoint& operator-=(TPoint o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   friend constexpr TPoint operator+(TPoint l, TPoint r) { return {l.x + r.x, l.y + r.y}; }
   friend constexpr TPoint operator-(TPoint l, TPoint r) { return {l.x - r.x, l.y - r.y}; }
   friend constexpr bool operator==(TPoint l, TPoint r) = default;
@@ -31,27 +39,39 @@ struct TRect {
 
   // Shifts the rectangle by (dx, dy).
   constexpr TRect& Move(int dx, int dy) {
-    a.x += dx; a.y += dy; b.x += dx; b.y += dy;
+    a.x += dx;
+    a.y += dy;
+    b.x += dx;
+    b.y += dy;
     return *this;
   }
   // Widens each side by dx and dy; negative values shrink it.
   constexpr TRect& Grow(int dx, int dy) {
-    a.x -= dx; a.y -= dy; b.x += dx; b.y += dy;
+    a.x -= dx;
+    a.y -= dy;
+    b.x += dx;
+    b.y += dy;
     return *this;
   }
   // The common part of both; an empty rectangle when they do not overlap.
   constexpr TRect& Intersect(const TRect& r) {
-    a.x = std::max(a.x, r.a.x); a.y = std::max(a.y, r.a.y);
-    b.x = std::min(b.x, r.b.x); b.y = std::min(b.y, r.b.y);
+    a.x = std::max(a.x, r.a.x);
+    a.y = std::max(a.y, r.a.y);
+    b.x = std::min(b.x, r.b.x);
+    b.y = std::min(b.y, r.b.y);
     return *this;
   }
   // The smallest rectangle that holds both.
   constexpr TRect& Union(const TRect& r) {
-    a.x = std::min(a.x, r.a.x); a.y = std::min(a.y, r.a.y);
-    b.x = std::max(b.x, r.b.x); b.y = std::max(b.y, r.b.y);
+    a.x = std::min(a.x, r.a.x);
+    a.y = std::min(a.y, r.a.y);
+    b.x = std::max(b.x, r.b.x);
+    b.y = std::max(b.y, r.b.y);
     return *this;
   }
-  constexpr bool Contains(TPoint p) const { return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y; }
+  constexpr bool Contains(TPoint p) const {
+    return p.x >= a.x && p.x < b.x && p.y >= a.y && p.y < b.y;
+  }
   constexpr bool IsEmpty() const { return a.x >= b.x || a.y >= b.y; }
   constexpr int Width() const { return b.x - a.x; }
   constexpr int Height() const { return b.y - a.y; }

@@ -44,7 +44,7 @@ class TGroup : public TView {
 
   void ForEach(const std::function<void(TView*)>& action);
   TView* FirstThat(const std::function<bool(TView*)>& test);
-  TView* First() const;                   // first in Tab order (bottom of the drawing order)
+  TView* First() const;  // first in Tab order (bottom of the drawing order)
   TView* Last() const;
   std::size_t SubViewCount() const { return subViews_.size(); }
   TView* At(std::size_t index) const { return subViews_[index].get(); }

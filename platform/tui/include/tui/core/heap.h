@@ -59,11 +59,15 @@ struct HeapAllocator {
   T* allocate(std::size_t n) { return static_cast<T*>(HeapAlloc(n * sizeof(T))); }
   void deallocate(T* p, std::size_t n) noexcept { HeapFree(p, n * sizeof(T)); }
   template <class U>
-  friend bool operator==(const HeapAllocator&, const HeapAllocator<U>&) { return true; }
+  friend bool operator==(const HeapAllocator&, const HeapAllocator<U>&) {
+    return true;
+  }
 };
 
 // A string whose bytes are counted by the account (code page 437, like every text).
 using CountedString = std::basic_string<char, std::char_traits<char>, HeapAllocator<char>>;
-inline CountedString MakeCountedString(std::string_view text) { return CountedString(text.data(), text.size()); }
+inline CountedString MakeCountedString(std::string_view text) {
+  return CountedString(text.data(), text.size());
+}
 
 }  // namespace tui

@@ -37,16 +37,16 @@ class TGroup;
 
 // State flags (TView::State; change them with SetState).
 inline constexpr std::uint16_t sfVisible = 0x0001;
-inline constexpr std::uint16_t sfSelected = 0x0002;   // the current view of its owner
-inline constexpr std::uint16_t sfFocused = 0x0004;    // selected, and every owner focused
-inline constexpr std::uint16_t sfActive = 0x0008;     // the active window and everything in it
-inline constexpr std::uint16_t sfModal = 0x0010;      // running its own event loop
-inline constexpr std::uint16_t sfDisabled = 0x0020;   // takes no focused or mouse events
-inline constexpr std::uint16_t sfShadow = 0x0040;     // casts a shadow to the right and below
+inline constexpr std::uint16_t sfSelected = 0x0002;  // the current view of its owner
+inline constexpr std::uint16_t sfFocused = 0x0004;   // selected, and every owner focused
+inline constexpr std::uint16_t sfActive = 0x0008;    // the active window and everything in it
+inline constexpr std::uint16_t sfModal = 0x0010;     // running its own event loop
+inline constexpr std::uint16_t sfDisabled = 0x0020;  // takes no focused or mouse events
+inline constexpr std::uint16_t sfShadow = 0x0040;    // casts a shadow to the right and below
 inline constexpr std::uint16_t sfCursorVis = 0x0080;
 inline constexpr std::uint16_t sfCursorIns = 0x0100;  // insert (block) cursor shape
 inline constexpr std::uint16_t sfDragging = 0x0200;
-inline constexpr std::uint16_t sfExposed = 0x0400;    // inserted into the program's tree
+inline constexpr std::uint16_t sfExposed = 0x0400;  // inserted into the program's tree
 
 // Option flags (TView::Options).
 inline constexpr std::uint16_t ofSelectable = 0x0001;
@@ -55,10 +55,11 @@ inline constexpr std::uint16_t ofTopSelect = 0x0004;   // selecting brings it to
 inline constexpr std::uint16_t ofPreProcess = 0x0008;
 inline constexpr std::uint16_t ofPostProcess = 0x0010;
 inline constexpr std::uint16_t ofFramed = 0x0020;
-inline constexpr std::uint16_t ofCenterX = 0x0040;     // centred in the owner on insertion
+inline constexpr std::uint16_t ofCenterX = 0x0040;  // centred in the owner on insertion
 inline constexpr std::uint16_t ofCenterY = 0x0080;
 inline constexpr std::uint16_t ofCentered = ofCenterX | ofCenterY;
-inline constexpr std::uint16_t ofValidate = 0x0100;    // asked Valid(cmReleasedFocus) before losing focus
+inline constexpr std::uint16_t ofValidate =
+    0x0100;  // asked Valid(cmReleasedFocus) before losing focus
 inline constexpr std::uint16_t ofTileable = 0x0200;
 
 // Grow modes (TView::GrowMode): which edges follow the owner's bottom-right corner when the
@@ -95,7 +96,7 @@ class TView {
   TGroup* Owner = nullptr;
   TPoint Origin;
   TPoint Size;
-  TPoint Cursor;                          // cursor position inside the view
+  TPoint Cursor;  // cursor position inside the view
   std::uint16_t State = sfVisible;
   std::uint16_t Options = 0;
   std::uint16_t EventMask = evMouseDown | evKeyDown | evCommand;
@@ -104,11 +105,11 @@ class TView {
   std::uint16_t HelpCtx = hcNoContext;
 
   // Geometry.
-  TRect GetBounds() const;                // in the owner's coordinates
+  TRect GetBounds() const;  // in the owner's coordinates
   void GetBounds(TRect& bounds) const { bounds = GetBounds(); }
-  TRect GetExtent() const;                // (0, 0, Size.x, Size.y)
+  TRect GetExtent() const;  // (0, 0, Size.x, Size.y)
   void GetExtent(TRect& extent) const { extent = GetExtent(); }
-  TRect GetClipRect() const;              // the part inside the owners, in own coordinates
+  TRect GetClipRect() const;  // the part inside the owners, in own coordinates
   // Moves and sizes the view within its size limits and redraws what changed.
   void Locate(TRect bounds);
   void MoveTo(int x, int y);
@@ -118,7 +119,7 @@ class TView {
   // Bounds after the owner's size changed by delta, by GrowMode.
   virtual void CalcBounds(TRect& bounds, TPoint delta);
   virtual void SizeLimits(TPoint& min, TPoint& max);
-  void SetBounds(const TRect& bounds);    // just the fields, no drawing
+  void SetBounds(const TRect& bounds);  // just the fields, no drawing
   TPoint MakeGlobal(TPoint local) const;
   TPoint MakeLocal(TPoint global) const;
   bool MouseInView(TPoint global) const;
@@ -131,10 +132,14 @@ class TView {
   // True when the view is visible and at least partly on the screen.
   bool Exposed() const;
   void WriteBuf(int x, int y, int w, int h, const TScreenCell* cells);
-  void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) { WriteBuf(x, y, w, h, buf.Data()); }
+  void WriteBuf(int x, int y, int w, int h, const TDrawBuffer& buf) {
+    WriteBuf(x, y, w, h, buf.Data());
+  }
   // Writes the same row of w cells on h rows.
   void WriteLine(int x, int y, int w, int h, const TScreenCell* cells);
-  void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) { WriteLine(x, y, w, h, buf.Data()); }
+  void WriteLine(int x, int y, int w, int h, const TDrawBuffer& buf) {
+    WriteLine(x, y, w, h, buf.Data());
+  }
   // Writes count characters c in the view's colour index color.
   void WriteChar(int x, int y, char c, std::uint8_t color, int count);
   void WriteStr(int x, int y, std::string_view text, std::uint8_t color);
@@ -166,8 +171,8 @@ class TView {
   bool Focus();
   // Puts the view on top of its siblings (and last in the Tab order).
   void MakeFirst();
-  void PutInFrontOf(TView* target);       // directly below target; nullptr: on top
-  TView* NextView() const;                // the next sibling in Tab order, or nullptr
+  void PutInFrontOf(TView* target);  // directly below target; nullptr: on top
+  TView* NextView() const;           // the next sibling in Tab order, or nullptr
   TView* PrevView() const;
   // The modal view that currently runs its event loop.
   TView* TopView() const;

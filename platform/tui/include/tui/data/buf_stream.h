@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
 #include "dos/dos_file.h"
-#include "tui/data/stream.h"
 #include "tui/data/dos_stream.h"
+#include "tui/data/stream.h"
 
 namespace tui {
 

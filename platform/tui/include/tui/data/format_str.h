@@ -19,12 +19,12 @@ namespace tui {
 
 class FormatArg {
  public:
-  FormatArg(long value) : number_(value) {}  // NOLINT: arguments convert implicitly
-  FormatArg(int value) : number_(value) {}  // NOLINT
+  FormatArg(long value) : number_(value) {}      // NOLINT: arguments convert implicitly
+  FormatArg(int value) : number_(value) {}       // NOLINT
   FormatArg(unsigned value) : number_(value) {}  // NOLINT
   FormatArg(char c) : number_(static_cast<unsigned char>(c)) {}  // NOLINT
-  FormatArg(std::string_view text) : text_(text) {}  // NOLINT
-  FormatArg(const char* text) : text_(text) {}  // NOLINT
+  FormatArg(std::string_view text) : text_(text) {}              // NOLINT
+  FormatArg(const char* text) : text_(text) {}                   // NOLINT
   FormatArg(const std::string& text) : text_(text) {}  // NOLINT: the text must outlive the call
 
   long Number() const { return number_; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
 #include "dos/dos_file.h"
 #include "tui/data/stream.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <vector>
+
 #include "tui/core/heap.h"
 #include "tui/data/collection.h"
 

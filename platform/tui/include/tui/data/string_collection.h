@@ -16,7 +16,7 @@ using PString = std::uint8_t*;
 // A heap copy of a text (cut to 255 bytes). Nothing (nullptr) for an empty text, as an empty
 // heap string is no string, and when the memory reserve would no longer be intact.
 PString NewStr(std::string_view text);
-void DisposeStr(PString s);  // nullptr is ignored
+void DisposeStr(PString s);                       // nullptr is ignored
 std::string_view StrView(const std::uint8_t* s);  // empty for nullptr
 
 // Compares code page 437 texts byte by byte, unsigned, over the shorter length; when one is

@@ -14,17 +14,18 @@ namespace tui {
 
 // The part of a DOS search record from its attribute byte on: 22 bytes.
 struct __attribute__((packed)) TSearchRec {
-  std::uint8_t Attr;        // DOS attributes; dos::kDirectory marks a directory
-  std::uint32_t Time;       // DOS-packed date (high word) and time (low word)
+  std::uint8_t Attr;   // DOS attributes; dos::kDirectory marks a directory
+  std::uint32_t Time;  // DOS-packed date (high word) and time (low word)
   std::int32_t Size;
-  std::uint8_t Name[13];    // length byte and up to 12 characters: the 8.3 name
+  std::uint8_t Name[13];  // length byte and up to 12 characters: the 8.3 name
 
   std::string_view NameView() const {
     return std::string_view(reinterpret_cast<const char*>(Name + 1), Name[0] <= 12 ? Name[0] : 12);
   }
   void SetName(std::string_view name) {
     Name[0] = static_cast<std::uint8_t>(name.size() <= 12 ? name.size() : 12);
-    for (std::size_t i = 0; i < 12; ++i) Name[1 + i] = i < Name[0] ? static_cast<std::uint8_t>(name[i]) : 0;
+    for (std::size_t i = 0; i < 12; ++i)
+      Name[1 + i] = i < Name[0] ? static_cast<std::uint8_t>(name[i]) : 0;
   }
 };
 static_assert(sizeof(TSearchRec) == 22, "the search record is 22 bytes");
@@ -49,8 +50,8 @@ class TFileCollection : public TSortedCollection {
 };
 
 enum class DirReadResult {
-  Complete,   // every entry is in the collection
-  TooMany,    // memory ran short or the collection is full: the entries so far are in it
+  Complete,  // every entry is in the collection
+  TooMany,   // memory ran short or the collection is full: the entries so far are in it
 };
 
 // Reads a directory for the file dialog: the files that match the wildcard (a full DOS path

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tui/files/file_input_line.h"
 #include "tui/app/dialog.h"
-#include "tui/files/dos_path.h"
-#include "tui/files/file_list.h"
 #include "tui/controls/input_line.h"
+#include "tui/files/dos_path.h"
+#include "tui/files/file_input_line.h"
+#include "tui/files/file_list.h"
 
 namespace tui {
 

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <string>
+
 #include "dos/short_string.h"
-#include "tui/files/file_collection.h"
 #include "tui/controls/list_viewer.h"
+#include "tui/files/file_collection.h"
 #include "tui/files/file_list.h"
 
 namespace tui {

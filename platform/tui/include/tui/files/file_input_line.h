@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <string_view>
+
 #include "tui/app/dialog.h"
+#include "tui/controls/input_line.h"
 #include "tui/files/dos_path.h"
 #include "tui/files/file_list.h"
-#include "tui/controls/input_line.h"
 
 namespace tui {
 

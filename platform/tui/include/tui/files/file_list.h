@@ -16,9 +16,9 @@
 #include <string>
 
 #include "dos/short_string.h"
-#include "tui/files/file_collection.h"
 #include "tui/controls/list_viewer.h"
 #include "tui/controls/sorted_list_box.h"
+#include "tui/files/file_collection.h"
 
 namespace tui {
 

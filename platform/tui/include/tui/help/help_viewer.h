@@ -3,17 +3,18 @@
 
 #include <cstdint>
 #include <memory>
-#include "tui/help/help_file.h"
-#include "tui/controls/scroll_bar.h"
+
 #include "tui/app/window.h"
+#include "tui/controls/scroll_bar.h"
+#include "tui/help/help_file.h"
 
 namespace tui {
 
 class THelpViewer : public TView {
  public:
   // The help file belongs to the help window; the scroll bars are siblings in it.
-  THelpViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, THelpFile* helpFile,
-              std::uint16_t context);
+  THelpViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+              THelpFile* helpFile, std::uint16_t context);
 
   TScrollBar* HScrollBar;
   TScrollBar* VScrollBar;

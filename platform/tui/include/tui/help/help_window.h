@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "tui/help/help_viewer.h"
-#include "tui/help/help_file.h"
-#include "tui/controls/scroll_bar.h"
 #include "tui/app/window.h"
+#include "tui/controls/scroll_bar.h"
+#include "tui/help/help_file.h"
+#include "tui/help/help_viewer.h"
 
 namespace tui {
 
