@@ -36,16 +36,6 @@ class E2eBuild : public EditorTest {
     ASSERT_TRUE(zelmo::WriteScript(DosDir() + "\\TEST.SCT", names, encrypt ? 1 : 0).ok());
   }
 
-  void StartWith(std::vector<std::pair<std::string, std::string>> env) {
-    e2e::LaunchOptions options;
-    options.program = ZELMOEDIT;
-    options.workingDir = dir_.Host();
-    options.extraEnv = std::move(env);
-    term_ = std::make_unique<e2e::Terminal>(options);
-    ASSERT_TRUE(term_->Started());
-    ASSERT_TRUE(term_->WaitForText("F9 Projekt erstellen"));
-  }
-
   bool TempFilesPresent() {
     for (const char* name : {"MAINHEAD.001", "MAINFOLL.001", "SUBHEAD.001"})
       if (!fs::exists(Dir() / name)) return false;

@@ -27,6 +27,17 @@ e2e::Terminal& EditorTest::Start(const std::filesystem::path& dir) {
   return *term_;
 }
 
+e2e::Terminal& EditorTest::StartWith(std::vector<std::pair<std::string, std::string>> env) {
+  e2e::LaunchOptions options;
+  options.program = ZELMOEDIT;
+  options.workingDir = dir_.Host();
+  options.extraEnv = std::move(env);
+  term_ = std::make_unique<e2e::Terminal>(options);
+  EXPECT_TRUE(term_->Started());
+  EXPECT_TRUE(term_->WaitForText("F9 Projekt erstellen"));
+  return *term_;
+}
+
 std::string EditorTest::DosDir() const {
   return dos::HostToDosPath(std::filesystem::canonical(dir_.Path()).string());
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "scratch_folder.h"
 #include "terminal.h"
@@ -24,6 +26,8 @@ class EditorTest : public ::testing::Test {
   // Starts the editor in dir (the test's own directory by default) and waits for its first
   // screen.
   e2e::Terminal& Start(const std::filesystem::path& dir = {});
+  // The same in the test's own directory, with variables added to the environment.
+  e2e::Terminal& StartWith(std::vector<std::pair<std::string, std::string>> env);
   e2e::Terminal& T() { return *term_; }
 
   const std::filesystem::path& Dir() const { return dir_.Path(); }

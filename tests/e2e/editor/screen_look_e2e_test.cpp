@@ -21,16 +21,6 @@ int LabelColumn(int x, int w, int length) { return x + 1 + std::max(1, (w - 2 - 
 
 class E2eScreenLook : public EditorTest {
  protected:
-  void StartWith(std::vector<std::pair<std::string, std::string>> env) {
-    e2e::LaunchOptions options;
-    options.program = ZELMOEDIT;
-    options.workingDir = dir_.Host();
-    options.extraEnv = std::move(env);
-    term_ = std::make_unique<e2e::Terminal>(options);
-    ASSERT_TRUE(term_->Started());
-    ASSERT_TRUE(term_->WaitForText("F9 Projekt erstellen"));
-  }
-
   // The first column of a row where the text (UTF-8) starts, or -1.
   int ColumnInRow(int row, std::string_view text) {
     const int cells = static_cast<int>(e2e::Utf8Cells(text));
