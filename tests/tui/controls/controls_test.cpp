@@ -11,6 +11,18 @@
 namespace tui::testing {
 namespace {
 
+// Ends the modal dialog it sits in when command 150 comes by after the focused view had it: the
+// button tests' way to see that a press reached the dialog.
+struct EndOnCommand150 : TView {
+  EndOnCommand150() : TView(TRect(0, 0, 0, 0)) { Options |= ofPostProcess; }
+  void HandleEvent(TEvent& e) override {
+    if (e.what == evCommand && e.message.command == 150) {
+      EndModal(150);
+      ClearEvent(e);
+    }
+  }
+};
+
 using namespace dos::literals;
 
 TEST(TuiStaticText, WrapsCentresAndBreaks) {
@@ -153,16 +165,7 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
     ++seen;
   });
   term.input.Release(goAt.x + 3, goAt.y);
-  struct Stop : TView {
-    Stop() : TView(TRect(0, 0, 0, 0)) { Options |= ofPostProcess; }
-    void HandleEvent(TEvent& e) override {
-      if (e.what == evCommand && e.message.command == 150) {
-        EndModal(150);
-        ClearEvent(e);
-      }
-    }
-  };
-  d->Insert(std::make_unique<Stop>());
+  d->Insert(std::make_unique<EndOnCommand150>());
   EXPECT_EQ(app.ExecuteDialog(std::move(d), nullptr), cmGo);
   EXPECT_EQ(seen, 2);
 }
@@ -184,16 +187,7 @@ TEST_F(TuiWidgets, AButtonTakesClicksOnItsFaceOnly) {
     auto d = std::make_unique<TDialog>(TRect(0, 0, 40, 10), "B");
     d->Options |= ofCentered;
     d->Insert(std::make_unique<TButton>(TRect(2, 6, 12, 8), "~G~o", cmGo, bfNormal));
-    struct Stop : TView {
-      Stop() : TView(TRect(0, 0, 0, 0)) { Options |= ofPostProcess; }
-      void HandleEvent(TEvent& e) override {
-        if (e.what == evCommand && e.message.command == 150) {
-          EndModal(150);
-          ClearEvent(e);
-        }
-      }
-    };
-    d->Insert(std::make_unique<Stop>());
+    d->Insert(std::make_unique<EndOnCommand150>());
     const TPoint at(20 + 2 + c.dx, 7 + 6 + c.dy);
     term.input.Wait(1000);  // a click on the cell of the last case must not count as a double click
     term.input.Click(at.x, at.y);
