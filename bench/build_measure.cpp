@@ -5,6 +5,7 @@
 
 #include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
+#include "dos/lookup_scope.h"
 #include "editor/build/build_steps.h"
 #include "editor/script/project_description.h"
 #include "editor/script/script_reader.h"
@@ -31,17 +32,23 @@ std::string BuildWithEditorSteps(const std::vector<std::string>& names, bool enc
     return "not buildable: " + why;
   }
   const int n = zelmo::editor::FileCount(desc);
-  zelmo::editor::WriteMainHead(desc);
-  zelmo::editor::WriteMainFoll(desc);
-  zelmo::editor::WriteSubHeads(desc);
+  {
+    const dos::LookupScope scope;  // as the editor's build writes them
+    zelmo::editor::WriteMainHead(desc);
+    zelmo::editor::WriteMainFoll(desc);
+    zelmo::editor::WriteSubHeads(desc);
+  }
   const auto discard = [](std::string_view) {};
   const int rc = zelmo::editor::ConcatContainer(
       desc,
       [&](std::string_view arguments) { return dos::RunBuiltinInterpreter(arguments, discard); },
       discard);
-  zelmo::editor::DeleteMainHead();
-  zelmo::editor::DeleteMainFoll(n);
-  zelmo::editor::DeleteSubHeads(n);
+  {
+    const dos::LookupScope scope;
+    zelmo::editor::DeleteMainHead();
+    zelmo::editor::DeleteMainFoll(n);
+    zelmo::editor::DeleteSubHeads(n);
+  }
   zelmo::FreeFileList(desc);
   return rc == 0 ? std::string() : "the command chain failed with " + std::to_string(rc);
 }

@@ -12,6 +12,7 @@
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
+#include "dos/lookup_scope.h"
 #include "editor/script/script_reader.h"
 #include "library/container_format.h"
 #include "library/error_report.h"
@@ -342,6 +343,8 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
   }
 
   if (refused == 0) {
+    // Nothing but the build writes these names meanwhile: one look at the folder serves them.
+    const dos::LookupScope scope;
     WriteMainHead(desc);
     WriteMainFoll(desc);
     WriteSubHeads(desc);
@@ -357,6 +360,7 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
         say);
   });
   if (refused == 0) {
+    const dos::LookupScope scope;
     DeleteMainHead();
     DeleteMainFoll(n);
     DeleteSubHeads(n);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dos/dos_file.h"
+#include "dos/lookup_scope.h"
 #include "dos/short_string.h"
 #include "editor/script/script_format.h"
 #include "editor/script/script_reader.h"
@@ -109,6 +110,8 @@ bool ParseScript(std::string_view path, ProjectDescription& desc) {
   FileEntry* last = desc.Files.get();
   while (last != nullptr && last->Next != nullptr) last = last->Next.get();
   const DirString dir = DirPart(desc.Dir.view());
+  // Thousands of names in one folder: that folder, and those on its way, are looked at once.
+  const dos::LookupScope scope;
   script::ReadEntries(in, ' ', script::EntryStart::kSkipToName, [&](std::string_view name) {
     dos::String255 file(dir.view());
     file += NamePart(name).view();

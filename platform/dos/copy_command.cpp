@@ -137,6 +137,16 @@ struct Source {
   struct stat st {};
 };
 
+// What the entry a name resolved to is, links followed; the look the resolution took serves
+// unless the entry is a link.
+bool StatEntry(const Resolved& resolved, struct stat* st) {
+  if (resolved.entryKnown && !S_ISLNK(resolved.entry.st_mode)) {
+    *st = resolved.entry;
+    return true;
+  }
+  return ::stat(resolved.host.c_str(), st) == 0;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -325,11 +335,11 @@ bool ResolveSources(const CopyRequest& request, Resolver& resolver, const Output
         Say(sink, FailureText(rc, name));
         continue;
       }
-      s.host = std::move(found.host);
-      if (::stat(s.host.c_str(), &s.st) != 0) {
+      if (!StatEntry(found, &s.st)) {
         Say(sink, FailureText(IoCodeFromErrno(errno), name));
         continue;
       }
+      s.host = std::move(found.host);
       if (S_ISDIR(s.st.st_mode)) {
         Say(sink, FailureText(kAccessDenied, name));
         continue;
@@ -340,8 +350,8 @@ bool ResolveSources(const CopyRequest& request, Resolver& resolver, const Output
   return !plan->sources.empty();
 }
 
-bool StatTarget(const std::string& host, bool exists, struct stat* st) {
-  return exists && ::stat(host.c_str(), st) == 0;
+bool StatTarget(const Resolved& resolved, struct stat* st) {
+  return resolved.exists && StatEntry(resolved, st);
 }
 
 bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputSink& sink,
@@ -368,7 +378,7 @@ bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputS
       Say(sink, FailureText(rc, target));
       return false;
     }
-    plan->targetExists = StatTarget(plan->resolved.host, plan->resolved.exists, &plan->targetStat);
+    plan->targetExists = StatTarget(plan->resolved, &plan->targetStat);
   }
   if (plan->targetExists && S_ISDIR(plan->targetStat.st_mode)) {
     target = NameInDirectory(target, plan->sources[0].shown);
@@ -376,7 +386,7 @@ bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputS
       Say(sink, FailureText(rc, target));
       return false;
     }
-    plan->targetExists = StatTarget(plan->resolved.host, plan->resolved.exists, &plan->targetStat);
+    plan->targetExists = StatTarget(plan->resolved, &plan->targetStat);
   }
   plan->target = std::move(target);
   return true;

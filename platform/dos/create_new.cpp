@@ -22,8 +22,9 @@ int File::CreateNew(bool replace, bool* existed) {
   if (int rc = detail::Resolve(Name(), true, &resolved)) return rc;
   if (resolved.exists) {
     if (existed != nullptr) *existed = true;
-    struct stat st {};
-    if (::lstat(resolved.host.c_str(), &st) != 0) return IoCodeFromErrno(errno);
+    struct stat st = resolved.entry;
+    if (!resolved.entryKnown && ::lstat(resolved.host.c_str(), &st) != 0)
+      return IoCodeFromErrno(errno);
     if (!replace || S_ISDIR(st.st_mode)) return kAccessDenied;
     // The read-only attribute protects a file, not a link: a link is only a name here.
     if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)

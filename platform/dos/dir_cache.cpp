@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dos/lookup_scope.h"
 #include "host_path.h"
 
 namespace dos::detail {
@@ -47,6 +48,15 @@ struct DirCloser {
 std::mutex lock;
 std::unordered_map<std::string, Folder> folders;
 unsigned long listings = 0;
+
+// What the innermost LookupScope of this thread knows: the folders it found unchanged, and
+// those it changed itself since.
+struct Scope {
+  int depth = 0;
+  std::unordered_set<std::string> checked;
+  std::unordered_set<std::string> changed;
+};
+thread_local Scope scope;
 
 // The folded DOS form of a host name; false for a name without one. ASCII names, most of
 // them, fold byte by byte without a conversion.
@@ -125,6 +135,20 @@ void Note(const std::string& hostPath, bool added) {
   std::lock_guard<std::mutex> guard(lock);
   auto it = folders.find(dir);
   if (it == folders.end()) return;
+  if (scope.depth > 0) {
+    // A folder the scope trusts anyway takes the change, and its end forgets the folder instead
+    // of taking new times; one the scope has not looked at is forgotten now.
+    if (scope.checked.count(dir) == 0) {
+      folders.erase(it);
+      return;
+    }
+    if (added)
+      Add(it->second, name);
+    else
+      Remove(it->second, name);
+    scope.changed.insert(dir);
+    return;
+  }
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
       Stamp::Of(st).ino != it->second.stamp.ino || Stamp::Of(st).dev != it->second.stamp.dev) {
@@ -140,12 +164,20 @@ void Note(const std::string& hostPath, bool added) {
 
 }  // namespace
 
+bool FolderTrusted(const std::string& hostDir, const std::string* checked) {
+  std::lock_guard<std::mutex> guard(lock);
+  if (folders.find(hostDir) == folders.end()) return false;
+  return (checked != nullptr && *checked == hostDir) ||
+         (scope.depth > 0 && scope.checked.count(hostDir) != 0);
+}
+
 FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
                             const std::string& exact, const std::string& upperForm,
                             std::string* hostName, std::string* checked) {
   std::unique_lock<std::mutex> guard(lock);
   auto it = folders.find(hostDir);
-  const bool trusted = checked != nullptr && *checked == hostDir && it != folders.end();
+  const bool trusted = it != folders.end() && ((checked != nullptr && *checked == hostDir) ||
+                                               (scope.depth > 0 && scope.checked.count(hostDir)));
   if (!trusted) {
     guard.unlock();
     struct stat st {};
@@ -175,6 +207,7 @@ FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
       it = folders.insert_or_assign(hostDir, std::move(listed)).first;
     }
     if (checked != nullptr) *checked = hostDir;
+    if (scope.depth > 0) scope.checked.insert(hostDir);
   }
   const Folder& folder = it->second;
   if (folder.names.count(exact) != 0) {
@@ -195,9 +228,36 @@ FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
 void NoteEntryAdded(const std::string& hostPath) { Note(hostPath, true); }
 void NoteEntryRemoved(const std::string& hostPath) { Note(hostPath, false); }
 
+void EnterLookupScope() {
+  std::lock_guard<std::mutex> guard(lock);
+  ++scope.depth;
+}
+
+void LeaveLookupScope() {
+  std::lock_guard<std::mutex> guard(lock);
+  if (--scope.depth > 0) return;
+  for (const std::string& dir : scope.changed) folders.erase(dir);
+  scope.checked.clear();
+  scope.changed.clear();
+}
+
 unsigned long FolderListings() {
   std::lock_guard<std::mutex> guard(lock);
   return listings;
 }
 
 }  // namespace dos::detail
+
+namespace dos {
+
+LookupScope::LookupScope() {
+  detail::EnterLookupScope();
+  detail::PinCurrentDirectory();
+}
+
+LookupScope::~LookupScope() {
+  detail::UnpinCurrentDirectory();
+  detail::LeaveLookupScope();
+}
+
+}  // namespace dos

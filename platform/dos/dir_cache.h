@@ -31,9 +31,17 @@ FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
                             const std::string& exact, const std::string& upperForm,
                             std::string* hostName, std::string* checked = nullptr);
 
+// Whether a lookup in hostDir would be answered from what was learnt, without a look at the
+// folder (checked: as for LookupInFolder).
+bool FolderTrusted(const std::string& hostDir, const std::string* checked = nullptr);
+
 // The layer has just created or removed the entry hostPath (an absolute host path).
 void NoteEntryAdded(const std::string& hostPath);
 void NoteEntryRemoved(const std::string& hostPath);
+
+// The two ends of a LookupScope on this thread (see dos/lookup_scope.h).
+void EnterLookupScope();
+void LeaveLookupScope();
 
 // How many times folders have been listed so far; lets tests see that a lookup was
 // answered from what was learnt, or that a changed folder was listed again.

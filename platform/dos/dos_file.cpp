@@ -142,8 +142,9 @@ int File::Rewrite() {
   detail::Resolved resolved;
   if (int rc = detail::Resolve(state_->name, true, &resolved)) return rc;
   if (resolved.exists) {
-    struct stat st {};
-    if (::stat(resolved.host.c_str(), &st) == 0) {
+    struct stat st = resolved.entry;
+    const bool known = resolved.entryKnown && !S_ISLNK(st.st_mode);
+    if (known || ::stat(resolved.host.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode) || !HasWriteBit(st.st_mode)) return kAccessDenied;
     }
   }

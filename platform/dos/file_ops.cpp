@@ -36,8 +36,9 @@ void NoteMoved(const std::string& from, const std::string& to) {
 int EraseFile(std::string_view dosPath) {
   detail::Resolved resolved;
   if (int rc = detail::Resolve(dosPath, false, &resolved)) return rc;
-  struct stat st {};
-  if (::lstat(resolved.host.c_str(), &st) != 0) return IoCodeFromErrno(errno);
+  struct stat st = resolved.entry;
+  if (!resolved.entryKnown && ::lstat(resolved.host.c_str(), &st) != 0)
+    return IoCodeFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
   if (!S_ISLNK(st.st_mode) && !HasWriteBit(st.st_mode)) return kAccessDenied;
   if (::unlink(resolved.host.c_str()) != 0) return IoCodeFromErrno(errno);

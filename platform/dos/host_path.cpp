@@ -25,6 +25,32 @@ bool IsDirectory(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A last component looked at directly, for a folder whose listing is not trusted right now:
+// the exact spelling, when the host has it, is the answer whatever else the folder holds, and
+// so is the upper-case form when the exact one is missing. One or two looks at the entry
+// instead of a look at the folder (and maybe a new listing of it), and the caller learns
+// what the entry is on the way. False when neither is there (or cannot be looked at): the
+// listing decides.
+bool FindEntryDirectly(const std::string& hostDir, std::string_view cp437Component,
+                       Resolved* out) {
+  if (cp437Component.find('/') != std::string_view::npos ||
+      cp437Component.find('\0') != std::string_view::npos)
+    return false;
+  const std::string exact = Cp437ToUtf8(cp437Component);
+  std::string host = JoinHost(hostDir, exact);
+  if (::lstat(host.c_str(), &out->entry) != 0) {
+    if (errno != ENOENT) return false;
+    const std::string upper = Cp437ToUtf8(DosUpper(cp437Component));
+    if (upper == exact) return false;
+    host = JoinHost(hostDir, upper);
+    if (::lstat(host.c_str(), &out->entry) != 0) return false;
+  }
+  out->host = std::move(host);
+  out->exists = true;
+  out->entryKnown = true;
+  return true;
+}
+
 std::string ParentOf(const std::string& host) {
   std::size_t cut = host.find_last_of('/');
   if (cut == 0 || cut == std::string::npos) return "/";
@@ -130,6 +156,7 @@ FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Com
 int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* invalidDrive,
             ResolveContext* context) {
   if (invalidDrive) *invalidDrive = false;
+  out->entryKnown = false;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
     char drive = FoldDosChar(rest[0]);
@@ -168,6 +195,9 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
     if (component == "." || component == "..") {
       if (checkFolder && !IsDirectory(host)) return kPathNotFound;
       if (component == "..") host = ParentOf(host);  // the root is its own parent
+    } else if (last && !FolderTrusted(host, context ? &context->checkedFolder : nullptr) &&
+               FindEntryDirectly(host, component, out)) {
+      return kOk;
     } else {
       std::string name;
       // The lookup's own stat of the folder tells whether it is one.

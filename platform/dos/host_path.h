@@ -3,6 +3,8 @@
 // component, to a host path.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,10 @@ std::string JoinHost(const std::string& hostDir, const std::string& name);
 struct Resolved {
   std::string host;     // the host path
   bool exists = false;  // false only for the missing last component of a creation
+  // The lstat of the entry, when the resolution took one (the exact spelling found directly):
+  // callers that need it ask the host no second time.
+  bool entryKnown = false;
+  struct stat entry {};
 };
 
 // Resolves a DOS path. A path that ends in "\" (or is a bare drive) names the directory
