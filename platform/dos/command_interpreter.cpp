@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dir_cache.h"
 #include "dos/console_locale.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
@@ -167,6 +168,8 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   SetRunningGroup(0);
+  // The program may have changed any folder: what a LookupScope trusted is looked at anew.
+  detail::ForgetLookupTrust();
   return kOk;  // the program ran; how it ended is its own affair, as on DOS
 }
 

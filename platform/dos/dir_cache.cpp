@@ -164,6 +164,8 @@ void Note(const std::string& hostPath, bool added) {
 
 }  // namespace
 
+bool InLookupScope() { return scope.depth > 0; }
+
 bool FolderTrusted(const std::string& hostDir, const std::string* checked) {
   std::lock_guard<std::mutex> guard(lock);
   if (folders.find(hostDir) == folders.end()) return false;
@@ -233,12 +235,24 @@ void EnterLookupScope() {
   ++scope.depth;
 }
 
-void LeaveLookupScope() {
-  std::lock_guard<std::mutex> guard(lock);
-  if (--scope.depth > 0) return;
+namespace {
+
+void EndTrust() {
   for (const std::string& dir : scope.changed) folders.erase(dir);
   scope.checked.clear();
   scope.changed.clear();
+}
+
+}  // namespace
+
+void LeaveLookupScope() {
+  std::lock_guard<std::mutex> guard(lock);
+  if (--scope.depth == 0) EndTrust();
+}
+
+void ForgetLookupTrust() {
+  std::lock_guard<std::mutex> guard(lock);
+  EndTrust();
 }
 
 unsigned long FolderListings() {

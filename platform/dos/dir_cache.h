@@ -35,6 +35,13 @@ FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
 // folder (checked: as for LookupInFolder).
 bool FolderTrusted(const std::string& hostDir, const std::string* checked = nullptr);
 
+// A program this one started has ended: nothing the open LookupScope trusted is trusted any
+// more, and the folders it changed are forgotten.
+void ForgetLookupTrust();
+
+// Whether a LookupScope is open on this thread.
+bool InLookupScope();
+
 // The layer has just created or removed the entry hostPath (an absolute host path).
 void NoteEntryAdded(const std::string& hostPath);
 void NoteEntryRemoved(const std::string& hostPath);

@@ -25,7 +25,8 @@ bool IsDirectory(const std::string& host) {
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A last component looked at directly, for a folder whose listing is not trusted right now:
+// A last component looked at directly, for a folder whose listing is not trusted right now
+// (inside a LookupScope, one look at the folder serves all the names that follow):
 // the exact spelling, when the host has it, is the answer whatever else the folder holds, and
 // so is the upper-case form when the exact one is missing. One or two looks at the entry
 // instead of a look at the folder (and maybe a new listing of it), and the caller learns
@@ -195,7 +196,8 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
     if (component == "." || component == "..") {
       if (checkFolder && !IsDirectory(host)) return kPathNotFound;
       if (component == "..") host = ParentOf(host);  // the root is its own parent
-    } else if (last && !FolderTrusted(host, context ? &context->checkedFolder : nullptr) &&
+    } else if (last && !InLookupScope() &&
+               !FolderTrusted(host, context ? &context->checkedFolder : nullptr) &&
                FindEntryDirectly(host, component, out)) {
       return kOk;
     } else {
