@@ -2,6 +2,7 @@
 // creates, renames or removes an entry between two lookups is seen at the next one, and the
 // layer's own changes are known without listing the folder again.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "dir_cache.h"
+#include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
+#include "dos/lookup_scope.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -217,6 +220,82 @@ TEST(FolderMemoryOwnChanges, AChangeBesideTheLayerListsTheFolderAgain) {
   ASSERT_EQ(dos::ResolveHostPath("LATE.TXT", &host), 0);
   EXPECT_EQ(host, dir.Host("late.txt"));
   EXPECT_EQ(dos::detail::FolderListings(), before + 1);
+}
+
+// A name under its exact or upper-case spelling is found by a look at the entry itself: a
+// folder of many files need not be listed for it, and the answer is the one the listing gives.
+TEST(FolderMemoryDirectLook, ExactAndUpperCaseSpellingsNeedNoListing) {
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  dir.WriteFile("EXACT.TXT", "e");
+  dir.WriteFile("Mixed.txt", "m");
+  dir.WriteFile("MIXED.TXT", "M");
+  dir.WriteFile("lower.txt", "l");
+  const unsigned long before = dos::detail::FolderListings();
+  std::string host;
+  ASSERT_EQ(dos::ResolveHostPath("EXACT.TXT", &host), 0);
+  EXPECT_EQ(host, dir.Host("EXACT.TXT"));
+  ASSERT_EQ(dos::ResolveHostPath("Mixed.txt", &host), 0);
+  EXPECT_EQ(host, dir.Host("Mixed.txt"));
+  ASSERT_EQ(dos::ResolveHostPath("mixed.TXT", &host), 0);
+  EXPECT_EQ(host, dir.Host("MIXED.TXT"));
+  EXPECT_EQ(dos::detail::FolderListings(), before);
+  // Neither spelling is there: only the listing knows the entry.
+  ASSERT_EQ(dos::ResolveHostPath("LOWER.TXT", &host), 0);
+  EXPECT_EQ(host, dir.Host("lower.txt"));
+  EXPECT_EQ(dos::detail::FolderListings(), before + 1);
+  // A link that leads nowhere is an entry all the same, and the layer removes it, not its aim.
+  ASSERT_EQ(::symlink("nowhere", dir.Host("LINK.TXT").c_str()), 0);
+  EXPECT_EQ(dos::EraseFile("LINK.TXT"), 0);
+  EXPECT_FALSE(dir.Exists("LINK.TXT"));
+}
+
+// Inside a scope the folder is looked at once, and the layer's own changes are known; what
+// another program changed meanwhile is seen once the scope has ended.
+TEST(FolderMemoryScope, LooksOnceAndSeesOutsideChangesAfterwards) {
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  dir.WriteFile("keep.txt", "k");
+  std::string host;
+  {
+    const dos::LookupScope scope;
+    ASSERT_EQ(dos::ResolveHostPath("KEEP.TXT", &host), 0);
+    const unsigned long before = dos::detail::FolderListings();
+    for (int i = 1; i <= 50; ++i) {
+      dos::File f;
+      f.Assign("HEAD." + std::to_string(i));
+      ASSERT_EQ(f.CreateNew(true), 0) << i;
+      f.Close();
+    }
+    for (int i = 1; i <= 25; ++i) ASSERT_EQ(dos::EraseFile("head." + std::to_string(i)), 0);
+    EXPECT_EQ(dos::ResolveHostPath("HEAD.10", &host), dos::kFileNotFound);
+    ASSERT_EQ(dos::ResolveHostPath("head.40", &host), 0);
+    EXPECT_EQ(host, dir.Host("HEAD.40"));
+    EXPECT_EQ(dos::detail::FolderListings(), before);
+    InAnotherProcess([&] { return Touch(dir.Host("late.txt")) && Touch(dir.Host("head.10")); });
+  }
+  ASSERT_EQ(dos::ResolveHostPath("LATE.TXT", &host), 0);
+  EXPECT_EQ(host, dir.Host("late.txt"));
+  ASSERT_EQ(dos::ResolveHostPath("HEAD.10", &host), 0);
+  EXPECT_EQ(host, dir.Host("head.10"));
+  // A file created anew replaces the twin another program made during the scope.
+  dos::File again;
+  again.Assign("HEAD.10");
+  ASSERT_EQ(again.CreateNew(true), 0);
+  again.Close();
+  EXPECT_TRUE(dir.Exists("head.10"));
+  EXPECT_FALSE(dir.Exists("HEAD.10"));
+}
+
+// A program the scope's work starts may change any folder: the scope trusts nothing it knew.
+TEST(FolderMemoryScope, AProgramItStartsEndsTheTrust) {
+  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  dir.WriteFile("make.sh", "#!/bin/sh\n: > made.txt\n");
+  ASSERT_EQ(::chmod(dir.Host("make.sh").c_str(), 0755), 0);
+  const dos::LookupScope scope;
+  std::string host;
+  ASSERT_EQ(dos::ResolveHostPath("MADE.TXT", &host), dos::kFileNotFound);
+  ASSERT_EQ(dos::RunProgram(dir.Host("make.sh"), "", [](std::string_view) {}), 0);
+  ASSERT_EQ(dos::ResolveHostPath("MADE.TXT", &host), 0);
+  EXPECT_EQ(host, dir.Host("made.txt"));
 }
 
 }  // namespace
