@@ -209,6 +209,18 @@ Paired InTurn(
   return {Median(a), Median(b), Median(ratios)};
 }
 
+// As InTurn, for work that times itself (its own part of a longer run).
+Paired InTurnTimed(int runs, const std::function<double()>& ours,
+                   const std::function<double()>& tool) {
+  std::vector<double> a, b, ratios;
+  for (int i = 0; i < runs; ++i) {
+    a.push_back(ours());
+    b.push_back(tool());
+    ratios.push_back(a.back() / b.back());
+  }
+  return {Median(a), Median(b), Median(ratios)};
+}
+
 void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -241,6 +253,43 @@ void CreateAndRemoveHeaders(int n) {
   }
   for (const std::string& name : names)
     if (::unlink(name.c_str()) != 0) Fail("cannot remove " + name);
+}
+
+// The least any build of these files can do on this machine: the 2n + 1 header files written,
+// joined with the files into one by 3n + 1 appends in the order the build appends them (each
+// opened, copied by copy_file_range, closed), and removed again; plain system calls, no
+// names looked up, no command parsed.
+void LeastBuild(const std::vector<std::string>& files) {
+  const int n = static_cast<int>(files.size());
+  char bytes[50] = {};
+  std::vector<std::string> heads;
+  for (int i = 0; i <= 2 * n; ++i) heads.push_back("LEAST." + std::to_string(i));
+  for (const std::string& name : heads) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) ||
+        ::close(fd) != 0)
+      Fail("cannot write " + name);
+  }
+  std::vector<const std::string*> order;
+  for (int i = 0; i <= n; ++i) order.push_back(&heads[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < n; ++i) {
+    order.push_back(&heads[static_cast<std::size_t>(n + 1 + i)]);
+    order.push_back(&files[static_cast<std::size_t>(i)]);
+  }
+  const int out = ::open("LEAST.DAT", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) Fail("cannot write LEAST.DAT");
+  for (const std::string* name : order) {
+    const int in = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) Fail("cannot read " + *name);
+    ssize_t n = 0;
+    while ((n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0)) > 0) {}
+    if (n < 0) Fail("cannot copy " + *name);
+    ::close(in);
+  }
+  if (::close(out) != 0) Fail("cannot write LEAST.DAT");
+  for (const std::string& name : heads)
+    if (::unlink(name.c_str()) != 0) Fail("cannot remove " + name);
+  if (::unlink("LEAST.DAT") != 0) Fail("cannot remove LEAST.DAT");
 }
 
 // BUILD.DAT holds the headers and, behind each sub-file's header, that file's bytes: the
@@ -566,6 +615,7 @@ int main(int argc, char** argv) {
   sets.push_back({'L', 4, options.bigMiB << 20, 1.3});
   std::vector<std::pair<int, double>> perFile;  // file count, our seconds per file (4 KiB files)
   std::vector<std::pair<int, double>> floors;   // file count, the headers' floor against cat
+  std::vector<std::pair<int, double>> leasts;   // file count, the least build against cat
   for (const BuildSet& set : sets) {
     std::vector<std::string> buildNames;
     std::vector<std::string> catArgs = {"cat"};
@@ -605,6 +655,10 @@ int main(int argc, char** argv) {
           options.runs, [&] { CreateAndRemoveHeaders(set.count); },
           [&] { RunTool(catArgs, "CAT.OUT"); });
       floors.push_back({set.count, floor.ratio});
+      const Paired least = InTurn(
+          options.runs, [&] { LeastBuild(buildNames); },
+          [&] { RunTool(catArgs, "CAT.OUT"); });
+      leasts.push_back({set.count, least.ratio});
     }
     fs::remove("BUILD.DAT");
     fs::remove("CAT.OUT");
@@ -685,11 +739,16 @@ int main(int argc, char** argv) {
       Fail("the scratch folder's DOS path is too long for a script: " + scriptPath);
     int listed = 0;
     bool shown = true;
-    const Paired dialog = InTurn(
-        options.runs, [&] { shown = bench::OpenEditDialog(scriptPath, &listed) >= 0 && shown; },
+    // Ours is timed from the key to the drawn dialog, as the editor's user waits for it; the
+    // editor's start and end around it are not part of the row.
+    const Paired dialog = InTurnTimed(
+        options.runs,
         [&] {
-          RunTool({"ls", "-f", big.string()}, "/dev/null");
-        });
+          const double seconds = bench::OpenEditDialog(scriptPath, &listed);
+          shown = seconds >= 0 && shown;
+          return seconds;
+        },
+        [&] { return Seconds([&] { RunTool({"ls", "-f", big.string()}, "/dev/null"); }); });
     // The editor leaves for its own folder when it ends.
     fs::current_path(dir);
     if (dos::ChangeDirectory(dos::HostToDosPath(dir.string())) != 0)
@@ -739,6 +798,11 @@ int main(int argc, char** argv) {
     std::printf(
         "floor at %4d files: creating and removing %d files of 50 bytes alone takes %.2fx cat\n",
         count, 2 * count + 1, ratio);
+  for (const auto& [count, ratio] : leasts)
+    std::printf(
+        "least build at %4d files: those files written, %d appends of open, copy_file_range "
+        "and close, removed: %.2fx cat\n",
+        count, 3 * count + 1, ratio);
   if (perFile.size() >= 2) {
     double low = 1e30, high = 0;
     for (const auto& entry : perFile) {

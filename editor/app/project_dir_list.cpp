@@ -30,11 +30,13 @@ bool Add(tui::TFileCollection& list, const dos::SearchRec& found) {
 
 }  // namespace
 
-tui::DirReadResult ReadProjectDirectory(std::string_view wildcard, tui::TFileCollection& list) {
+tui::DirReadResult ReadProjectDirectory(std::string_view wildcard, tui::TFileCollection& list,
+                                        dos::ListDetail detail) {
   const tui::PathStr path(wildcard);
   // Both lists from one reading of the folder: a large folder is read and looked at once.
   std::vector<dos::SearchRec> files, dirs;
-  dos::ListFolder(path.view(), dos::kReadOnly | dos::kArchive, dos::kDirectory, &files, &dirs);
+  dos::ListFolder(path.view(), dos::kReadOnly | dos::kArchive, dos::kDirectory, &files, &dirs,
+                  detail);
   for (const dos::SearchRec& found : files)
     if (!Add(list, found)) return tui::DirReadResult::TooMany;
   for (const dos::SearchRec& found : dirs) {
@@ -54,7 +56,10 @@ void TProjectDirList::TooManyFiles() {
 void TProjectDirList::ReadDirectory(std::string_view wildcard) {
   const tui::PathStr path = tui::FExpand(tui::PathStr(wildcard).view());
   auto list = std::make_unique<tui::TFileCollection>(5, 5);
-  if (ReadProjectDirectory(path.view(), *list) == tui::DirReadResult::TooMany) TooManyFiles();
+  // The pane reads size and time of the entry it shows (TProjectInfoPane).
+  if (ReadProjectDirectory(path.view(), *list, dos::ListDetail::kWhereNeeded) ==
+      tui::DirReadResult::TooMany)
+    TooManyFiles();
   NewList(std::move(list));
   if (Range > 0 && Owner != nullptr)
     tui::Message(Owner, tui::evBroadcast, tui::cmFileFocused, Files()->RecAt(0));

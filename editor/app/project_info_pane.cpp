@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dos/dos_file.h"
+#include "dos/dos_search.h"
 #include "editor/app/project_state.h"
 #include "library/utility.h"
 #include "tui/core/draw_buffer.h"
@@ -9,6 +11,25 @@
 namespace zelmo::editor {
 
 TProjectInfoPane::TProjectInfoPane(const tui::TRect& bounds) : tui::TFileInfoPane(bounds) {}
+
+void TProjectInfoPane::HandleEvent(tui::TEvent& event) {
+  const bool focused = event.what == tui::evBroadcast &&
+                       event.message.command == tui::cmFileFocused &&
+                       event.message.infoPtr != nullptr;
+  tui::TFileInfoPane::HandleEvent(event);
+  if (!focused || FileBlock.Name[0] == 0 || FileBlock.Size != dos::kDetailsNotRead) return;
+  PathString path(DirPart(ScriptPath.view()).view());
+  path += FileBlock.NameView();
+  dos::SearchRec details;
+  if (dos::DescribeEntry(path.view(), &details) == dos::kOk) {
+    FileBlock.Attr = details.Attr;
+    FileBlock.Time = details.Time;
+    FileBlock.Size = details.Size;
+  } else {
+    FileBlock = tui::TSearchRec{};  // gone since the list was read: nothing to tell of it
+  }
+  DrawView();
+}
 
 void TProjectInfoPane::Draw() {
   const auto color = static_cast<std::uint8_t>(GetColor(1));

@@ -235,6 +235,29 @@ std::vector<ListedCandidate> ReadCandidates(int folderFd, bool isRoot) {
   return candidates;
 }
 
+// What the listing alone tells of an entry: its type, when the listing reports one that needs
+// no stat to be listed or left out (a plain file, a directory).
+bool TypeFromListing(const ListedCandidate& c, std::uint8_t* attr) {
+  if (c.type == DT_REG)
+    *attr = kArchive;
+  else if (c.type == DT_DIR)
+    *attr = kDirectory;
+  else
+    return false;
+  const std::string& name = c.names.hostName;
+  if (!name.empty() && name.front() == '.' && !IsDotEntry(name)) *attr |= kHidden;
+  return true;
+}
+
+void FillFromStat(std::string_view hostName, const struct stat& st, std::uint8_t* attr,
+                  std::uint32_t* time, std::int32_t* size) {
+  *attr = AttributesOf(hostName, st);
+  *time = PackedLocalTime(st.st_mtime);
+  *size = S_ISDIR(st.st_mode)      ? 0
+          : st.st_size > INT32_MAX ? INT32_MAX
+                                   : static_cast<std::int32_t>(st.st_size);
+}
+
 // The record of one chosen entry, or false when it vanished or the mask leaves it out.
 bool Describe(int folderFd, const std::string& folderHost, const ListedCandidate& c,
               std::uint8_t mask, SearchRec::Cursor::Entry* out) {
@@ -249,12 +272,12 @@ bool Describe(int folderFd, const std::string& folderHost, const ListedCandidate
     found = ::stat(host.c_str(), &st) == 0 || ::lstat(host.c_str(), &st) == 0;
   }
   if (!found) return false;  // vanished
-  const std::uint8_t entryAttr = AttributesOf(c.names.hostName, st);
+  std::uint8_t entryAttr = 0;
+  std::uint32_t time = 0;
+  std::int32_t size = 0;
+  FillFromStat(c.names.hostName, st, &entryAttr, &time, &size);
   if (!AttributesAllowed(entryAttr, mask)) return false;
-  const std::int32_t size = S_ISDIR(st.st_mode)      ? 0
-                            : st.st_size > INT32_MAX ? INT32_MAX
-                                                     : static_cast<std::int32_t>(st.st_size);
-  *out = {entryAttr, PackedLocalTime(st.st_mtime), size, c.names.dosName};
+  *out = {entryAttr, time, size, c.names.dosName};
   return true;
 }
 
@@ -300,7 +323,7 @@ int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
 }
 
 int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr,
-               std::vector<SearchRec>* files, std::vector<SearchRec>* dirs) {
+               std::vector<SearchRec>* files, std::vector<SearchRec>* dirs, ListDetail detail) {
   files->clear();
   dirs->clear();
   std::string dirPart, namePattern;
@@ -322,16 +345,33 @@ int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dir
     // Directories are listed by "*.*", which every name matches.
     if (!asFile && !dirsWanted) continue;
     // One stat serves both lists: the masks differ only in which entries they let through.
+    const auto mask =
+        static_cast<std::uint8_t>((asFile ? fileAttr : 0) | (dirsWanted ? dirAttr : 0));
     SearchRec::Cursor::Entry entry;
-    if (!Describe(folder.fd, host, c,
-                  static_cast<std::uint8_t>((asFile ? fileAttr : 0) | (dirsWanted ? dirAttr : 0)),
-                  &entry))
+    std::uint8_t typeAttr = 0;
+    if (detail == ListDetail::kWhereNeeded && TypeFromListing(c, &typeAttr)) {
+      if (!AttributesAllowed(typeAttr, mask)) continue;
+      entry = {typeAttr, 0, kDetailsNotRead, c.names.dosName};
+    } else if (!Describe(folder.fd, host, c, mask, &entry)) {
       continue;
+    }
     if (asFile && AttributesAllowed(entry.attr, fileAttr) && (entry.attr & kDirectory) == 0)
       files->push_back(Record(entry));
     if (dirsWanted && AttributesAllowed(entry.attr, dirAttr) && (entry.attr & kDirectory) != 0)
       dirs->push_back(Record(entry));
   }
+  return kOk;
+}
+
+int DescribeEntry(std::string_view dosPath, SearchRec* rec) {
+  detail::Resolved resolved;
+  if (int rc = detail::Resolve(dosPath, false, &resolved)) return rc;
+  struct stat st {};
+  if (::stat(resolved.host.c_str(), &st) != 0 && ::lstat(resolved.host.c_str(), &st) != 0)
+    return kFileNotFound;
+  const std::size_t cut = resolved.host.find_last_of('/');
+  const std::string_view hostName = std::string_view(resolved.host).substr(cut + 1);
+  FillFromStat(hostName, st, &rec->Attr, &rec->Time, &rec->Size);
   return kOk;
 }
 

@@ -102,4 +102,46 @@ TEST_F(ListFolderTest, AMissingFolderIsAMissingPath) {
   EXPECT_TRUE(dirs.empty());
 }
 
+// Read only where needed, the list holds the same entries in the same order; what it left out
+// of an entry, DescribeEntry tells as the full reading does.
+TEST_F(ListFolderTest, DetailsReadWhereNeededAreTheFullOnesOnRequest) {
+  struct Case {
+    std::string name;
+    std::uint8_t fileAttr;
+    std::uint8_t dirAttr;
+  };
+  const Case cases[] = {
+      {"*.*", dos::kReadOnly | dos::kArchive, dos::kDirectory},
+      {"*.*", dos::kHidden | dos::kSysFile, dos::kDirectory | dos::kHidden | dos::kSysFile},
+  };
+  for (const Case& c : cases) {
+    const std::string pattern = dir_.Dos() + "\\" + c.name;
+    std::vector<dos::SearchRec> files, dirs, lazyFiles, lazyDirs;
+    ASSERT_EQ(dos::ListFolder(pattern, c.fileAttr, c.dirAttr, &files, &dirs), 0);
+    ASSERT_EQ(dos::ListFolder(pattern, c.fileAttr, c.dirAttr, &lazyFiles, &lazyDirs,
+                              dos::ListDetail::kWhereNeeded),
+              0);
+    EXPECT_EQ(Names(lazyFiles), Names(files)) << pattern;
+    EXPECT_EQ(Names(lazyDirs), Names(dirs)) << pattern;
+    for (std::vector<dos::SearchRec>* lazy : {&lazyFiles, &lazyDirs}) {
+      for (dos::SearchRec& rec : *lazy) {
+        if (rec.Size != dos::kDetailsNotRead) continue;
+        EXPECT_EQ(rec.Time, 0u) << rec.Name;
+        ASSERT_EQ(dos::DescribeEntry(dir_.Dos() + "\\" + rec.Name, &rec), 0) << rec.Name;
+      }
+    }
+    EXPECT_EQ(Describe(lazyFiles), Describe(files)) << pattern;
+    EXPECT_EQ(Describe(lazyDirs), Describe(dirs)) << pattern;
+  }
+  // Links and other entries whose type the listing does not settle are read in full at once.
+  std::vector<dos::SearchRec> files, dirs;
+  ASSERT_EQ(dos::ListFolder(dir_.Dos() + "\\*.*", dos::kReadOnly | dos::kArchive, dos::kDirectory,
+                            &files, &dirs, dos::ListDetail::kWhereNeeded),
+            0);
+  for (const dos::SearchRec& rec : files)
+    if (rec.Name == "LINK.TXT") EXPECT_EQ(rec.Size, 2);
+  dos::SearchRec gone;
+  EXPECT_EQ(dos::DescribeEntry(dir_.Dos() + "\\GONE.TXT", &gone), dos::kFileNotFound);
+}
+
 }  // namespace

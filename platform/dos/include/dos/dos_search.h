@@ -41,12 +41,30 @@ struct SearchRec {
 int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec);
 int FindNext(SearchRec& rec);
 
+// How much ListFolder learns of each entry.
+enum class ListDetail {
+  // Attributes, time and size of every entry: one stat each.
+  kFull,
+  // Only what the folder's listing tells, where it tells the entry's type: a file gets
+  // kArchive, a directory kDirectory (and kHidden for a name that begins with "."), Time 0 and
+  // Size kDetailsNotRead. DescribeEntry gives the rest of the one entry that is looked at. An
+  // entry of another or unknown type, a link among them, is described in full, since only its
+  // stat tells whether it is listed.
+  kWhereNeeded,
+};
+constexpr std::int32_t kDetailsNotRead = -1;
+
 // A file list's reading in one pass over the folder: files receives what FindFirst (pattern,
 // fileAttr) lists that is no directory, dirs what FindFirst (the pattern's directory + "*.*",
 // dirAttr) lists that is a directory, each in the order the search delivers them. 3 for a
 // missing directory, else 0.
 int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dirAttr,
-               std::vector<SearchRec>* files, std::vector<SearchRec>* dirs);
+               std::vector<SearchRec>* files, std::vector<SearchRec>* dirs,
+               ListDetail detail = ListDetail::kFull);
+
+// Attributes, time and size of the entry a DOS path names, as a search lists them (Name is
+// left alone). 0, or 2 (3) when it (its directory) is not there.
+int DescribeEntry(std::string_view dosPath, SearchRec* rec);
 
 // True for a valid DOS 8.3 file name (one component, no wildcards).
 bool IsValidDosName(std::string_view name);

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "dos/dos_search.h"
 #include "tui/files/file_collection.h"
 #include "tui/files/file_list.h"
 
@@ -15,7 +16,11 @@ namespace zelmo::editor {
 // attributes (hidden and system files stay out), then every directory of the wildcard's
 // directory whose name does not begin with ".". Stops at the first entry that does not fit
 // (memory short, collection full); after such a stop among the files no directory is read.
-tui::DirReadResult ReadProjectDirectory(std::string_view wildcard, tui::TFileCollection& list);
+// detail: whether each entry's size and time are read now, or only by whoever shows them (the
+// dialog's list of a large folder must come up at once; its pane asks for the one entry it
+// shows, see dos::ListDetail).
+tui::DirReadResult ReadProjectDirectory(std::string_view wildcard, tui::TFileCollection& list,
+                                        dos::ListDetail detail = dos::ListDetail::kFull);
 
 class TProjectDirList : public tui::TFileList {
  public:
