@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,10 @@ TEST_F(ListFolderTest, DetailsReadWhereNeededAreTheFullOnesOnRequest) {
   ASSERT_EQ(dos::ListFolder(dir_.Dos() + "\\*.*", dos::kReadOnly | dos::kArchive, dos::kDirectory,
                             &files, &dirs, dos::ListDetail::kWhereNeeded),
             0);
-  for (const dos::SearchRec& rec : files)
-    if (rec.Name == "LINK.TXT") EXPECT_EQ(rec.Size, 2);
+  const auto link = std::find_if(files.begin(), files.end(),
+                                 [](const dos::SearchRec& rec) { return rec.Name == "LINK.TXT"; });
+  ASSERT_NE(link, files.end());
+  EXPECT_EQ(link->Size, 2);
   dos::SearchRec gone;
   EXPECT_EQ(dos::DescribeEntry(dir_.Dos() + "\\GONE.TXT", &gone), dos::kFileNotFound);
 }
