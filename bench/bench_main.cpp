@@ -615,7 +615,12 @@ int main(int argc, char** argv) {
   sets.push_back({'L', 4, options.bigMiB << 20, 1.3});
   std::vector<std::pair<int, double>> perFile;  // file count, our seconds per file (4 KiB files)
   std::vector<std::pair<int, double>> floors;   // file count, the headers' floor against cat
-  std::vector<std::pair<int, double>> leasts;   // file count, the least build against cat
+  struct Least {
+    std::string what;  // the build's row
+    double ratio;      // the least build against cat
+    double ours;       // the build against the least build (medians)
+  };
+  std::vector<Least> leasts;
   for (const BuildSet& set : sets) {
     std::vector<std::string> buildNames;
     std::vector<std::string> catArgs = {"cat"};
@@ -655,10 +660,12 @@ int main(int argc, char** argv) {
           options.runs, [&] { CreateAndRemoveHeaders(set.count); },
           [&] { RunTool(catArgs, "CAT.OUT"); });
       floors.push_back({set.count, floor.ratio});
+    }
+    if (!big) {
       const Paired least = InTurn(
           options.runs, [&] { LeastBuild(buildNames); },
           [&] { RunTool(catArgs, "CAT.OUT"); });
-      leasts.push_back({set.count, least.ratio});
+      leasts.push_back({what, least.ratio, build.ours / least.ours});
     }
     fs::remove("BUILD.DAT");
     fs::remove("CAT.OUT");
@@ -798,11 +805,9 @@ int main(int argc, char** argv) {
     std::printf(
         "floor at %4d files: creating and removing %d files of 50 bytes alone takes %.2fx cat\n",
         count, 2 * count + 1, ratio);
-  for (const auto& [count, ratio] : leasts)
-    std::printf(
-        "least build at %4d files: those files written, %d appends of open, copy_file_range "
-        "and close, removed: %.2fx cat\n",
-        count, 3 * count + 1, ratio);
+  for (const Least& least : leasts)
+    std::printf("least %s: %.2fx cat; the build takes %.2fx the least\n", least.what.c_str(),
+                least.ratio, least.ours);
   if (perFile.size() >= 2) {
     double low = 1e30, high = 0;
     for (const auto& entry : perFile) {
