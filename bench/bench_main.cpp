@@ -239,19 +239,25 @@ void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(args[0] + " failed");
 }
 
-// What no build of n files can go below: creating the 2n + 1 header files of 50 bytes and
-// removing them again, with plain system calls in the same folder.
-void CreateAndRemoveHeaders(int n) {
+// The 2n + 1 header files of 50 bytes a build of n files writes, under names of the floors'
+// own, with plain system calls; their names, in the order they were written.
+std::vector<std::string> WriteHeaderFiles(const std::string& prefix, int n) {
   char bytes[50] = {};
   std::vector<std::string> names;
-  for (int i = 0; i <= 2 * n; ++i) names.push_back("FLOOR." + std::to_string(i));
+  for (int i = 0; i <= 2 * n; ++i) names.push_back(prefix + std::to_string(i));
   for (const std::string& name : names) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) ||
         ::close(fd) != 0)
       Fail("cannot write " + name);
   }
-  for (const std::string& name : names)
+  return names;
+}
+
+// What no build of n files can go below: creating the 2n + 1 header files of 50 bytes and
+// removing them again, with plain system calls in the same folder.
+void CreateAndRemoveHeaders(int n) {
+  for (const std::string& name : WriteHeaderFiles("FLOOR.", n))
     if (::unlink(name.c_str()) != 0) Fail("cannot remove " + name);
 }
 
@@ -261,15 +267,7 @@ void CreateAndRemoveHeaders(int n) {
 // names looked up, no command parsed.
 void LeastBuild(const std::vector<std::string>& files) {
   const int n = static_cast<int>(files.size());
-  char bytes[50] = {};
-  std::vector<std::string> heads;
-  for (int i = 0; i <= 2 * n; ++i) heads.push_back("LEAST." + std::to_string(i));
-  for (const std::string& name : heads) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes) ||
-        ::close(fd) != 0)
-      Fail("cannot write " + name);
-  }
+  const std::vector<std::string> heads = WriteHeaderFiles("LEAST.", n);
   std::vector<const std::string*> order;
   for (int i = 0; i <= n; ++i) order.push_back(&heads[static_cast<std::size_t>(i)]);
   for (int i = 0; i < n; ++i) {

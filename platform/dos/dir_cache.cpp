@@ -91,6 +91,13 @@ void Remove(Folder& folder, const std::string& hostName) {
   if (it->second.empty()) folder.byDosName.erase(it);
 }
 
+void Apply(Folder& folder, const std::string& hostName, bool added) {
+  if (added)
+    Add(folder, hostName);
+  else
+    Remove(folder, hostName);
+}
+
 // Lists the folder anew. The stamp is the one taken before the listing: a change during it
 // moves the folder's times past the stamp, so the next lookup lists again.
 bool List(const std::string& hostDir, const Stamp& stamp, Folder* folder) {
@@ -142,10 +149,7 @@ void Note(const std::string& hostPath, bool added) {
       folders.erase(it);
       return;
     }
-    if (added)
-      Add(it->second, name);
-    else
-      Remove(it->second, name);
+    Apply(it->second, name, added);
     scope.changed.insert(dir);
     return;
   }
@@ -155,10 +159,7 @@ void Note(const std::string& hostPath, bool added) {
     folders.erase(it);
     return;
   }
-  if (added)
-    Add(it->second, name);
-  else
-    Remove(it->second, name);
+  Apply(it->second, name, added);
   it->second.stamp = Stamp::Of(st);
 }
 
