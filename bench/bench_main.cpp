@@ -264,24 +264,28 @@ void CreateAndRemoveHeaders(int n) {
 // The least any build of these files can do on this machine: the 2n + 1 header files written,
 // joined with the files into one by 3n + 1 appends in the order the build appends them (each
 // opened, copied by copy_file_range, closed), and removed again; plain system calls, no
-// names looked up, no command parsed.
-void LeastBuild(const std::vector<std::string>& files) {
+// names looked up, no command parsed. Each append knows its size (50 bytes, fileSize), so one
+// copy_file_range call does it, as the build's does.
+void LeastBuild(const std::vector<std::string>& files, std::uint32_t fileSize) {
   const int n = static_cast<int>(files.size());
   const std::vector<std::string> heads = WriteHeaderFiles("LEAST.", n);
-  std::vector<const std::string*> order;
-  for (int i = 0; i <= n; ++i) order.push_back(&heads[static_cast<std::size_t>(i)]);
+  std::vector<std::pair<const std::string*, std::size_t>> order;  // name, size
+  for (int i = 0; i <= n; ++i) order.push_back({&heads[static_cast<std::size_t>(i)], 50});
   for (int i = 0; i < n; ++i) {
-    order.push_back(&heads[static_cast<std::size_t>(n + 1 + i)]);
-    order.push_back(&files[static_cast<std::size_t>(i)]);
+    order.push_back({&heads[static_cast<std::size_t>(n + 1 + i)], 50});
+    order.push_back({&files[static_cast<std::size_t>(i)], fileSize});
   }
   const int out = ::open("LEAST.DAT", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (out < 0) Fail("cannot write LEAST.DAT");
-  for (const std::string* name : order) {
+  for (const auto& [name, size] : order) {
     const int in = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) Fail("cannot read " + *name);
-    ssize_t n = 0;
-    while ((n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0)) > 0) {}
-    if (n < 0) Fail("cannot copy " + *name);
+    std::size_t left = size;
+    while (left > 0) {
+      const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, left, 0);
+      if (copied <= 0) Fail("cannot copy " + *name);
+      left -= static_cast<std::size_t>(copied);
+    }
     ::close(in);
   }
   if (::close(out) != 0) Fail("cannot write LEAST.DAT");
@@ -479,6 +483,9 @@ struct Row {
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   zelmo::StartLibraryForDemo();
+  // The build rows measure the built-in interpreter, which a build uses when no COMSPEC names
+  // another one.
+  ::unsetenv("COMSPEC");
 
   zelmo::RegisterCleanup(RemoveScratch);
 
@@ -637,11 +644,12 @@ int main(int argc, char** argv) {
     const auto settle = [big] {
       if (big) sync();
     };
+    // F9 builds from the script as it stands: it is written once, before the runs.
+    if (std::string e = bench::WriteBuildScript(buildNames, false); !e.empty()) Fail(e);
     const Paired build = InTurn(
         options.runs,
         [&] {
-          if (std::string e = bench::BuildWithEditorSteps(buildNames, false); !e.empty())
-            buildError = e;
+          if (std::string e = bench::BuildAsF9(); !e.empty()) buildError = e;
         },
         [&] { RunTool(catArgs, "CAT.OUT"); }, settle, settle);
     if (!buildError.empty()) Fail("build: " + buildError);
@@ -661,7 +669,7 @@ int main(int argc, char** argv) {
     }
     if (!big) {
       const Paired least = InTurn(
-          options.runs, [&] { LeastBuild(buildNames); },
+          options.runs, [&] { LeastBuild(buildNames, set.size); },
           [&] { RunTool(catArgs, "CAT.OUT"); });
       leasts.push_back({what, least.ratio, build.ours / least.ours});
     }
