@@ -167,11 +167,21 @@ void Note(const std::string& hostPath, bool added) {
 
 bool InLookupScope() { return scope.depth > 0; }
 
-bool FolderTrusted(const std::string& hostDir, const std::string* checked) {
-  std::lock_guard<std::mutex> guard(lock);
+namespace {
+
+// Whether what is known of hostDir may answer without a look at the folder: the caller's
+// command or this thread's LookupScope found it unchanged. Under the lock.
+bool TrustedLocked(const std::string& hostDir, const std::string* checked) {
   if (folders.find(hostDir) == folders.end()) return false;
   return (checked != nullptr && *checked == hostDir) ||
          (scope.depth > 0 && scope.checked.count(hostDir) != 0);
+}
+
+}  // namespace
+
+bool FolderTrusted(const std::string& hostDir, const std::string* checked) {
+  std::lock_guard<std::mutex> guard(lock);
+  return TrustedLocked(hostDir, checked);
 }
 
 FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
@@ -179,9 +189,7 @@ FolderLookup LookupInFolder(const std::string& hostDir, std::string_view wanted,
                             std::string* hostName, std::string* checked) {
   std::unique_lock<std::mutex> guard(lock);
   auto it = folders.find(hostDir);
-  const bool trusted = it != folders.end() && ((checked != nullptr && *checked == hostDir) ||
-                                               (scope.depth > 0 && scope.checked.count(hostDir)));
-  if (!trusted) {
+  if (!TrustedLocked(hostDir, checked)) {
     guard.unlock();
     struct stat st {};
     const bool isFolder = ::stat(hostDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
