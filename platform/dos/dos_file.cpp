@@ -135,6 +135,25 @@ int File::Reset(OpenMode mode) {
   return kOk;
 }
 
+int MeasureFile(std::string_view dosPath, std::int64_t* size) {
+  if (dosPath.empty()) return kFileNotFound;
+  detail::Resolved resolved;
+  if (int rc = detail::Resolve(dosPath, false, &resolved)) return rc;
+  int fd = -1;
+  struct stat st {};
+  // The open's own look at the file tells its size: a second one would repeat it.
+  if (int rc = OpenHost(resolved.host, O_RDONLY, 0, &fd, &st)) return rc;
+  int rc = kOk;
+  if (st.st_mode == 0 && ::fstat(fd, &st) != 0)
+    rc = IoCodeFromErrno(errno);
+  else if (S_ISDIR(st.st_mode))
+    rc = kAccessDenied;
+  else
+    *size = st.st_size;
+  ::close(fd);
+  return rc;
+}
+
 int File::Rewrite() {
   if (!IsAssigned()) return kFileNotAssigned;
   if (IsOpen()) Close();

@@ -117,6 +117,10 @@ class File {
 };
 
 // Whole-file operations on DOS paths.
+// The size of an existing file that can be opened for reading, learnt in that one open: the
+// answer Reset(ReadOnly) and Size give together, with the same codes (5 for a directory, 2
+// for a missing file).
+int MeasureFile(std::string_view dosPath, std::int64_t* size);
 int EraseFile(std::string_view dosPath);
 int RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
 // Replaces to with from in one step (the host's rename), for writing a file safely beside
