@@ -2,7 +2,7 @@
 // and reads it record by record. All file access goes through the key file layer.
 //
 // As there, container::core returns the I/O result code (or 200) and never ends the program;
-// the operations of zelmo store it in ErrorNumber and report a nonzero one through
+// the operations of container store it in ErrorNumber and report a nonzero one through
 // ReportError with the container's name.
 #pragma once
 

@@ -3,7 +3,7 @@
 // header in every position and decrypt every byte they deliver.
 //
 // Two layers: container::core returns the I/O result code (or 150) and never ends the program;
-// the operations of zelmo store that code in ErrorNumber and report a nonzero one through
+// the operations of container store that code in ErrorNumber and report a nonzero one through
 // ReportError with the name of the file concerned, which ends the program.
 #pragma once
 
