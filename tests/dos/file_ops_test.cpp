@@ -6,12 +6,12 @@
 #include <string>
 
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
 TEST(DosEraseFile, ResultCodes) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("gone.txt", "x");
   dir.WriteFile("ro.txt", "x");
   dir.MakeReadOnly("ro.txt");
@@ -31,7 +31,7 @@ TEST(DosEraseFile, ResultCodes) {
 // The size learnt in the one open must be what opening for reading and asking the size
 // answer, code for code, for every kind of entry a script may name.
 TEST(DosMeasureFile, AnswersAsOpeningForReadingAndAskingTheSize) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("data.bin", std::string(4096, 'd'));
   dir.WriteFile("empty.bin", "");
   dir.WriteFile("ro.bin", "seven b");
@@ -64,7 +64,7 @@ TEST(DosMeasureFile, AnswersAsOpeningForReadingAndAskingTheSize) {
 }
 
 TEST(DosRenameFile, MovesWithoutReplacing) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("a.txt", "A");
   dir.WriteFile("b.txt", "B");
   dir.MakeDir("sub");
@@ -81,7 +81,7 @@ TEST(DosRenameFile, MovesWithoutReplacing) {
 }
 
 TEST(DosReplaceFile, OverwritesInOneStep) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("new.tmp", "fresh");
   dir.WriteFile("target.txt", "stale");
   dir.WriteFile("ro.txt", "keep");
@@ -102,7 +102,7 @@ TEST(DosReplaceFile, KeepsTheModeOfTheReplacedFile) {
   for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                          fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+    test_support::ScratchFolder dir{test_support::kEnter};
     dir.WriteFile("NEW.TMP", "fresh");
     fs::permissions(dir.Host("NEW.TMP"), fs::perms::all);
     dir.WriteFile("TARGET.TXT", "stale");
@@ -114,7 +114,7 @@ TEST(DosReplaceFile, KeepsTheModeOfTheReplacedFile) {
 }
 
 TEST(DosDirectories, MakeAndRemove) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   EXPECT_EQ(dos::MakeDirectory("neu"), 0);
   EXPECT_TRUE(dir.Exists("NEU"));
   EXPECT_EQ(dos::MakeDirectory("Neu"), 5);
