@@ -105,8 +105,9 @@ class File {
   int ReadSlow(void* buffer, std::size_t count, std::size_t* done);
   std::int64_t LogicalPosition() const;
   int DropReadBuffer();
-  // Makes fd, freshly opened for reading and writing, the file's handle.
-  void Adopt(int fd);
+  // Makes fd, freshly opened for reading and writing, the file's handle. createdHost: the
+  // host path of the entry fd created, for a file made new.
+  void Adopt(int fd, std::string createdHost = {});
   void Forget();
 
   // The unread bytes of the read buffer (owned by state_); both null while nothing is
