@@ -563,9 +563,7 @@ bool CopyFiles(const CopyRequest& request, Plan& plan, const OutputSink& sink) {
     off_t appended = 0;
     // Of a source not looked at, the length the layer knows: the copy's own count tells
     // whether it still holds, and when it does not, the copy goes on to the real end.
-    const off_t size = !s.looked                ? s.knownSize
-                       : S_ISREG(s.st.st_mode) ? s.st.st_size
-                                               : -1;
+    const off_t size = !s.looked ? s.knownSize : S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
     const int err = AppendFile(in.get(), out.get(), request.ascii, size, &writing, &appended);
     offset += appended;
     if (err == EISDIR && !s.looked && appended == 0) {

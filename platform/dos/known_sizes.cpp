@@ -22,9 +22,7 @@ void Note(const std::string& hostPath, std::int64_t size, bool created) {
 
 }  // namespace
 
-void NoteCreatedFile(const std::string& hostPath, std::int64_t size) {
-  Note(hostPath, size, true);
-}
+void NoteCreatedFile(const std::string& hostPath, std::int64_t size) { Note(hostPath, size, true); }
 
 void NoteMeasuredFile(const std::string& hostPath, std::int64_t size) {
   std::lock_guard<std::mutex> guard(lock);
