@@ -44,6 +44,8 @@ while [ $# -gt 0 ]; do
       esac
       shift 2 ;;
     --build-dir=*) build="${1#*=}"; shift ;;
+    -B?*) build="${1#-B}"; shift ;;
+    -j?*) jobs="${1#-j}"; shift ;;
     --jobs=*) jobs="${1#*=}"; shift ;;
     --limit=*) limit="${1#*=}"; shift ;;
     --churn=*) extra+=("${1#*=}"); shift ;;
