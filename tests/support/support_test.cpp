@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -94,6 +95,23 @@ TEST(TestSupportScratchFolder, LiesInTmpdirWhenItIsSet) {
   else
     ::unsetenv("TMPDIR");
   EXPECT_EQ(elsewhere.Entries(), std::vector<std::string>{}) << "removed with its parent";
+}
+
+// A process that ends through exit() inside a test (a death test's child does) unwinds
+// nothing: its own folders go all the same, while a forked child's exit leaves those of the
+// process it was forked from.
+TEST(TestSupportScratchFolder, GoesWhenItsOwnProcessExitsButNotWithAChild) {
+  ScratchFolder mine;
+  const ChildResult child = RunInChild([] {
+    static ScratchFolder* made = new ScratchFolder;  // never destroyed
+    std::printf("%s", made->Path().parent_path().c_str());
+    std::fflush(stdout);
+    std::exit(3);
+  });
+  ASSERT_EQ(child.exitStatus, 3);
+  ASSERT_FALSE(child.output.empty());
+  EXPECT_FALSE(std::filesystem::exists(child.output)) << child.output;
+  EXPECT_TRUE(std::filesystem::is_directory(mine.Path())) << "the child left it alone";
 }
 
 // Making the folder removable must not touch what a link in it leads to: a write-protected

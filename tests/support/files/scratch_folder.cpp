@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -52,6 +53,48 @@ void OpenUp(const std::filesystem::path& root) {
                                    std::filesystem::perm_options::add, ignored);
 }
 
+// Folders not yet removed, each with the process that made it. A process that ends through
+// exit() without unwinding (a death test's child runs the test from its start and ends inside
+// it) removes its own ones; a forked child leaves those of its parent alone.
+struct Made {
+  std::filesystem::path parent;
+  pid_t by;
+};
+std::mutex& MadeLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+std::vector<Made>& MadeFolders() {
+  static std::vector<Made>* made = new std::vector<Made>;
+  return *made;
+}
+
+void RemoveOwnFoldersAtExit() {
+  std::lock_guard<std::mutex> hold(MadeLock());
+  for (const Made& m : MadeFolders())
+    if (m.by == ::getpid()) {
+      std::error_code ignored;
+      OpenUp(m.parent);
+      std::filesystem::remove_all(m.parent, ignored);
+    }
+  MadeFolders().clear();
+}
+
+void Remember(const std::filesystem::path& parent) {
+  static const bool registered = std::atexit(RemoveOwnFoldersAtExit) == 0;
+  (void)registered;
+  std::lock_guard<std::mutex> hold(MadeLock());
+  MadeFolders().push_back({parent, ::getpid()});
+}
+
+void Forget(const std::filesystem::path& parent) {
+  std::lock_guard<std::mutex> hold(MadeLock());
+  auto& made = MadeFolders();
+  made.erase(
+      std::remove_if(made.begin(), made.end(), [&](const Made& m) { return m.parent == parent; }),
+      made.end());
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -66,6 +109,7 @@ ScratchFolder::ScratchFolder() {
   }
   host_ = path_.string();
   dos_ = dos::HostToDosPath(host_);
+  Remember(parent_);
   dosAsOnHost_ = "C:" + host_ + "/";
   std::replace(dosAsOnHost_.begin(), dosAsOnHost_.end(), '/', '\\');
 }
@@ -77,6 +121,7 @@ ScratchFolder::~ScratchFolder() {
   if (entered_) std::filesystem::current_path(previous_, ignored);
   OpenUp(parent_);
   std::filesystem::remove_all(parent_, ignored);
+  Forget(parent_);
 }
 
 void ScratchFolder::Enter() {
