@@ -108,7 +108,7 @@ std::string ToolHelp() {
       "  -f, --force                    extract: vorhandene Dateien ersetzen\n"
       "  --plain                        pack: unverschlüsselt schreiben\n"
       "  -v, --verbose                  pack, extract: eine Zeile je Datei\n"
-      "  -q, --quiet                    keine Fortschrittsanzeige, nur Fehler\n"
+      "  -q, --quiet                    keine Fortschrittsanzeige; verify, build: nur Fehler\n"
       "  -h, --help                     diese Hilfe (nach einem Befehl: seine)\n"
       "  -V, --version                  die Version\n"
       "\n"

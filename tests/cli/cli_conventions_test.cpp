@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
+#include "editor/script/script_writer.h"
 
 namespace zelmo::cli_test {
 namespace {
@@ -95,6 +96,18 @@ TEST_F(CliConventions, ForceVerboseAndQuiet) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
   }
+  // A quiet build makes the same container and says nothing of it.
+  for (const char* name : {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"})
+    PutGolden(std::string("sources/") + name, name);
+  const std::vector<std::string_view> list = {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"};
+  ASSERT_TRUE(WriteScript(folder.Dos("BAU.SCT"), list, 1).ok());
+  const ToolResult build = Zelmo({"build", "--quiet", "BAU.SCT"});
+  EXPECT_EQ(build.status, 0) << build.err;
+  EXPECT_EQ(build.out, "");
+  EXPECT_EQ(build.err, "");
+  EXPECT_EQ(ReadBytes(folder / "BAU.DAT").substr(100), Golden("key/GOLD.DAT").substr(100))
+      << "the same files as the golden container, under another container name";
+
   const ToolResult both = Zelmo({"extract", "-v", "-q", "GOLD.DAT"});
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.err, "zelmo: extract: -v und -q schließen sich aus.\nHilfe: zelmo --help\n");
