@@ -10,10 +10,10 @@
 #include <stdlib.h>
 
 #include "build_measure.h"
-#include "dialog_measure.h"
-#include "encrypt_measure.h"
 #include "container/error_report.h"
 #include "container/startup.h"
+#include "dialog_measure.h"
+#include "encrypt_measure.h"
 #include "options.h"
 #include "reader_measure.h"
 #include "startup_measure.h"
