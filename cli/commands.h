@@ -13,10 +13,12 @@ namespace zelmo::cli {
 // options, so that a file named "-x" can still be given.
 struct Arguments {
   std::vector<std::string> operands;
-  bool force = false;                 // extract --force
-  bool plain = false;                 // pack --plain
-  std::optional<std::string> folder;  // extract -C FOLDER
-  bool help = false;                  // --help after the command word
+  bool force = false;                     // extract --force
+  bool plain = false;                     // pack --plain
+  std::optional<std::string> folder;      // extract -C FOLDER
+  bool help = false;                      // --help after the command word
+  bool foreground = false;                // mount -f
+  std::vector<std::string> mountOptions;  // mount -o OPTIONEN, each as given
 };
 
 // Which options a command takes.
@@ -24,6 +26,7 @@ struct OptionSet {
   bool force = false;
   bool plain = false;
   bool folder = false;
+  bool mount = false;  // -f and -o
 };
 
 // Fills args; on an option the command does not know, or -C without its folder, says so as a
@@ -37,6 +40,8 @@ int ExtractCommand(const Arguments& args);
 int VerifyCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int BuildCommand(const Arguments& args);
+int MountCommand(const Arguments& args);
+int UmountCommand(const Arguments& args);
 
 // The help of one command (code page 437).
 std::string_view CommandHelp(std::string_view command);  // empty for a word that is none

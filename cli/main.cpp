@@ -68,6 +68,35 @@ const Command kCommands[] = {
      "Erstellt den Container des Projekts wie F9 im Editor, ohne Bildschirm: die Ausgabe des\n"
      "Befehlsinterpreters auf der Standardausgabe, zuletzt eine Zeile, ob die Erstellung\n"
      "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"_cp437},
+    {"mount",
+     MountCommand,
+     {.mount = true},
+     "Aufruf: zelmo mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
+     "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
+     "Lesen (über FUSE). Der Container wird zuerst ganz geprüft wie mit verify; einen\n"
+     "beschädigten lehnt mount ab. Danach hält der Ordner seine eigene offene Datei: ein\n"
+     "später ersetzter Container ändert nicht, was er zeigt.\n"
+     "Jede gepackte Datei erscheint als Datei ihrer Größe (Modus 0444, der Ordner 0555), mit\n"
+     "der Zeit des Containers, unter ihrem Namen wie list ihn zeigt. Ein Name wird erst genau,\n"
+     "dann ohne Rücksicht auf Groß- und Kleinschreibung von a-z gesucht. Ein Eintrag, dessen\n"
+     "Name kein Dateiname sein kann (leer, nur Leerzeichen, \".\", \"..\", mit \"/\" oder einem\n"
+     "Steuerzeichen, oder in der Form #ZAHL), oder dessen Name schon ein früherer Eintrag\n"
+     "zeigt, erscheint als # und seine Nummer mit mindestens vier Ziffern, etwa #0007.\n"
+     "Schreiben, Anlegen, Umbenennen, Löschen und Ändern der Attribute: Fehler EROFS.\n"
+     "Ohne -f läuft mount im Hintergrund weiter, bis zelmo umount ORDNER (oder\n"
+     "fusermount3 -u ORDNER) den Ordner aushängt; mit -f bleibt es im Vordergrund, und\n"
+     "Strg+C, SIGTERM oder SIGHUP hängen den Ordner aus.\n"
+     "  -f            im Vordergrund bleiben\n"
+     "  -o OPTIONEN   Einhängeoptionen für FUSE, durch Kommas getrennt (etwa allow_other);\n"
+     "                ro gilt immer\n"
+     "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler.\n"_cp437},
+    {"umount",
+     UmountCommand,
+     {},
+     "Aufruf: zelmo umount ORDNER\n"
+     "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
+     "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
+     "ist noch offen).\n"_cp437},
 };
 
 const std::string_view kToolHelp =
@@ -83,6 +112,9 @@ const std::string_view kToolHelp =
     "  pack CONTAINER DATEI... [--plain]\n"
     "                                  Container aus Dateien schreiben\n"
     "  build PROJEKT.SCT               Projekt erstellen wie F9 im Editor\n"
+    "  mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
+    "                                  Container als Ordner nur zum Lesen einhängen\n"
+    "  umount ORDNER                   eingehängten Container aushängen\n"
     "  help BEFEHL                     Hilfe zu einem Befehl\n"
     "\n"
     "  --help                          diese Hilfe\n"
@@ -160,6 +192,14 @@ bool ParseArguments(std::string_view command, const std::vector<std::string>& wo
         return false;
       }
       args->folder = words[++i];
+    } else if (options && known.mount && w == "-f") {
+      args->foreground = true;
+    } else if (options && known.mount && w.starts_with("-o")) {
+      if (w == "-o" && i + 1 == words.size()) {
+        *status = UsageError(std::string(command) + ": -o ohne Optionen.");
+        return false;
+      }
+      args->mountOptions.push_back(w == "-o" ? words[++i] : w.substr(2));
     } else if (options && w.size() > 1 && w[0] == '-') {
       *status = UsageError(std::string(command) + ": unbekannte Option: " + Shown(HostText(w)));
       return false;

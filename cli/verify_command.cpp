@@ -11,6 +11,7 @@
 
 #include "cli_text.h"
 #include "commands.h"
+#include "container_check.h"
 #include "dos/cp437.h"
 #include "library/container_format.h"
 #include "library/key_file.h"
@@ -139,40 +140,55 @@ class Walk {
 
 }  // namespace
 
-int VerifyCommand(const Arguments& args) {
-  if (args.operands.empty()) return UsageError("verify: CONTAINER fehlt.");
-  if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
-  const std::string& path = args.operands[0];
+ContainerCheck CheckContainer(const std::string& path) {
+  ContainerCheck check;
   auto opened = Container::Open(path);
   const Error code = opened ? Error::Ok : opened.status().code;
   // A file that cannot be opened at all has no structure to walk.
   const bool structural = code == Error::Ok || code == Error::NotDatFormat ||
                           code == Error::Truncated || code == Error::DamagedDirectory ||
                           code == Error::DamagedSubHead;
-  if (!structural) return Fail(opened.status());
-
+  if (!structural) {
+    check.verdict = StatusLine(opened.status());
+    return check;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0) ::close(fd);
-    return Fail(Status{static_cast<Error>(dos::IoCodeFromErrno(errno)), path});
+    check.verdict = StatusLine(Status{static_cast<Error>(dos::IoCodeFromErrno(errno)), path});
+    return check;
   }
   std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
   ::close(fd);
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
   if (problems.empty() && code != Error::Ok) problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
-    const std::size_t n = opened->Entries().size();
+    check.container.emplace(std::move(opened).value());
+    return check;
+  }
+  for (const Problem& p : problems)
+    check.problems.push_back(
+        (p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text);
+  check.verdict = code != Error::Ok ? StatusLine(opened.status())
+                                    : "Container " + HostText(path) + Str(" ist beschädigt."_cp437);
+  return check;
+}
+
+int VerifyCommand(const Arguments& args) {
+  if (args.operands.empty()) return UsageError("verify: CONTAINER fehlt.");
+  if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
+  const std::string& path = args.operands[0];
+  const ContainerCheck check = CheckContainer(path);
+  if (check.container) {
+    const std::size_t n = check.container->Entries().size();
     Out("intakt: " + HostText(path) + " (" +
-        (opened->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
+        (check.container->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
         Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
     return kSucceeded;
   }
-  for (const Problem& p : problems)
-    Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text +
-        "\n");
-  Err(code != Error::Ok ? StatusLine(opened.status()) + "\n"
-                        : "Container " + HostText(path) + Str(" ist beschädigt.\n"_cp437));
+  for (const std::string& line : check.problems) Out(line + "\n");
+  Err(check.verdict + "\n");
   return kFailed;
 }
 
