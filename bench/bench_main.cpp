@@ -28,11 +28,11 @@
 #include "build_measure.h"
 #include "dialog_measure.h"
 #include "dos/dos_file.h"
-#include "library/container_format.h"
-#include "library/dat_file.h"
-#include "library/error_report.h"
-#include "library/key_file.h"
-#include "library/startup.h"
+#include "container/container_format.h"
+#include "container/dat_file.h"
+#include "container/error_report.h"
+#include "container/key_file.h"
+#include "container/startup.h"
 #include "startup_measure.h"
 #include "zelmo/zelmo.hpp"
 
@@ -159,17 +159,17 @@ void WriteContainer(const fs::path& source, std::uint32_t size) {
   std::FILE* out = std::fopen("BENCH.001", "wb");
   if (!out) Fail("cannot create BENCH.001");
   const std::uint32_t sizes[] = {size};
-  auto put = [&](const zelmo::HeaderRecord& r) { std::fwrite(r.data(), 1, r.size(), out); };
-  put(zelmo::MainHead::Make("BENCH.DAT", zelmo::ContainerSize(sizes), 1).Serialise());
-  put(zelmo::MainFoll::Make(1, "DATEN.BIN", zelmo::EntryOffset(sizes, 1), true).Serialise());
-  put(zelmo::SubHead::Make("DATEN.BIN", size).Serialise());
+  auto put = [&](const container::HeaderRecord& r) { std::fwrite(r.data(), 1, r.size(), out); };
+  put(container::MainHead::Make("BENCH.DAT", container::ContainerSize(sizes), 1).Serialise());
+  put(container::MainFoll::Make(1, "DATEN.BIN", container::EntryOffset(sizes, 1), true).Serialise());
+  put(container::SubHead::Make("DATEN.BIN", size).Serialise());
   std::FILE* in = std::fopen(source.c_str(), "rb");
   std::vector<char> buffer(1 << 16);
   for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
     std::fwrite(buffer.data(), 1, n, out);
   std::fclose(in);
   if (std::fclose(out) != 0) Fail("cannot write BENCH.001");
-  if (zelmo::core::KeyEncryptFile("BENCH.001", "BENCH.DAT", zelmo::EncryptionKey()).code != 0)
+  if (container::core::KeyEncryptFile("BENCH.001", "BENCH.DAT", container::EncryptionKey()).code != 0)
     Fail("cannot encrypt BENCH.001");
   fs::remove("BENCH.001");
 }
@@ -317,7 +317,7 @@ bool BuiltContainerMatches(const std::vector<std::string>& names, std::uint32_t 
 
 // The sub-file through the reader API, one byte per call, as an application reads it.
 std::uint64_t ReadBytewise() {
-  using namespace zelmo;
+  using namespace container;
   DatFile d;
   DatAssign(d, "BENCH.DAT");
   DatReset(d);
@@ -338,7 +338,7 @@ std::uint64_t ReadGetc(std::uint32_t size) {
   std::FILE* f = std::fopen("BENCH.DAT", "rb");
   if (!f) Fail("cannot open BENCH.DAT");
   std::fseek(f, 50 + 150, SEEK_SET);
-  const int key = zelmo::EncryptionKey();
+  const int key = container::EncryptionKey();
   std::uint64_t sum = 0;
   for (std::uint32_t i = 0; i < size; ++i) {
     const int c = std::getc(f);
@@ -352,7 +352,7 @@ std::uint64_t ReadGetc(std::uint32_t size) {
 // Whole blocks; with check set, every byte goes into the sum, otherwise one byte per block
 // keeps the reads observable without adding a pass over the data to the time.
 std::uint64_t ReadBlocks(std::uint16_t recSize, std::uint16_t count, bool check) {
-  using namespace zelmo;
+  using namespace container;
   DatFile d;
   DatAssign(d, "BENCH.DAT");
   DatReset(d);
@@ -457,11 +457,11 @@ bool EncryptedMatches(const char* source, const char* encrypted) {
   if (!a || !b) Fail("cannot open the encryption files");
   char head[50];
   bool same = std::fread(head, 1, 50, b) == 50 && std::memcmp(head, "QX\x01KEY", 6) == 0 &&
-              static_cast<std::uint8_t>(head[6]) == zelmo::EncryptionKey();
+              static_cast<std::uint8_t>(head[6]) == container::EncryptionKey();
   std::vector<unsigned char> x(1 << 16), y(1 << 16);
   for (std::size_t n; same && (n = std::fread(x.data(), 1, x.size(), a)) > 0;) {
     same = std::fread(y.data(), 1, n, b) == n;
-    for (std::size_t i = 0; same && i < n; ++i) same = (x[i] ^ zelmo::EncryptionKey()) == y[i];
+    for (std::size_t i = 0; same && i < n; ++i) same = (x[i] ^ container::EncryptionKey()) == y[i];
   }
   same = same && std::fgetc(b) == EOF;
   std::fclose(a);
@@ -482,12 +482,12 @@ struct Row {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  zelmo::StartLibraryForDemo();
+  container::StartLibraryForDemo();
   // The build rows measure the built-in interpreter, which a build uses when no COMSPEC names
   // another one.
   ::unsetenv("COMSPEC");
 
-  zelmo::RegisterCleanup(RemoveScratch);
+  container::RegisterCleanup(RemoveScratch);
 
   fs::path dir = options.dir;
   if (dir.empty()) {
@@ -582,7 +582,7 @@ int main(int argc, char** argv) {
   const Paired encrypt = InTurn(
       options.runs,
       [&] {
-        if (zelmo::core::KeyEncryptFile("ENC.SRC", "ENC.KEY", zelmo::EncryptionKey()).code != 0)
+        if (container::core::KeyEncryptFile("ENC.SRC", "ENC.KEY", container::EncryptionKey()).code != 0)
           Fail("KeyEncryptFile failed");
       },
       [&] {

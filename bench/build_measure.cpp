@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "dos/dos_file.h"
-#include "editor/build/build_steps.h"
-#include "editor/script/script_writer.h"
+#include "project/build/build_steps.h"
+#include "project/script/script_writer.h"
 
 namespace bench {
 
@@ -24,7 +24,7 @@ std::string WriteBuildScript(const std::vector<std::string>& names, bool encrypt
   if (script.size() > 79)
     return "the scratch folder's DOS path is too long for a script: " + script;
   std::vector<std::string_view> list(names.begin(), names.end());
-  if (!zelmo::WriteScript(script, std::span<const std::string_view>(list), encrypt ? 1 : 0).ok())
+  if (!project::WriteScript(script, std::span<const std::string_view>(list), encrypt ? 1 : 0).ok())
     return "cannot write " + script;
   return {};
 }
@@ -32,11 +32,11 @@ std::string WriteBuildScript(const std::vector<std::string>& names, bool encrypt
 std::string BuildAsF9() {
   const std::string script = ScriptPath();
   const auto discard = [](std::string_view) {};
-  const int rc = zelmo::editor::BuildScript(
-      script, [&](const zelmo::ProjectDescription&, const zelmo::editor::BuildChain& chain) {
+  const int rc = project::BuildScript(
+      script, [&](const project::ProjectDescription&, const project::BuildChain& chain) {
         return chain(discard);
       });
-  if (rc == zelmo::editor::kScriptNotRead) return "cannot read " + script;
+  if (rc == project::kScriptNotRead) return "cannot read " + script;
   return rc == 0 ? std::string() : "the build failed with " + std::to_string(rc);
 }
 

@@ -14,8 +14,8 @@ namespace bench {
 
 double OpenEditDialog(const std::string& scriptDosPath, int* listed) {
   using Clock = std::chrono::steady_clock;
-  zelmo::editor::ScriptPath = scriptDosPath;
-  zelmo::editor::ProjectOpen = true;
+  editor::ScriptPath = scriptDosPath;
+  editor::ProjectOpen = true;
   tui::HeadlessTerminal term(80, 25);
   Clock::time_point pressed, shown;
   bool open = false;
@@ -25,19 +25,18 @@ double OpenEditDialog(const std::string& scriptDosPath, int* listed) {
       .Char('b')
       .Call([&] {
         shown = Clock::now();
-        auto* dialog =
-            dynamic_cast<zelmo::editor::TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
+        auto* dialog = dynamic_cast<editor::TEditProjectDialog*>(tui::TProgram::DeskTop->Current);
         open = dialog != nullptr && term.display.Find("Projekt bearbeiten").x >= 0;
         if (dialog != nullptr) *listed = dialog->DirList->Range;
       })
       .Key(tui::kbEsc)
       .Key(tui::kbAltX);
   {
-    zelmo::editor::TEditorApp app;
+    editor::TEditorApp app;
     app.Run();
   }
-  zelmo::editor::ProjectOpen = false;
-  zelmo::editor::ScriptPath.clear();
+  editor::ProjectOpen = false;
+  editor::ScriptPath.clear();
   if (!open) return -1;
   return std::chrono::duration<double>(shown - pressed).count();
 }

@@ -9,17 +9,17 @@
 
 #include "cli_text.h"
 #include "commands.h"
+#include "container/dat_file.h"
+#include "container/error_report.h"
+#include "container/key_file.h"
+#include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "editor/build/build_steps.h"
-#include "editor/script/project_description.h"
-#include "editor/script/script_buffer.h"
-#include "library/dat_file.h"
-#include "library/error_report.h"
-#include "library/key_file.h"
-#include "library/utility.h"
+#include "project/build/build_steps.h"
+#include "project/script/project_description.h"
+#include "project/script/script_buffer.h"
 
-namespace zelmo::cli {
+namespace cli {
 
 using namespace dos::literals;
 
@@ -35,11 +35,11 @@ namespace {
 // The units the build uses, with their message functions, but without the editor's screen
 // reset: the tool has no screen of its own to leave, and a user's terminal is not cleared.
 void StartUnits() {
-  RegisterErrorText(StdErrorText);
-  StartScriptBuffer();
-  StartKeyFile();
-  StartDatFile();
-  editor::SetFatalEnd(EndBuild);
+  container::RegisterErrorText(container::StdErrorText);
+  project::StartScriptBuffer();
+  container::StartKeyFile();
+  container::StartDatFile();
+  project::SetFatalEnd(EndBuild);
 }
 
 }  // namespace
@@ -59,12 +59,12 @@ int BuildCommand(const Arguments& args) {
     return kFailed;
   }
   StartUnits();
-  std::string container;
+  std::string built;
   bool lineEnded = true;
-  const int result = editor::BuildScript(
-      script, [&](const ProjectDescription& desc, const editor::BuildChain& chain) {
-        container = std::string(std::string_view(desc.Dir)) +
-                    std::string(std::string_view(UpperCase(desc.Proj)));
+  const int result = project::BuildScript(
+      script, [&](const project::ProjectDescription& desc, const project::BuildChain& chain) {
+        built = std::string(std::string_view(desc.Dir)) +
+                std::string(std::string_view(container::UpperCase(desc.Proj)));
         return chain([&lineEnded](std::string_view cp437) {
           if (cp437.empty()) return;
           Out(cp437);
@@ -72,21 +72,21 @@ int BuildCommand(const Arguments& args) {
           lineEnded = cp437.back() == '\n';
         });
       });
-  if (result == editor::kScriptNotRead) {
-    Err(StatusLine(Error::FileNotFound, given) + "\n");
+  if (result == project::kScriptNotRead) {
+    Err(StatusLine(zelmo::Error::FileNotFound, given) + "\n");
     return kFailed;
   }
   // The result on a line of its own, also after output whose last line has no end.
   if (!lineEnded) Out("\n");
   Out((result == 0 ? Str("Erfolgreich erstellt: "_cp437)
                    : Str("Erstellung fehlgeschlagen: "_cp437)) +
-      container + "\n");
+      built + "\n");
   if (result != 0) {
-    Err(Str("Erstellung fehlgeschlagen: "_cp437) + container + " (Fehler Nr. " +
+    Err(Str("Erstellung fehlgeschlagen: "_cp437) + built + " (Fehler Nr. " +
         Number(static_cast<std::uint64_t>(result)) + ")\n");
     return kFailed;
   }
   return kSucceeded;
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

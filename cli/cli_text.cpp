@@ -8,7 +8,7 @@
 #include "dos/console_locale.h"
 #include "dos/cp437.h"
 
-namespace zelmo::cli {
+namespace cli {
 
 namespace {
 
@@ -80,8 +80,8 @@ std::string Shown(std::string_view stored) {
   return out;
 }
 
-std::string StatusLine(Error code, std::string_view hostFile) {
-  std::string line = FromUtf8(Message(code, hostFile));
+std::string StatusLine(zelmo::Error code, std::string_view hostFile) {
+  std::string line = FromUtf8(zelmo::Message(code, hostFile));
   if (hostFile.empty()) return line;
   std::string_view last = hostFile;
   if (const std::size_t slash = last.rfind('/');
@@ -92,9 +92,9 @@ std::string StatusLine(Error code, std::string_view hostFile) {
   return line;
 }
 
-std::string StatusLine(const Status& status) { return StatusLine(status.code, status.file); }
+std::string StatusLine(const zelmo::Status& status) { return StatusLine(status.code, status.file); }
 
-int Fail(const Status& status) {
+int Fail(const zelmo::Status& status) {
   Err(StatusLine(status) + "\n");
   return kFailed;
 }
@@ -106,4 +106,4 @@ int UsageError(std::string_view problem) {
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -9,7 +9,7 @@
 
 #include "zelmo/error.hpp"
 
-namespace zelmo::cli {
+namespace cli {
 
 inline constexpr int kSucceeded = 0;
 inline constexpr int kFailed = 1;
@@ -33,11 +33,11 @@ std::string Shown(std::string_view stored);
 // The library's numbered line for status, in the program's text. Where the library's text
 // does not name the file (access denied, read and write errors), the file follows in
 // parentheses, since the user must learn which one it was.
-std::string StatusLine(const Status& status);
-std::string StatusLine(Error code, std::string_view hostFile);
+std::string StatusLine(const zelmo::Status& status);
+std::string StatusLine(zelmo::Error code, std::string_view hostFile);
 
 // Reports status on standard error and answers kFailed.
-int Fail(const Status& status);
+int Fail(const zelmo::Status& status);
 
 // A usage error: the problem and the one-line hint to the help, on standard error; kUsage.
 int UsageError(std::string_view problem);
@@ -48,4 +48,4 @@ inline std::string Str(std::string_view cp437) { return std::string(cp437); }
 // A decimal number.
 std::string Number(std::uint64_t value);
 
-}  // namespace zelmo::cli
+}  // namespace cli

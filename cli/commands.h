@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmo::cli {
+namespace cli {
 
 // The arguments of one command: operands in order and the options it knows. "--" ends the
 // options, so that a file named "-x" can still be given.
@@ -48,4 +48,4 @@ std::string_view CommandHelp(std::string_view command);  // empty for a word tha
 // The help of the whole tool.
 std::string_view ToolHelp();
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -8,15 +8,15 @@
 
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::cli {
+namespace cli {
 
 struct ContainerCheck {
-  std::optional<Container> container;  // opened, when it is sound
-  std::vector<std::string> problems;   // else each problem on a line of its own, with its entry
-  std::string verdict;                 // and the line that says it is refused
+  std::optional<zelmo::Container> container;  // opened, when it is sound
+  std::vector<std::string> problems;  // else each problem on a line of its own, with its entry
+  std::string verdict;                // and the line that says it is refused
 };
 
 // Opens path and walks its whole structure (code page 437 texts, lines without their end).
 ContainerCheck CheckContainer(const std::string& path);
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -13,7 +13,7 @@
 #define ZELMO_VERSION "?"
 #endif
 
-namespace zelmo::cli {
+namespace cli {
 
 using namespace dos::literals;
 
@@ -210,11 +210,11 @@ bool ParseArguments(std::string_view command, const std::vector<std::string>& wo
   return true;
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const int status = zelmo::cli::Run(words);
-  zelmo::cli::FlushOut();
+  const int status = cli::Run(words);
+  cli::FlushOut();
   return status;
 }

@@ -6,7 +6,7 @@
 
 #include "cli_text.h"
 
-namespace zelmo::cli {
+namespace cli {
 
 namespace {
 
@@ -38,4 +38,4 @@ void Progress::Set(std::uint64_t done) {
       " %)");
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -17,7 +17,7 @@
 #include "progress.h"
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::cli {
+namespace cli {
 
 using namespace dos::literals;
 
@@ -58,12 +58,14 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
 
 // Copies the whole entry to fd. Ok, or the failure: of the container's reading, or a write
 // error naming written.
-Status CopyEntry(EntryReader& reader, int fd, std::string_view written, Progress* progress) {
+zelmo::Status CopyEntry(zelmo::EntryReader& reader, int fd, std::string_view written,
+                        Progress* progress) {
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyBlock);
   for (;;) {
     const std::size_t n = reader.Read(buffer.get(), kCopyBlock);
     if (n == 0) break;
-    if (!WriteAll(fd, buffer.get(), n)) return Status{Error::DiskWriteError, std::string(written)};
+    if (!WriteAll(fd, buffer.get(), n))
+      return zelmo::Status{zelmo::Error::DiskWriteError, std::string(written)};
     if (progress != nullptr) progress->Add(n);
   }
   return reader.LastError();
@@ -73,11 +75,11 @@ Status CopyEntry(EntryReader& reader, int fd, std::string_view written, Progress
 
 int ListCommand(const Arguments& args) {
   if (int rc = Operands("list", args, 1, 1, "CONTAINER")) return rc;
-  auto container = Container::Open(args.operands[0]);
+  auto container = zelmo::Container::Open(args.operands[0]);
   if (!container) return Fail(container.status());
   Out(ListLine("Nr.", "Name", Str("Größe"_cp437), "Offset"));
   std::uint64_t total = 0;
-  for (const Entry& e : container->Entries()) {
+  for (const zelmo::Entry& e : container->Entries()) {
     Out(ListLine(Number(e.number), Shown(e.name), Number(e.size), Number(e.offset)));
     total += e.size;
   }
@@ -88,7 +90,7 @@ int ListCommand(const Arguments& args) {
 
 int CatCommand(const Arguments& args) {
   if (int rc = Operands("cat", args, 2, 2, args.operands.empty() ? "CONTAINER" : "NAME")) return rc;
-  auto container = Container::Open(args.operands[0]);
+  auto container = zelmo::Container::Open(args.operands[0]);
   if (!container) return Fail(container.status());
   auto reader = container->OpenEntry(args.operands[1]);
   if (!reader) {
@@ -96,7 +98,7 @@ int CatCommand(const Arguments& args) {
     return kFailed;
   }
   Progress progress(reader->Size());
-  if (Status s = CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress); !s.ok())
+  if (zelmo::Status s = CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress); !s.ok())
     return Fail(s);
   return kSucceeded;
 }
@@ -109,14 +111,14 @@ class Folder {
   ~Folder() {
     if (fd_ >= 0) ::close(fd_);
   }
-  Status Open(const std::string& path) {
+  zelmo::Status Open(const std::string& path) {
     path_ = path;
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0) return {};
     const int code =
         errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : dos::IoCodeFromErrno(errno);
     // The library's text shows only the folder part of the path it is given.
-    return Status{static_cast<Error>(code), path + "/"};
+    return zelmo::Status{static_cast<zelmo::Error>(code), path + "/"};
   }
   bool Exists(const std::string& name) const {
     struct stat st {};
@@ -211,34 +213,34 @@ std::string AlreadyThere(const std::string& shown) {
 int ExtractCommand(const Arguments& args) {
   if (int rc = Operands("extract", args, 1, SIZE_MAX, "CONTAINER")) return rc;
   if (args.folder && args.folder->empty()) return UsageError("extract: -C ohne Ordner.");
-  auto container = Container::Open(args.operands[0]);
+  auto container = zelmo::Container::Open(args.operands[0]);
   if (!container) return Fail(container.status());
   Folder folder;
-  if (Status s = folder.Open(args.folder.value_or(".")); !s.ok()) return Fail(s);
+  if (zelmo::Status s = folder.Open(args.folder.value_or(".")); !s.ok()) return Fail(s);
 
   // Every name must be there before anything is written.
-  std::vector<const Entry*> chosen;
+  std::vector<const zelmo::Entry*> chosen;
   bool missing = false;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const Entry* e = container->Find(args.operands[i]);
+    const zelmo::Entry* e = container->Find(args.operands[i]);
     if (e == nullptr) {
-      Err(StatusLine(Error::EntryNotFound, args.operands[i]) + " (" + HostText(args.operands[0]) +
-          ")\n");
+      Err(StatusLine(zelmo::Error::EntryNotFound, args.operands[i]) + " (" +
+          HostText(args.operands[0]) + ")\n");
       missing = true;
     }
     chosen.push_back(e);
   }
   if (missing) return kFailed;
   if (args.operands.size() == 1)
-    for (const Entry& e : container->Entries()) chosen.push_back(&e);
+    for (const zelmo::Entry& e : container->Entries()) chosen.push_back(&e);
 
   std::uint64_t total = 0;
-  for (const Entry* e : chosen) total += e->size;
+  for (const zelmo::Entry* e : chosen) total += e->size;
   Progress progress(total);
   bool failed = false;
   std::set<std::string> written;
-  std::set<const Entry*> done;
-  for (const Entry* e : chosen) {
+  std::set<const zelmo::Entry*> done;
+  for (const zelmo::Entry* e : chosen) {
     if (!done.insert(e).second) continue;  // the same entry named twice
     const std::string number = Number(e->number);
     // The stored name becomes a name in the folder: only a plain 8.3 name, one component
@@ -270,11 +272,11 @@ int ExtractCommand(const Arguments& args) {
     }
     PendingFile out(folder);
     if (int rc = out.Create(host)) {
-      Fail(Status{static_cast<Error>(rc), folder.Shown(host)});
+      Fail(zelmo::Status{static_cast<zelmo::Error>(rc), folder.Shown(host)});
       failed = true;
       continue;
     }
-    if (Status s = CopyEntry(*reader, out.Fd(), folder.Shown(host), &progress); !s.ok()) {
+    if (zelmo::Status s = CopyEntry(*reader, out.Fd(), folder.Shown(host), &progress); !s.ok()) {
       Fail(s);
       failed = true;
       continue;
@@ -284,11 +286,11 @@ int ExtractCommand(const Arguments& args) {
       if (existed)
         Err(AlreadyThere(shown));
       else
-        Fail(Status{static_cast<Error>(rc), folder.Shown(host)});
+        Fail(zelmo::Status{static_cast<zelmo::Error>(rc), folder.Shown(host)});
       failed = true;
     }
   }
   return failed ? kFailed : kSucceeded;
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -11,19 +11,19 @@
 
 #include "cli_text.h"
 #include "commands.h"
+#include "container/container_format.h"
+#include "container/key_file.h"
 #include "container_check.h"
 #include "dos/cp437.h"
-#include "library/container_format.h"
-#include "library/key_file.h"
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::cli {
+namespace cli {
 
 using namespace dos::literals;
 
 namespace {
 
-constexpr std::uint64_t kRecord = kHeaderRecordSize;
+constexpr std::uint64_t kRecord = container::kHeaderRecordSize;
 
 struct Problem {
   std::uint64_t entry;  // 0: the container as a whole
@@ -37,20 +37,20 @@ class Walk {
   std::vector<Problem> Run() {
     if (fileSize_ < kRecord)
       return Stop(0, Str("Datei kürzer als ein Kopf ("_cp437) + Number(fileSize_) + " Bytes).");
-    HeaderRecord first{};
+    container::HeaderRecord first{};
     if (!ReadAt(0, first)) return Stop(0, "Datei nicht lesbar.");
     if (HasShape(first, "KEY")) {
       base_ = kRecord;
-      key_ = KeyHead::Parse(first).Key;
+      key_ = container::KeyHead::Parse(first).Key;
     } else if (!HasShape(first, "DAT")) {
       return Stop(
           0,
           Str("weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX und KEY oder DAT)."_cp437));
     }
     plainSize_ = fileSize_ - base_;
-    HeaderRecord bytes{};
+    container::HeaderRecord bytes{};
     if (!ReadPlain(0, bytes)) return Stop(0, "kein Hauptkopf hinter dem KEY-Kopf.");
-    const MainHead main = MainHead::Parse(bytes);
+    const container::MainHead main = container::MainHead::Parse(bytes);
     if (!HasShape(bytes, "DAT") || main.Version != 1)
       return Stop(0, Str("Hauptkopf beschädigt (Kennung oder Version)."_cp437));
     const std::uint64_t total = main.TotalSize;
@@ -69,7 +69,7 @@ class Walk {
     for (std::uint64_t i = 1; i <= count; ++i) {
       if (!ReadPlain(kRecord * i, bytes))
         return Stop(i, "Verzeichniseintrag fehlt (die Datei endet vorher).");
-      const MainFoll entry = MainFoll::Parse(bytes);
+      const container::MainFoll entry = container::MainFoll::Parse(bytes);
       const bool last = i == count;
       if (entry.Index != i) Add(i, "Nummer " + Number(entry.Index) + " statt " + Number(i) + ".");
       if (last && entry.Last == 0) Add(i, "letzter Eintrag ohne Ende-Kennzeichen.");
@@ -77,16 +77,17 @@ class Walk {
       if (entry.Offset != expected)
         Add(i, "Offset " + Number(entry.Offset) + " statt " + Number(expected) + ".");
       if (!IsStoredName(entry.Name)) Add(i, "Name leer oder mit Bytes hinter seinem Ende.");
-      HeaderRecord subBytes{};
+      container::HeaderRecord subBytes{};
       if (!ReadPlain(expected, subBytes))
         return Stop(i, "Kopf der gepackten Datei fehlt (die Datei endet vorher).");
-      const SubHead sub = SubHead::Parse(subBytes);
+      const container::SubHead sub = container::SubHead::Parse(subBytes);
       // Without a sound header the size is unknown, and with it where the next file lies.
       if (!HasShape(subBytes, "SUB") || sub.Version != 1)
         return Stop(i, Str("Kopf der gepackten Datei beschädigt (Kennung oder Version)."_cp437));
       if (sub.Name != entry.Name)
-        Add(i, "Name im Kopf der gepackten Datei (" + Shown(NameFieldText(sub.Name)) +
-                   ") passt nicht zum Verzeichnis (" + Shown(NameFieldText(entry.Name)) + ").");
+        Add(i, "Name im Kopf der gepackten Datei (" + Shown(container::NameFieldText(sub.Name)) +
+                   ") passt nicht zum Verzeichnis (" + Shown(container::NameFieldText(entry.Name)) +
+                   ").");
       if (expected + kRecord + sub.Size > total)
         return Stop(i, Str("Größe "_cp437) + Number(sub.Size) +
                            Str(" reicht über das Ende des Containers."_cp437));
@@ -99,15 +100,15 @@ class Walk {
   }
 
  private:
-  static bool HasShape(const HeaderRecord& r, const char (&kind)[4]) {
+  static bool HasShape(const container::HeaderRecord& r, const char (&kind)[4]) {
     return r[0] == 'Q' && r[1] == 'X' && std::memcmp(r.data() + 3, kind, 3) == 0;
   }
-  static bool IsStoredName(const NameField& field) {
+  static bool IsStoredName(const container::NameField& field) {
     const auto end = std::find(field.begin(), field.end(), 0);
     return end != field.begin() &&
            std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
   }
-  bool ReadAt(std::uint64_t at, HeaderRecord& into) const {
+  bool ReadAt(std::uint64_t at, container::HeaderRecord& into) const {
     if (at + kRecord > fileSize_) return false;
     std::size_t done = 0;
     while (done < kRecord) {
@@ -119,7 +120,7 @@ class Walk {
     }
     return true;
   }
-  bool ReadPlain(std::uint64_t at, HeaderRecord& into) const {
+  bool ReadPlain(std::uint64_t at, container::HeaderRecord& into) const {
     if (!ReadAt(base_ + at, into)) return false;
     for (std::uint8_t& b : into) b ^= key_;
     return true;
@@ -142,12 +143,13 @@ class Walk {
 
 ContainerCheck CheckContainer(const std::string& path) {
   ContainerCheck check;
-  auto opened = Container::Open(path);
-  const Error code = opened ? Error::Ok : opened.status().code;
+  auto opened = zelmo::Container::Open(path);
+  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code;
   // A file that cannot be opened at all has no structure to walk.
-  const bool structural = code == Error::Ok || code == Error::NotDatFormat ||
-                          code == Error::Truncated || code == Error::DamagedDirectory ||
-                          code == Error::DamagedSubHead;
+  const bool structural = code == zelmo::Error::Ok || code == zelmo::Error::NotDatFormat ||
+                          code == zelmo::Error::Truncated ||
+                          code == zelmo::Error::DamagedDirectory ||
+                          code == zelmo::Error::DamagedSubHead;
   if (!structural) {
     check.verdict = StatusLine(opened.status());
     return check;
@@ -156,13 +158,15 @@ ContainerCheck CheckContainer(const std::string& path) {
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0) ::close(fd);
-    check.verdict = StatusLine(Status{static_cast<Error>(dos::IoCodeFromErrno(errno)), path});
+    check.verdict =
+        StatusLine(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
     return check;
   }
   std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
   ::close(fd);
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
-  if (problems.empty() && code != Error::Ok) problems.push_back({0, StatusLine(opened.status())});
+  if (problems.empty() && code != zelmo::Error::Ok)
+    problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
     check.container.emplace(std::move(opened).value());
     return check;
@@ -170,8 +174,9 @@ ContainerCheck CheckContainer(const std::string& path) {
   for (const Problem& p : problems)
     check.problems.push_back(
         (p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text);
-  check.verdict = code != Error::Ok ? StatusLine(opened.status())
-                                    : "Container " + HostText(path) + Str(" ist beschädigt."_cp437);
+  check.verdict = code != zelmo::Error::Ok
+                      ? StatusLine(opened.status())
+                      : "Container " + HostText(path) + Str(" ist beschädigt."_cp437);
   return check;
 }
 
@@ -183,8 +188,8 @@ int VerifyCommand(const Arguments& args) {
   if (check.container) {
     const std::size_t n = check.container->Entries().size();
     Out("intakt: " + HostText(path) + " (" +
-        (check.container->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
-        Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+        (check.container->Form() == zelmo::Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) +
+        ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
     return kSucceeded;
   }
   for (const std::string& line : check.problems) Out(line + "\n");
@@ -192,4 +197,4 @@ int VerifyCommand(const Arguments& args) {
   return kFailed;
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace zelmo::cli {
+namespace cli {
 
 namespace {
 
@@ -210,4 +210,4 @@ int UmountCommand(const Arguments& args) {
                 (said.empty() ? std::string() : " (" + said + ")") + ".");
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -14,7 +14,7 @@
 
 #include "mount_names.h"
 
-namespace zelmo::cli::mount {
+namespace cli::mount {
 
 namespace {
 
@@ -30,12 +30,12 @@ constexpr blksize_t kBlockSize = 128 * 1024;
 // from several threads at once.
 struct OpenFile {
   std::mutex lock;
-  EntryReader reader;
+  zelmo::EntryReader reader;
 };
 
 // What every request handler sees: fixed once the session starts, but for the open files.
 struct Mounted {
-  Mounted(const Container& c, const struct stat& st)
+  Mounted(const zelmo::Container& c, const struct stat& st)
       : container(&c), names(c.Entries()), containerStat(st), uid(::getuid()), gid(::getgid()) {}
   ~Mounted() {
     // A session ended by a signal leaves the files open at that moment unreleased.
@@ -44,7 +44,7 @@ struct Mounted {
   Mounted(const Mounted&) = delete;
   Mounted& operator=(const Mounted&) = delete;
 
-  const Container* container;  // outlives the session: Serve's caller holds it
+  const zelmo::Container* container;  // outlives the session: Serve's caller holds it
   NameTable names;
   struct stat containerStat;
   uid_t uid;
@@ -74,7 +74,7 @@ struct stat Attributes(const Mounted& m, fuse_ino_t ino) {
     st.st_mode = S_IFDIR | 0555;
     st.st_nlink = 2;
   } else {
-    const Entry& e = m.container->Entries()[IndexOf(ino)];
+    const zelmo::Entry& e = m.container->Entries()[IndexOf(ino)];
     st.st_mode = S_IFREG | 0444;
     st.st_nlink = 1;
     st.st_size = static_cast<off_t>(e.size);
@@ -165,10 +165,10 @@ void Read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi
   std::size_t done = 0;
   {
     std::lock_guard<std::mutex> hold(file->lock);
-    EntryReader& reader = file->reader;
+    zelmo::EntryReader& reader = file->reader;
     const auto at = static_cast<std::uint64_t>(off < 0 ? 0 : off);
     if (at < reader.Size()) {
-      if (Status s = reader.Seek(at); !s.ok()) {
+      if (zelmo::Status s = reader.Seek(at); !s.ok()) {
         fuse_reply_err(req, EINVAL);
         return;
       }
@@ -233,7 +233,7 @@ void ReadDirPlus(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_fi
 void StatFs(fuse_req_t req, fuse_ino_t) {
   const Mounted& m = State(req);
   std::uint64_t bytes = 0;
-  for (const Entry& e : m.container->Entries()) bytes += e.size;
+  for (const zelmo::Entry& e : m.container->Entries()) bytes += e.size;
   struct statvfs st {};
   st.f_bsize = kBlockSize;
   st.f_frsize = 512;
@@ -353,7 +353,7 @@ struct SessionDeleter {
 
 }  // namespace
 
-ServeResult Serve(const Container& container, const struct stat& containerStat,
+ServeResult Serve(const zelmo::Container& container, const struct stat& containerStat,
                   const MountRequest& request) {
   Mounted state(container, containerStat);
   Arguments args;
@@ -386,4 +386,4 @@ ServeResult Serve(const Container& container, const struct stat& containerStat,
   return {ServeOutcome::Ended, {}};
 }
 
-}  // namespace zelmo::cli::mount
+}  // namespace cli::mount

@@ -9,7 +9,7 @@
 
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::cli::mount {
+namespace cli::mount {
 
 struct MountRequest {
   std::string folder;                // absolute path of the folder to mount on
@@ -34,7 +34,7 @@ struct ServeResult {
 // SIGINT, SIGTERM or SIGHUP arrives, then unmounts it. Entries show with container's times.
 // Without request.foreground the calling process ends with status 0 once the folder is
 // mounted, and a process of its own serves on.
-ServeResult Serve(const Container& container, const struct stat& containerStat,
+ServeResult Serve(const zelmo::Container& container, const struct stat& containerStat,
                   const MountRequest& request);
 
-}  // namespace zelmo::cli::mount
+}  // namespace cli::mount

@@ -5,7 +5,7 @@
 
 #include "dos/cp437.h"
 
-namespace zelmo::cli::mount {
+namespace cli::mount {
 
 namespace {
 
@@ -39,9 +39,9 @@ bool UsableAsFileName(std::string_view host) {
   return !IsNumberedForm(host);
 }
 
-NameTable::NameTable(std::span<const Entry> entries) {
+NameTable::NameTable(std::span<const zelmo::Entry> entries) {
   shown_.reserve(entries.size());
-  for (const Entry& e : entries) {
+  for (const zelmo::Entry& e : entries) {
     std::string host = dos::Cp437ToUtf8(e.name);
     if (!UsableAsFileName(host) || exact_.contains(host)) host = NumberedName(e.number);
     exact_.emplace(host, shown_.size());
@@ -57,4 +57,4 @@ std::optional<std::size_t> NameTable::Find(std::string_view name) const {
   return std::nullopt;
 }
 
-}  // namespace zelmo::cli::mount
+}  // namespace cli::mount

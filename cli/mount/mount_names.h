@@ -14,7 +14,7 @@
 
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::cli::mount {
+namespace cli::mount {
 
 // The name an entry shows under when its stored name cannot be used.
 std::string NumberedName(std::size_t number);
@@ -26,7 +26,7 @@ bool UsableAsFileName(std::string_view host);
 
 class NameTable {
  public:
-  explicit NameTable(std::span<const Entry> entries);
+  explicit NameTable(std::span<const zelmo::Entry> entries);
 
   std::size_t Size() const { return shown_.size(); }
   // The name the entry at index (from 0) shows under.
@@ -41,4 +41,4 @@ class NameTable {
   std::unordered_map<std::string, std::size_t> folded_;  // first index of each folded name
 };
 
-}  // namespace zelmo::cli::mount
+}  // namespace cli::mount

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
+#include "support/cli/cli_test_support.h"
 
-namespace zelmo::cli_test {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +43,7 @@ TEST_F(CliRead, ListSpeaksCodePage437WhereTheLocaleIsNotUtf8) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
   const ToolResult r = Zelmo({"list", "GOLD.DAT"}, {"LANG=C", "LC_ALL=C"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, test::Cp437(kGoldList));
+  EXPECT_EQ(r.out, test_support::Cp437(kGoldList));
 }
 
 TEST_F(CliRead, CatWritesExactlyThePackedBytes) {
@@ -179,10 +181,10 @@ TEST_F(CliRead, CraftedNamesWriteNothingOutsideTheFolder) {
   const std::vector<std::string> crafted = {"..\\X",        "/ETC",       "..",
                                             "../ESC.TXT",   "C:EVIL.TXT", "A\x1b[2J.TXT",
                                             "SUB\\DIR.TXT", "ZU.LANG.TXT"};
-  std::vector<test::PackedFileContent> subs = {{"GUT.TXT", "gut"}};
+  std::vector<test_support::PackedFileContent> subs = {{"GUT.TXT", "gut"}};
   for (std::size_t i = 0; i < crafted.size(); ++i)
     subs.push_back({"PLATZ" + std::to_string(i + 1), "böse"});
-  Bytes plain = test::PlainContainer("BOESE.DAT", subs);
+  Bytes plain = test_support::PlainContainer("BOESE.DAT", subs);
   // The names are put into the directory entries and file headers byte for byte.
   std::size_t sub = 50 + 50 * subs.size();
   for (std::size_t i = 0; i < subs.size(); ++i) {
@@ -197,7 +199,7 @@ TEST_F(CliRead, CraftedNamesWriteNothingOutsideTheFolder) {
   }
   folder.MakeDir("INNEN");
   folder.MakeDir("INNEN/SUB");
-  WriteBytes(folder / "INNEN" / "BOESE.DAT", test::KeyFormat(plain, 0x5A));
+  WriteBytes(folder / "INNEN" / "BOESE.DAT", test_support::KeyFormat(plain, 0x5A));
   const ToolResult listed = Zelmo({"list", "BOESE.DAT"}, {}, folder / "INNEN");
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_NE(listed.out.find("A?[2J.TXT"), std::string::npos)
@@ -293,7 +295,7 @@ TEST_F(CliRead, VerifyNamesEachProblem) {
       SCOPED_TRACE(std::string(c.what) + (key ? " (KEY-Form)" : " (unverschlüsselt)"));
       Bytes plain = Golden("plain/GOLD.DAT");
       c.damage(plain);
-      WriteBytes(folder / "GOLD.DAT", key ? test::KeyFormat(plain, 165) : plain);
+      WriteBytes(folder / "GOLD.DAT", key ? test_support::KeyFormat(plain, 165) : plain);
       const ToolResult r = Zelmo({"verify", "GOLD.DAT"});
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, key && !c.keyOut.empty() ? c.keyOut : c.out);
@@ -358,4 +360,4 @@ TEST_F(CliRead, HelpAndVersion) {
 }
 
 }  // namespace
-}  // namespace zelmo::cli_test
+}  // namespace cli

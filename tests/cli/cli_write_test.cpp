@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
-#include "editor/script/script_writer.h"
+#include "project/script/script_writer.h"
+#include "support/cli/cli_test_support.h"
 
-namespace zelmo::cli_test {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,7 +35,7 @@ class CliWrite : public CliTest {
   // The script GOLD.SCT listing names, as the edit dialog saves it.
   void WriteGoldScript(const std::vector<std::string>& names, bool encrypt) {
     std::vector<std::string_view> list(names.begin(), names.end());
-    ASSERT_TRUE(WriteScript(folder.Dos("GOLD.SCT"), list, encrypt ? 1 : 0).ok());
+    ASSERT_TRUE(project::WriteScript(folder.Dos("GOLD.SCT"), list, encrypt ? 1 : 0).ok());
   }
   // zelmo under a shell's file-size limit of blocks of 512 bytes: a write past it fails as on
   // a full disk.
@@ -45,7 +47,7 @@ class CliWrite : public CliTest {
     run.folder = folder.Path();
     run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     run.separateErrors = true;
-    const test::ChildResult r = test_support::RunProgram(run);
+    const test_support::ChildResult r = test_support::RunProgram(run);
     EXPECT_EQ(r.signal, 0) << "the limit must fail the write, not kill the program";
     return {r.exitStatus, r.output, r.errors};
   }
@@ -214,4 +216,4 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
 }
 
 }  // namespace
-}  // namespace zelmo::cli_test
+}  // namespace cli

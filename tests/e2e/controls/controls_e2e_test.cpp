@@ -5,10 +5,12 @@
 #include <fstream>
 #include <string>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "terminal.h"
 
 namespace e2e {
+
+using namespace test_support;
 namespace {
 
 class E2eControls : public ::testing::Test {
@@ -68,7 +70,7 @@ class E2eControls : public ::testing::Test {
     return pos.value_or(CellPos{0, 0});
   }
 
-  zelmo::test_support::ScratchFolder dir_;
+  test_support::ScratchFolder dir_;
 };
 
 TEST_F(E2eControls, InputLineTypingEditingAndScrolling) {
