@@ -16,7 +16,9 @@ struct ContainerCheck {
   std::string verdict;                // and the line that says it is refused
 };
 
-// Opens path and walks its whole structure (code page 437 texts, lines without their end).
+// Opens path and walks its whole structure; the lines come without their line end. The
+// names are left to the caller: verify counts their problems as damage, mount shows such
+// entries under their number.
 ContainerCheck CheckContainer(const std::string& path);
 
 }  // namespace cli

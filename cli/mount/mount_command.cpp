@@ -24,12 +24,7 @@ namespace cli {
 
 namespace {
 
-// The mount's messages are written in UTF-8, paths as they were typed among them.
-void Say(std::string_view utf8) { Err(FromUtf8(std::string(utf8) + "\n")); }
-int Refuse(std::string_view utf8) {
-  Say(utf8);
-  return kFailed;
-}
+int Refuse(std::string_view line) { return FailWith(line); }
 
 std::string Quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
@@ -120,9 +115,8 @@ bool IsContainerMount(const std::string& absolute) {
 }  // namespace
 
 int MountCommand(const Arguments& args) {
-  if (args.operands.size() < 2)
-    return UsageError(args.operands.empty() ? "mount: CONTAINER fehlt." : "mount: ORDNER fehlt.");
-  if (args.operands.size() > 2) return UsageError("mount: zu viele Angaben.");
+  if (int rc = Operands("mount", args, 2, 2, args.operands.empty() ? "CONTAINER" : "ORDNER"))
+    return rc;
   const std::string& path = args.operands[0];
   const std::string& folder = args.operands[1];
   for (const std::string& o : args.mountOptions)
@@ -151,7 +145,7 @@ int MountCommand(const Arguments& args) {
     case mount::ServeOutcome::Ended:
       return kSucceeded;
     case mount::ServeOutcome::OptionsRefused:
-      return UsageError(FromUtf8("mount: Optionen nicht angenommen" + detail + "."));
+      return UsageError("mount: Optionen nicht angenommen" + detail + ".");
     case mount::ServeOutcome::MountFailed:
       if (result.detail.find(std::strerror(EPERM)) != std::string::npos ||
           result.detail.find(std::strerror(EACCES)) != std::string::npos)
@@ -166,8 +160,7 @@ int MountCommand(const Arguments& args) {
 }
 
 int UmountCommand(const Arguments& args) {
-  if (args.operands.empty()) return UsageError("umount: ORDNER fehlt.");
-  if (args.operands.size() > 1) return UsageError("umount: zu viele Angaben.");
+  if (int rc = Operands("umount", args, 1, 1, "ORDNER")) return rc;
   const std::string& folder = args.operands[0];
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)

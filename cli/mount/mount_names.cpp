@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dos/cp437.h"
+#include "locale_text.h"
 
 namespace cli::mount {
 
@@ -42,7 +42,7 @@ bool UsableAsFileName(std::string_view host) {
 NameTable::NameTable(std::span<const zelmo::Entry> entries) {
   shown_.reserve(entries.size());
   for (const zelmo::Entry& e : entries) {
-    std::string host = dos::Cp437ToUtf8(e.name);
+    std::string host = StoredNameToHost(e.name);
     if (!UsableAsFileName(host) || exact_.contains(host)) host = NumberedName(e.number);
     exact_.emplace(host, shown_.size());
     folded_.emplace(FoldAsciiCase(host), shown_.size());

@@ -1,5 +1,5 @@
 // The names a mounted container shows for its entries. A stored name becomes its host file
-// name (UTF-8, as the tool shows it); an entry whose name cannot be a file name, or repeats
+// name (UTF-8, as extract names its files); an entry whose name cannot be a file name, or repeats
 // the name an earlier entry already shows, is shown as "#" and its number in four or more
 // digits ("#0007"), so that every entry stays reachable and no two share a name.
 #pragma once
