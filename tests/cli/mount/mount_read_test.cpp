@@ -186,9 +186,9 @@ TEST_F(MountReadLarge, DdAtOddOffsetsReadsTheBytesThere) {
                         Case{131071, 23, 2}, Case{999, 3175, 100}}) {
     SCOPED_TRACE(c.blockSize);
     const ChildResult dd =
-        RunTool("/bin/dd",
-            {"if=" + (point / "GROSS.BIN").string(), "bs=" + std::to_string(c.blockSize),
-             "skip=" + std::to_string(c.skip), "count=" + std::to_string(c.count), "status=none"});
+        RunTool("/bin/dd", {"if=" + (point / "GROSS.BIN").string(),
+                            "bs=" + std::to_string(c.blockSize), "skip=" + std::to_string(c.skip),
+                            "count=" + std::to_string(c.count), "status=none"});
     EXPECT_EQ(dd.exitStatus, 0) << dd.errors;
     const std::size_t from = std::min(big.size(), c.blockSize * c.skip);
     EXPECT_EQ(dd.output, big.substr(from, c.blockSize * c.count));
