@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <set>
+#include <string>
 
 #include "container/container_format.h"
 #include "container/key_file.h"
@@ -171,6 +173,19 @@ class Sink {
 
 Status Refuse(Error code, std::string file) { return Status{code, std::move(file)}; }
 
+// The first stored name that an earlier item already has, compared as the reader's lookup
+// compares names (ignoring the case of a-z): its entry could never be found by name.
+const PackItem* FirstDuplicate(std::span<const PackItem> items) {
+  std::set<std::string> seen;
+  for (const PackItem& item : items) {
+    std::string key = item.storedName;
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!seen.insert(std::move(key)).second) return &item;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
@@ -181,6 +196,8 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   if (!dos::IsValidDosName(containerName)) return Refuse(Error::InvalidName, containerName);
   for (const PackItem& item : items)
     if (!dos::IsValidDosName(item.storedName)) return Refuse(Error::InvalidName, item.storedName);
+  if (const PackItem* twice = FirstDuplicate(items))
+    return Refuse(Error::DuplicateName, twice->storedName);
 
   std::vector<std::uint64_t> sizes(items.size());
   std::uint64_t total = container::kHeaderRecordSize;

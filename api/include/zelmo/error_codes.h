@@ -35,6 +35,7 @@
   X(TooLarge, TOO_LARGE, 207)                              \
   X(InvalidArgument, INVALID_ARGUMENT, 208)                \
   X(OutOfMemory, OUT_OF_MEMORY, 209)                       \
+  X(DuplicateName, DUPLICATE_NAME, 210)                    \
   X(KeyboardController, KEYBOARD_CONTROLLER, 500)
 
 #endif
