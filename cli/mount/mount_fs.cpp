@@ -10,7 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "mount_names.h"
 
@@ -26,11 +28,40 @@ constexpr double kForGood = 86400.0;
 // read-ahead asks for this much at once anyway.
 constexpr blksize_t kBlockSize = 128 * 1024;
 
-// One open file: its own reader, and a lock, since the kernel may send reads of one handle
-// from several threads at once.
-struct OpenFile {
-  std::mutex lock;
-  zelmo::EntryReader reader;
+// One open file. The kernel sends reads of one handle from several threads at once (its
+// read-ahead keeps more than one in flight); each takes a reader of its own from the spares,
+// so that the lock guards only the hand-over and never a read.
+class OpenFile {
+ public:
+  OpenFile(const zelmo::Container& container, std::size_t number, zelmo::EntryReader first)
+      : container_(&container), number_(number) {
+    spare_.push_back(std::move(first));
+  }
+
+  // A reader no other thread uses, or nothing when none could be opened.
+  std::optional<zelmo::EntryReader> Take() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!spare_.empty()) {
+        zelmo::EntryReader reader = std::move(spare_.back());
+        spare_.pop_back();
+        return reader;
+      }
+    }
+    auto reader = container_->OpenEntryAt(number_);
+    if (!reader) return std::nullopt;
+    return std::move(reader).value();
+  }
+  void Give(zelmo::EntryReader reader) {
+    std::lock_guard<std::mutex> hold(lock_);
+    spare_.push_back(std::move(reader));
+  }
+
+ private:
+  const zelmo::Container* container_;
+  std::size_t number_;
+  std::mutex lock_;
+  std::vector<zelmo::EntryReader> spare_;  // at most as many as reads ran at once
 };
 
 // What every request handler sees: fixed once the session starts, but for the open files.
@@ -142,7 +173,7 @@ void Open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     fuse_reply_err(req, EIO);
     return;
   }
-  auto* file = new OpenFile{{}, std::move(reader).value()};
+  auto* file = new OpenFile(*m.container, IndexOf(ino) + 1, std::move(reader).value());
   {
     std::lock_guard<std::mutex> hold(m.openLock);
     m.open.insert(file);
@@ -162,24 +193,26 @@ void Read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi
     buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     capacity = size;
   }
+  std::optional<zelmo::EntryReader> reader = file->Take();
+  if (!reader) {
+    fuse_reply_err(req, EIO);
+    return;
+  }
   std::size_t done = 0;
-  {
-    std::lock_guard<std::mutex> hold(file->lock);
-    zelmo::EntryReader& reader = file->reader;
-    const auto at = static_cast<std::uint64_t>(off < 0 ? 0 : off);
-    if (at < reader.Size()) {
-      if (zelmo::Status s = reader.Seek(at); !s.ok()) {
-        fuse_reply_err(req, EINVAL);
-        return;
-      }
-      done = reader.Read(buffer.get(), size);
-      const std::uint64_t wanted = std::min<std::uint64_t>(size, reader.Size() - at);
-      if (done < wanted && !reader.LastError().ok()) {
-        fuse_reply_err(req, EIO);
-        return;
-      }
+  const auto at = static_cast<std::uint64_t>(off < 0 ? 0 : off);
+  if (at < reader->Size()) {
+    if (zelmo::Status s = reader->Seek(at); !s.ok()) {
+      fuse_reply_err(req, EINVAL);
+      return;
+    }
+    done = reader->Read(buffer.get(), size);
+    const std::uint64_t wanted = std::min<std::uint64_t>(size, reader->Size() - at);
+    if (done < wanted && !reader->LastError().ok()) {
+      fuse_reply_err(req, EIO);
+      return;
     }
   }
+  file->Give(std::move(reader).value());
   fuse_reply_buf(req, reinterpret_cast<const char*>(buffer.get()), done);
 }
 
