@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -57,7 +58,69 @@ class OpenFile {
     spare_.push_back(std::move(reader));
   }
 
+  // Starts, once per open file, handing the kernel the entry's bytes from position from to its
+  // end, ahead of the reads. A program that reads a file from its start mostly reads all of
+  // it; the kernel's own read-ahead would fill its cache a window at a time in the reading
+  // program's time, page by page, while the program waits. Filled here instead, on a thread
+  // of the mount, the reads that follow find the pages ready.
+  void FeedAhead(fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!feeders_.empty() || stop_) return;
+    next_ = from;
+    // Filling the cache costs the kernel more than the copy the reading program makes of it:
+    // a few threads side by side keep ahead of one reader.
+    for (int i = 0; i < kFeeders; ++i)
+      feeders_.emplace_back([this, session, ino] { Feed(session, ino); });
+  }
+  // Ends the feeding, if any, before the file or the session goes.
+  void StopFeeding() {
+    std::vector<std::thread> feeders;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+      feeders = std::move(feeders_);
+    }
+    for (std::thread& feeder : feeders) feeder.join();
+  }
+  ~OpenFile() { StopFeeding(); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
  private:
+  // The next block nobody feeds yet, or nothing once the entry is fed or feeding stopped.
+  std::optional<std::uint64_t> NextBlock(std::uint64_t size) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stop_ || next_ >= size) return std::nullopt;
+    const std::uint64_t at = next_;
+    next_ += kFeedBlock;
+    return at;
+  }
+
+  void Feed(fuse_session* session, fuse_ino_t ino) {
+    std::optional<zelmo::EntryReader> reader = Take();
+    if (!reader) return;
+    const std::uint64_t size = reader->Size();
+    std::unique_ptr<std::uint8_t[]> block =
+        std::make_unique_for_overwrite<std::uint8_t[]>(kFeedBlock);
+    while (const std::optional<std::uint64_t> at = NextBlock(size)) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kFeedBlock, size - *at));
+      // Never a byte past the entry's end: the kernel would take the file to be longer.
+      if (!reader->Seek(*at).ok() || reader->Read(block.get(), want) != want) return;
+      fuse_bufvec data = FUSE_BUFVEC_INIT(want);
+      data.buf[0].mem = block.get();
+      // Refused (the kernel dropped the file, or the mount ends): the reads fetch the rest.
+      if (fuse_lowlevel_notify_store(session, ino, static_cast<off_t>(*at), &data,
+                                     FUSE_BUF_NO_SPLICE) != 0)
+        return;
+    }
+    Give(std::move(reader).value());
+  }
+
+  static constexpr std::size_t kFeedBlock = 1024 * 1024;
+  static constexpr int kFeeders = 4;
+  std::vector<std::thread> feeders_;
+  std::uint64_t next_ = 0;
+  bool stop_ = false;
   const zelmo::Container* container_;
   std::size_t number_;
   std::mutex lock_;
@@ -76,6 +139,7 @@ struct Mounted {
   Mounted& operator=(const Mounted&) = delete;
 
   const zelmo::Container* container;  // outlives the session: Serve's caller holds it
+  fuse_session* session = nullptr;
   NameTable names;
   struct stat containerStat;
   uid_t uid;
@@ -184,7 +248,7 @@ void Open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
   fuse_reply_open(req, fi);
 }
 
-void Read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi) {
+void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info* fi) {
   auto* file = reinterpret_cast<OpenFile*>(fi->fh);
   // One buffer per serving thread, grown to the largest read the kernel sends.
   thread_local std::unique_ptr<std::uint8_t[]> buffer;
@@ -212,8 +276,11 @@ void Read(fuse_req_t req, fuse_ino_t, size_t size, off_t off, fuse_file_info* fi
       return;
     }
   }
+  const std::uint64_t entrySize = reader->Size();
   file->Give(std::move(reader).value());
+  fuse_session* session = State(req).session;  // the reply ends req
   fuse_reply_buf(req, reinterpret_cast<const char*>(buffer.get()), done);
+  if (off == 0 && done < entrySize) file->FeedAhead(session, ino, done);
 }
 
 void Release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
@@ -401,6 +468,7 @@ ServeResult Serve(const zelmo::Container& container, const struct stat& containe
   std::unique_ptr<fuse_session, SessionDeleter> session(
       fuse_session_new(args.Get(), &ops, sizeof ops, &state));
   if (!session) return {ServeOutcome::OptionsRefused, TakeLibraryWords()};
+  state.session = session.get();
   if (fuse_session_mount(session.get(), request.folder.c_str()) != 0)
     return {ServeOutcome::MountFailed, TakeLibraryWords()};
   if (fuse_set_signal_handlers(session.get()) != 0) {
@@ -413,6 +481,11 @@ ServeResult Serve(const zelmo::Container& container, const struct stat& containe
   fuse_loop_cfg_set_clone_fd(config, 0);
   fuse_session_loop_mt(session.get(), config);
   fuse_loop_cfg_destroy(config);
+  {
+    // Files still open at the end stop feeding before the session they feed goes.
+    std::lock_guard<std::mutex> hold(state.openLock);
+    for (OpenFile* file : state.open) file->StopFeeding();
+  }
   fuse_remove_signal_handlers(session.get());
   fuse_session_unmount(session.get());
   TakeLibraryWords();
