@@ -278,9 +278,9 @@ void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info
   }
   const std::uint64_t entrySize = reader->Size();
   file->Give(std::move(reader).value());
-  fuse_session* session = State(req).session;  // the reply ends req
+  // Before the reply: once it is out, the kernel may release the file at any moment.
+  if (off == 0 && done < entrySize) file->FeedAhead(State(req).session, ino, done);
   fuse_reply_buf(req, reinterpret_cast<const char*>(buffer.get()), done);
-  if (off == 0 && done < entrySize) file->FeedAhead(session, ino, done);
 }
 
 void Release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "mount_fixture.h"
 
@@ -232,6 +234,63 @@ TEST_F(MountReadLarge, MmapShowsTheWholeEntry) {
   EXPECT_EQ(std::string_view(static_cast<const char*>(part), length), big.substr(at));
   EXPECT_EQ(static_cast<const char*>(part)[length], '\0');
   ::munmap(part, length + 100);
+  ::close(fd);
+}
+
+// Whether every page of the open file fd of size bytes is in the kernel's cache, asked
+// without reading one.
+bool AllPagesCached(int fd, std::size_t size) {
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return false;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((size + page - 1) / page);
+  const bool asked = ::mincore(map, size, resident.data()) == 0;
+  ::munmap(map, size);
+  return asked &&
+         std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+}
+
+TEST_F(MountReadLarge, AFileReadFromItsStartIsCachedAheadWithItsOwnBytes) {
+  ZELMO_MOUNT_OR_RETURN("T.DAT");
+  const std::string& big = files.back().bytes;
+  const fs::path path = point / "GROSS.BIN";
+  // Each round from an empty cache, closed right after its first block, while the mount is
+  // still filling the cache ahead.
+  for (int round = 0; round < 10; ++round) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    char first[4096];
+    ASSERT_EQ(::read(fd, first, sizeof first), static_cast<ssize_t>(sizeof first));
+    EXPECT_EQ(std::string_view(first, sizeof first), std::string_view(big).substr(0, sizeof first));
+    ::close(fd);
+  }
+  // Held open after one byte: the mount hands the rest to the cache without being asked.
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  char first = 0;
+  ASSERT_EQ(::read(fd, &first, 1), 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool cached = false;
+  while (!(cached = AllPagesCached(fd, big.size())) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(cached) << "the mount did not fill the cache ahead of the reads";
+  std::string block(65536, '\0');
+  std::size_t wrong = 0;
+  for (std::size_t end = big.size(); end > 0;) {
+    const std::size_t at = end > block.size() ? end - block.size() : 0;
+    const ssize_t n = ::pread(fd, block.data(), end - at, static_cast<off_t>(at));
+    if (n != static_cast<ssize_t>(end - at) || block.compare(0, end - at, big, at, end - at) != 0)
+      ++wrong;
+    end = at;
+  }
+  EXPECT_EQ(wrong, 0u);
+  // Nothing was handed to the kernel past the entry's end: the size is the entry's.
+  struct stat st {};
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  EXPECT_EQ(st.st_size, static_cast<off_t>(big.size()));
+  EXPECT_EQ(::pread(fd, block.data(), block.size(), static_cast<off_t>(big.size())), 0);
   ::close(fd);
 }
 
