@@ -1,6 +1,7 @@
 // build: the editor's F9 without the screen. The same steps run (zelmo_build); what the
 // command interpreter and the programs it starts print goes to standard output as it comes,
 // and a last line says whether the build succeeded.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "commands.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "dos/scratch_files.h"
 #include "editor/build/build_steps.h"
 #include "editor/script/project_description.h"
 #include "editor/script/script_buffer.h"
@@ -42,6 +44,14 @@ void StartUnits() {
   editor::SetFatalEnd(EndBuild);
 }
 
+// Output nobody can read any more (a closed pipe, a full disk): the build stops at once and
+// leaves no header files behind, as after a signal.
+[[noreturn]] void EndWithoutOutput() {
+  dos::RemoveScratchNow();
+  Err(Str("Ausgabe nicht schreibbar; Erstellung abgebrochen, die Kopfdateien sind entfernt.\n"_cp437));
+  std::_Exit(kFailed);
+}
+
 }  // namespace
 
 int BuildCommand(const Arguments& args) {
@@ -59,6 +69,8 @@ int BuildCommand(const Arguments& args) {
     return kFailed;
   }
   StartUnits();
+  // A reader that goes away (build X.SCT | head -1) is a failed write, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
   std::string container;
   bool lineEnded = true;
   const int result = editor::BuildScript(
@@ -68,7 +80,8 @@ int BuildCommand(const Arguments& args) {
         return chain([&lineEnded](std::string_view cp437) {
           if (cp437.empty()) return;
           Out(cp437);
-          FlushOut();  // as it comes: a long build is followed while it runs
+          // As it comes: a long build is followed while it runs.
+          if (!FlushOut()) EndWithoutOutput();
           lineEnded = cp437.back() == '\n';
         });
       });

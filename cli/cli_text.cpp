@@ -18,13 +18,14 @@ bool Utf8Locale() {
   return utf8;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed standard output or error loses the text; the status still tells
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 std::string ForPeople(std::string_view cp437) {
@@ -58,10 +59,11 @@ void Out(std::string_view cp437) {
   if (pending.size() >= 16384) FlushOut();
 }
 
-void FlushOut() {
+bool FlushOut() {
   std::string& pending = Pending();
-  WriteAll(STDOUT_FILENO, pending);
+  const bool written = WriteAll(STDOUT_FILENO, pending);
   pending.clear();
+  return written;
 }
 
 void Err(std::string_view cp437) {

@@ -17,7 +17,8 @@ inline constexpr int kUsage = 2;
 
 // Results on standard output; buffered until FlushOut or the next Err.
 void Out(std::string_view cp437);
-void FlushOut();
+// False when standard output could not take everything.
+bool FlushOut();
 // A problem on standard error, at once (what was said before it on standard output first).
 void Err(std::string_view cp437);
 

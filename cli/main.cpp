@@ -8,6 +8,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "dos/cp437.h"
+#include "dos/scratch_files.h"
 
 #ifndef ZELMO_VERSION
 #define ZELMO_VERSION "?"
@@ -173,6 +174,7 @@ bool ParseArguments(std::string_view command, const std::vector<std::string>& wo
 }  // namespace zelmo::cli
 
 int main(int argc, char** argv) {
+  dos::RemoveScratchOnSignal();  // nothing half-written stays behind when the user stops a run
   const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
   const int status = zelmo::cli::Run(words);
   zelmo::cli::FlushOut();

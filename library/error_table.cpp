@@ -65,7 +65,7 @@ constexpr ErrorTableEntry kTable[] = {
     {EntryNotFound, Api, Whole, "Datei ", "ist nicht im Container."},
     {InvalidName, Api, Whole, "Name ", "ist kein gültiger DOS-Dateiname."_cp437},
     {TooManyFiles, Api, None, "Zu viele Dateien (höchstens 999)."_cp437, ""},
-    {TooLarge, Api, Whole, "Datei ", "würde größer als 4 GiB."_cp437},
+    {TooLarge, Api, Whole, "Datei ", "würde 2 GiB (2147483648 Bytes) erreichen, die Grenze des Formats."_cp437},
     {InvalidArgument, Api, None, "Ungültiger Parameter."_cp437, ""},
     {OutOfMemory, Api, None, "Nicht genug Speicher.", ""},
     {KeyboardController, Keyboard, None, "Fehler beim Zugriff auf Tastaturkontroller.", ""},

@@ -3,6 +3,7 @@
 // written by the editor.
 #include "editor/build/build_steps.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "dos/lookup_scope.h"
 #include "editor/script/script_reader.h"
 #include "library/container_format.h"
+#include "dos/scratch_files.h"
 #include "library/error_report.h"
 #include "library/key_file.h"
 #include "library/utility.h"
@@ -187,9 +189,12 @@ int CheckBuildable(const ProjectDescription& desc, std::string* message) {
   }
   if (n > kMaxBuildFiles)
     return refuse(dos::kInvalidFormat, Text("Zu viele Dateien im Projekt (höchstens 999)"_cp437));
-  if (total > 0xFFFFFFFFull)
+  // Every reader of the format takes positions as signed 32-bit values; the key header of
+  // an encrypted container counts too.
+  if (total + (desc.Encrypt ? kHeaderRecordSize : 0) >= kContainerLimit)
     return refuse(dos::kInvalidFormat,
-                  Text("Container zu groß (über 4 GiB) - "_cp437) + Text(UpperCase(proj)));
+                  Text("Container zu groß (2 GiB oder mehr, die Grenze des Formats liegt darunter) - "_cp437) +
+                      Text(UpperCase(proj)));
   if (desc.Encrypt && !IsCommandSafeDirectory(desc.Dir))
     return refuse(dos::kPathNotFound,
                   Text("Ungültiger Verzeichnisname - "_cp437) + Text(UpperCase(desc.Dir)));
@@ -345,6 +350,9 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
   if (refused == 0) {
     // Nothing but the build writes these names meanwhile: one look at the folder serves them.
     const dos::LookupScope scope;
+    // Noted before the first is written: a terminating signal removes them (and only them,
+    // since they are created exclusively) wherever the build is.
+    dos::NoteBuildHeaders(AT_FDCWD, n);
     WriteMainHead(desc);
     WriteMainFoll(desc);
     WriteSubHeads(desc);
@@ -364,6 +372,7 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
     DeleteMainHead();
     DeleteMainFoll(n);
     DeleteSubHeads(n);
+    dos::NoteBuildHeaders(AT_FDCWD, 0);
   }
   if (moved) dos::ChangeDirectory(home);
   FreeFileList(desc);

@@ -165,7 +165,7 @@ struct WriteOptions {
 // script listing the same files with the same KEY setting. The container is written to a new
 // file beside target, which replaces target only when it is complete; on any failure target
 // is left as it was. Refused before anything is written: a stored or container name that is
-// not a plain DOS 8.3 name, more than 999 items, a container past 4 GiB, an item that cannot
+// not a plain DOS 8.3 name, more than 999 items, a container of 2 GiB or more (the format's limit), an item that cannot
 // be opened.
 Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
                       const WriteOptions& options = {});
