@@ -48,7 +48,8 @@ void StartUnits() {
 // leaves no header files behind, as after a signal.
 [[noreturn]] void EndWithoutOutput() {
   dos::RemoveScratchNow();
-  Err(Str("Ausgabe nicht schreibbar; Erstellung abgebrochen, die Kopfdateien sind entfernt.\n"_cp437));
+  Err(Str(
+      "Ausgabe nicht schreibbar; Erstellung abgebrochen, die Kopfdateien sind entfernt.\n"_cp437));
   std::_Exit(kFailed);
 }
 

@@ -12,9 +12,9 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "dos/cp437.h"
-#include "dos/scratch_files.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
+#include "dos/scratch_files.h"
 #include "progress.h"
 #include "zelmo/zelmo.hpp"
 

@@ -157,8 +157,15 @@ int VerifyCommand(const Arguments& args) {
     if (fd >= 0) ::close(fd);
     return Fail(Status{static_cast<Error>(dos::IoCodeFromErrno(errno)), path});
   }
-  std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
+  const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+  std::vector<Problem> problems = Walk(fd, fileSize).Run();
   ::close(fd);
+  // Readable here perhaps, but past what the format's signed 32-bit positions reach: a
+  // reader of the format may fail on it.
+  if (fileSize >= kContainerLimit)
+    problems.insert(problems.begin(),
+                    {0, Number(fileSize) + Str(" Bytes, über der Grenze des Formats (unter 2 GiB, "
+                                               "höchstens 2147483647 Bytes)."_cp437)});
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
   if (problems.empty() && code != Error::Ok) problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {

@@ -14,9 +14,9 @@
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
 #include "dos/lookup_scope.h"
+#include "dos/scratch_files.h"
 #include "editor/script/script_reader.h"
 #include "library/container_format.h"
-#include "dos/scratch_files.h"
 #include "library/error_report.h"
 #include "library/key_file.h"
 #include "library/utility.h"
@@ -192,9 +192,11 @@ int CheckBuildable(const ProjectDescription& desc, std::string* message) {
   // Every reader of the format takes positions as signed 32-bit values; the key header of
   // an encrypted container counts too.
   if (total + (desc.Encrypt ? kHeaderRecordSize : 0) >= kContainerLimit)
-    return refuse(dos::kInvalidFormat,
-                  Text("Container zu groß (2 GiB oder mehr, die Grenze des Formats liegt darunter) - "_cp437) +
-                      Text(UpperCase(proj)));
+    return refuse(
+        dos::kInvalidFormat,
+        Text(
+            "Container zu groß (2 GiB oder mehr, die Grenze des Formats liegt darunter) - "_cp437) +
+            Text(UpperCase(proj)));
   if (desc.Encrypt && !IsCommandSafeDirectory(desc.Dir))
     return refuse(dos::kPathNotFound,
                   Text("Ungültiger Verzeichnisname - "_cp437) + Text(UpperCase(desc.Dir)));

@@ -83,7 +83,8 @@ class TempOutput {
   TempOutput& operator=(const TempOutput&) = delete;
 
   int Create() {
-    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? "." : target_.parent_path();
     dirfd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd_ < 0) return errno == ENOENT ? dos::kPathNotFound : dos::IoCodeFromErrno(errno);
     dos::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
@@ -125,13 +126,14 @@ class TempOutput {
   void KeepWhatTheUserSet() {
     struct stat old {};
     if (::fstatat(dirfd_, name_.c_str(), &old, 0) != 0 || !S_ISREG(old.st_mode)) return;
-    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0)
+      (void)!::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
     ::fchmod(fd_, old.st_mode & 07777);
   }
 
   std::filesystem::path target_;
-  std::string name_;   // the target's name in its folder
-  std::string path_;   // the temporary file's name in that folder, while it exists
+  std::string name_;  // the target's name in its folder
+  std::string path_;  // the temporary file's name in that folder, while it exists
   int dirfd_ = -1;
   int fd_ = -1;
   int slot_ = -1;

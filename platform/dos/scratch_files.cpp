@@ -156,8 +156,8 @@ std::optional<std::string_view> ScratchTarget(std::string_view name, std::string
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
     if (i == dash) continue;
-    const bool ok = i < dash ? (c >= '0' && c <= '9')
-                             : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+    const bool ok =
+        i < dash ? (c >= '0' && c <= '9') : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
     if (!ok) return std::nullopt;
   }
   return target;
@@ -221,8 +221,7 @@ void RemoveStaleScratch(int dirfd, std::string_view prefix,
     struct stat named {};
     // Only a free lock marks a file whose writer is gone; and only the file that was locked
     // goes, not one that took its name meanwhile.
-    if (::fstat(f, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ::flock(f, LOCK_EX | LOCK_NB) == 0 &&
+    if (::fstat(f, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(f, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(dirfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
       ::unlinkat(dirfd, e->d_name, 0);
