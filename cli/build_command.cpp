@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
@@ -16,6 +18,7 @@
 #include "editor/build/build_steps.h"
 #include "editor/script/project_description.h"
 #include "editor/script/script_buffer.h"
+#include "editor/script/script_check.h"
 #include "library/dat_file.h"
 #include "library/error_report.h"
 #include "library/key_file.h"
@@ -68,6 +71,24 @@ int BuildCommand(const Arguments& args) {
   if (script.empty() || script.size() > 79 || dos::Cp437ToUtf8(script).empty()) {
     Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + HostText(given) + "\n");
     return kFailed;
+  }
+  // A script written by hand is looked over first: the build's reader would pass over a
+  // misspelt key or a name without $(DIR) without a word.
+  if (std::FILE* in = std::fopen(given.c_str(), "rb")) {
+    std::string text;
+    char block[4096];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+    std::fclose(in);
+    const std::vector<ScriptFault> faults = CheckScriptText(text);
+    for (const ScriptFault& f : faults)
+      Err("Skript " + HostText(given) +
+          (f.line > 0 ? ", Zeile " + Number(static_cast<std::uint64_t>(f.line)) : std::string()) +
+          ": erwartet " + f.expected + "\n");
+    if (!faults.empty()) {
+      Err(Str(
+          "Erstellung nicht begonnen; das Skript ist unverändert, nichts wurde geschrieben.\n"_cp437));
+      return kFailed;
+    }
   }
   StartUnits();
   // A reader that goes away (build X.SCT | head -1) is a failed write, not the end.

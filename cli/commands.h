@@ -13,8 +13,8 @@ namespace zelmo::cli {
 // options, so that a file named "-x" can still be given.
 struct Arguments {
   std::vector<std::string> operands;
-  bool force = false;                 // extract --force
-  bool plain = false;                 // pack --plain
+  bool force = false;                 // extract, script --force
+  bool plain = false;                 // pack, script --plain
   std::optional<std::string> folder;  // extract -C FOLDER
   bool help = false;                  // --help after the command word
 };
@@ -37,6 +37,7 @@ int ExtractCommand(const Arguments& args);
 int VerifyCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int BuildCommand(const Arguments& args);
+int ScriptCommand(const Arguments& args);
 
 // The help of one command (code page 437).
 std::string_view CommandHelp(std::string_view command);  // empty for a word that is none

@@ -68,7 +68,35 @@ const Command kCommands[] = {
      "Aufruf: zelmo build PROJEKT.SCT\n"
      "Erstellt den Container des Projekts wie F9 im Editor, ohne Bildschirm: die Ausgabe des\n"
      "Befehlsinterpreters auf der Standardausgabe, zuletzt eine Zeile, ob die Erstellung\n"
-     "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"_cp437},
+     "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"
+     "\n"
+     "Das Skript (so schreibt es der Editor und zelmo script; Zeilenende CR LF oder LF):\n"
+     "  DIR   = C:\\TMP\\PROJEKT\\          Ordner des Projekts, mit \\ am Ende\n"
+     "  PROJ  = $(DIR)PROJEKT.DAT          der Container, im Ordner DIR\n"
+     "  KEY   = 1                          1: KEY-Form, jeder andere Wert: unverschlüsselt\n"
+     "  FILES = $(DIR)A.TXT $(DIR)B.BIN \\  die Dateien in dieser Reihenfolge; ein \\ am\n"
+     "          $(DIR)C.TXT                Zeilenende setzt die Liste in der nächsten fort\n"
+     "Das = steht in Spalte 7 (die Schlüssel mit Leerzeichen aufgefüllt), jeder Name ist ein\n"
+     "8.3-Name im Ordner DIR, $(DIR) steht vor jedem. Zeilen mit # sind Kommentare; das\n"
+     "Zeichen DEL (0x7F) am Ende ist erlaubt. Ein Fehler wird mit seiner Zeile gemeldet.\n"
+     "Ein DOS-Pfad ist ein Pfad der Rechners: C:\\ ist /, \\ trennt die Ordner, Groß- und\n"
+     "Kleinschreibung zählt nicht (C:\\TMP\\PROJEKT\\ ist /tmp/projekt/). DIR muss der Ordner\n"
+     "des Skripts sein.\n"
+     "\n"
+     "Wie F9 löscht die Erstellung den alten Container, bevor sie den neuen zusammensetzt:\n"
+     "schlägt sie fehl oder wird sie abgebrochen, ist der alte fort. zelmo pack ersetzt einen\n"
+     "Container erst, wenn der neue vollständig ist. Bei einem Abbruch (Strg+C, SIGTERM,\n"
+     "SIGHUP) oder einer Ausgabe, die niemand mehr liest, werden die Kopfdateien entfernt.\n"_cp437},
+    {"script",
+     ScriptCommand,
+     {.force = true, .plain = true},
+     "Aufruf: zelmo script NAME.SCT DATEI... [--plain] [--force]\n"
+     "Schreibt das Skript, das der Dialog \"Projekt bearbeiten\" für diese Dateien speichern\n"
+     "würde: KEY-Form (mit --plain unverschlüsselt), die Namen in Großbuchstaben, sortiert\n"
+     "und jeder einmal; das Skript heißt wie im Editor NAME.SCT in Großbuchstaben. Die\n"
+     "Dateien müssen im Ordner des Skripts liegen. Ein vorhandenes\n"
+     "Skript wird nur mit --force ersetzt. Danach öffnet es der Editor, und zelmo build oder\n"
+     "F9 erstellen den Container.\n"_cp437},
 };
 
 const std::string_view kToolHelp =
@@ -84,6 +112,8 @@ const std::string_view kToolHelp =
     "  pack CONTAINER DATEI... [--plain]\n"
     "                                  Container aus Dateien schreiben\n"
     "  build PROJEKT.SCT               Projekt erstellen wie F9 im Editor\n"
+    "  script NAME.SCT DATEI... [--plain]\n"
+    "                                  Skript für Dateien schreiben wie der Editor\n"
     "  help BEFEHL                     Hilfe zu einem Befehl\n"
     "\n"
     "  --help                          diese Hilfe\n"

@@ -99,6 +99,12 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
   return same;
 }
 
+// Polls until ready says so, for at most ten seconds.
+template <class Ready>
+void WaitFor(Ready ready) {
+  for (int i = 0; i < 50000 && !ready(); ++i) std::this_thread::sleep_for(200us);
+}
+
 class CliReplace : public CliTest {
  protected:
   // A file of size bytes that takes no room on the disk.
@@ -178,7 +184,7 @@ TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
       }
     }
   }
-  EXPECT_GE(interrupted, 4) << "most signals must come while the run is going";
+  EXPECT_GE(interrupted, 6) << "most signals must come while the run is going";
 }
 
 bool IsHeaderFile(const std::string& name) {
@@ -205,9 +211,11 @@ TEST_F(CliReplace, ASignalDuringABuildRemovesItsHeaderFiles) {
   int interrupted = 0;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     const auto at = std::chrono::microseconds(
-        std::uniform_int_distribution<long>(whole.count() / 10, whole.count() * 8 / 10)(random));
-    SCOPED_TRACE("signal " + std::to_string(sig) + " after " + std::to_string(at.count()) + " us");
+        std::uniform_int_distribution<long>(0, whole.count() / 2)(random));
+    SCOPED_TRACE("signal " + std::to_string(sig) + " " + std::to_string(at.count()) +
+                 " us after the header files");
     Running run(folder.Path(), {"build", "OUT.SCT"});
+    WaitFor([&] { return !HeaderFiles(folder.Path()).empty(); });
     std::this_thread::sleep_for(at);
     run.Signal(sig);
     const int status = run.Wait();
