@@ -108,10 +108,10 @@ std::vector<ScriptFault> CheckScriptText(std::string_view text) {
       if (line.empty() || (line[0] != '\t' && line[0] != ' ')) {
         c.Fault(number, Checker::Str("die Fortsetzung der FILES-Liste, eingerückt"_cp437));
         continuing = false;
-      } else {
-        continuing = c.Entries(number, line);
         continue;
       }
+      continuing = c.Entries(number, line);
+      continue;
     }
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
