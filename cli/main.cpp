@@ -71,15 +71,15 @@ const Command kCommands[] = {
      "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"
      "\n"
      "Das Skript (so schreibt es der Editor und zelmo script; Zeilenende CR LF oder LF):\n"
-     "  DIR   = C:\\TMP\\PROJEKT\\          Ordner des Projekts, mit \\ am Ende\n"
-     "  PROJ  = $(DIR)PROJEKT.DAT          der Container, im Ordner DIR\n"
+     "  DIR   = C:\\TMP\\PROJEKT\\            Ordner des Projekts, mit \\ am Ende\n"
+     "  PROJ  = $(DIR)PROJEKT.DAT         der Container, im Ordner DIR\n"
      "  KEY   = 1                          1: KEY-Form, jeder andere Wert: unverschlüsselt\n"
      "  FILES = $(DIR)A.TXT $(DIR)B.BIN \\  die Dateien in dieser Reihenfolge; ein \\ am\n"
      "          $(DIR)C.TXT                Zeilenende setzt die Liste in der nächsten fort\n"
      "Das = steht in Spalte 7 (die Schlüssel mit Leerzeichen aufgefüllt), jeder Name ist ein\n"
      "8.3-Name im Ordner DIR, $(DIR) steht vor jedem. Zeilen mit # sind Kommentare; das\n"
      "Zeichen DEL (0x7F) am Ende ist erlaubt. Ein Fehler wird mit seiner Zeile gemeldet.\n"
-     "Ein DOS-Pfad ist ein Pfad der Rechners: C:\\ ist /, \\ trennt die Ordner, Groß- und\n"
+     "Ein DOS-Pfad ist ein Pfad des Rechners: C:\\ ist /, \\ trennt die Ordner, Groß- und\n"
      "Kleinschreibung zählt nicht (C:\\TMP\\PROJEKT\\ ist /tmp/projekt/). DIR muss der Ordner\n"
      "des Skripts sein.\n"
      "\n"
@@ -94,9 +94,9 @@ const Command kCommands[] = {
      "Schreibt das Skript, das der Dialog \"Projekt bearbeiten\" für diese Dateien speichern\n"
      "würde: KEY-Form (mit --plain unverschlüsselt), die Namen in Großbuchstaben, sortiert\n"
      "und jeder einmal; das Skript heißt wie im Editor NAME.SCT in Großbuchstaben. Die\n"
-     "Dateien müssen im Ordner des Skripts liegen. Ein vorhandenes\n"
-     "Skript wird nur mit --force ersetzt. Danach öffnet es der Editor, und zelmo build oder\n"
-     "F9 erstellen den Container.\n"_cp437},
+     "Dateien müssen im Ordner des Skripts liegen. Ein vorhandenes Skript wird nur mit\n"
+     "--force ersetzt. Danach öffnet es der Editor, und zelmo build oder F9 erstellen den\n"
+     "Container.\n"_cp437},
 };
 
 const std::string_view kToolHelp =
