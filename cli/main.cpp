@@ -72,7 +72,7 @@ const Command kCommands[] = {
      "\n"
      "Das Skript (so schreibt es der Editor und zelmo script; Zeilenende CR LF oder LF):\n"
      "  DIR   = C:\\TMP\\PROJEKT\\            Ordner des Projekts, mit \\ am Ende\n"
-     "  PROJ  = $(DIR)PROJEKT.DAT         der Container, im Ordner DIR\n"
+     "  PROJ  = $(DIR)PROJEKT.DAT          der Container, im Ordner DIR\n"
      "  KEY   = 1                          1: KEY-Form, jeder andere Wert: unverschlüsselt\n"
      "  FILES = $(DIR)A.TXT $(DIR)B.BIN \\  die Dateien in dieser Reihenfolge; ein \\ am\n"
      "          $(DIR)C.TXT                Zeilenende setzt die Liste in der nächsten fort\n"
