@@ -71,7 +71,7 @@ const Command kCommands[] = {
      "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"
      "\n"
      "Das Skript (so schreibt es der Editor und zelmo script; Zeilenende CR LF oder LF):\n"
-     "  DIR   = C:\\TMP\\PROJEKT\\           Ordner des Projekts, mit \\ am Ende\n"
+     "  DIR   = C:\\TMP\\PROJEKT\\            Ordner des Projekts, mit \\ am Ende\n"
      "  PROJ  = $(DIR)PROJEKT.DAT          der Container, im Ordner DIR\n"
      "  KEY   = 1                          1: KEY-Form, jeder andere Wert: unverschlüsselt\n"
      "  FILES = $(DIR)A.TXT $(DIR)B.BIN \\  die Dateien in dieser Reihenfolge; ein \\ am\n"
