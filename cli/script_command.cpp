@@ -6,23 +6,24 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
+#include "container/error_report.h"
+#include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
-#include "editor/script/script_buffer.h"
-#include "editor/script/script_writer.h"
-#include "library/error_report.h"
-#include "library/utility.h"
+#include "host_files.h"
+#include "locale_text.h"
+#include "project/script/script_buffer.h"
+#include "project/script/script_writer.h"
 
-namespace zelmo::cli {
-
-using namespace dos::literals;
+namespace cli {
 
 namespace {
 
@@ -40,85 +41,76 @@ bool ListOrder(const std::string& a, const std::string& b) {
   });
 }
 
+// The name the dialog lists for a host file: code page 437, upper case (a-z), 8.3.
+std::optional<std::string> ListedName(const std::string& given, std::string* problem) {
+  const std::string host = fs::path(given).filename().string();
+  const std::optional<std::string> cp437 = NameToCp437(host);
+  if (host.empty() || !cp437) {
+    *problem =
+        "Name " + given + " hat kein Zeichen oder eines, das es in der Codepage 437 nicht gibt.";
+    return std::nullopt;
+  }
+  const std::string stored(std::string_view(container::UpperCase(*cp437)));
+  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
+    *problem = StatusLine(zelmo::Error::InvalidName, host);
+    return std::nullopt;
+  }
+  return stored;
+}
+
 }  // namespace
 
 int ScriptCommand(const Arguments& args) {
   if (args.operands.empty()) return UsageError("script: NAME.SCT fehlt.");
   if (args.operands.size() == 1) return UsageError("script: keine DATEI angegeben.");
-  const fs::path script = args.operands[0];
-  const std::string scriptName = script.filename().string();
-  const std::string storedScript(std::string_view(UpperCase(dos::Utf8ToCp437(scriptName))));
-  if (!dos::IsValidDosName(storedScript) ||
-      std::string_view(ExtPart(storedScript)) != std::string_view(".SCT")) {
-    Err("Skriptname " + HostText(args.operands[0]) +
-        Str(" ist kein 8.3-Name mit der Endung .SCT.\n"_cp437));
-    return kFailed;
-  }
+  const std::string& given = args.operands[0];
+  const fs::path script = given;
+  std::string problem;
+  const std::optional<std::string> storedScript = ListedName(given, &problem);
+  if (!storedScript || std::string_view(container::ExtPart(*storedScript)) != ".SCT")
+    return FailWith("Skriptname " + given + " ist kein 8.3-Name mit der Endung .SCT.");
   const fs::path folder = script.parent_path();
+  if (std::optional<std::string> bad = CheckFolder(folder.empty() ? "." : folder.string()))
+    return FailWith(*bad);
   std::error_code ec;
   const fs::path absolute = fs::absolute(script, ec);
   const std::string dosPath =
       ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
   // The script's path goes into the script (its DIR line) and is cut to 79 characters by
   // every reader: a longer one would name another folder.
-  if (dosPath.empty() || dosPath.size() > 79 || dos::Cp437ToUtf8(dosPath).empty()) {
-    Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + HostText(args.operands[0]) + "\n");
-    return kFailed;
-  }
+  if (dosPath.empty() || dosPath.size() > 79 || dos::Cp437ToUtf8(dosPath).empty())
+    return FailWith("Pfad des Skripts zu lang oder ohne DOS-Form: " + given);
   // Written under its upper-case name, as the editor names a script; either spelling that is
   // there already is an existing script.
-  const fs::path written = folder / dos::Cp437ToUtf8(storedScript);
+  const fs::path written = folder / dos::Cp437ToUtf8(*storedScript);
   struct stat st {};
-  if ((::lstat(script.c_str(), &st) == 0 || ::lstat(written.c_str(), &st) == 0) && !args.force) {
-    Err("Datei " + HostText(args.operands[0]) +
-        " besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n");
-    return kFailed;
-  }
+  if ((::lstat(script.c_str(), &st) == 0 || ::lstat(written.c_str(), &st) == 0) && !args.force)
+    return FailWith("Datei " + given +
+                    " besteht bereits und wird nicht ersetzt (ersetzen mit -f).");
 
   std::vector<std::string> names;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const std::string& given = args.operands[i];
-    const fs::path file = given;
+    const std::string& file = args.operands[i];
     // The build finds every file in the script's folder under its plain name.
-    if (!SameFolder(file.parent_path(), folder)) {
-      Err("Datei " + HostText(given) + " liegt nicht im Ordner des Skripts.\n");
-      return kFailed;
-    }
-    const std::string host = file.filename().string();
-    const std::string stored(std::string_view(UpperCase(dos::Utf8ToCp437(host))));
-    if (host.empty() || dos::Cp437ToUtf8(dos::Utf8ToCp437(host)) != host ||
-        !dos::IsValidDosName(stored)) {
-      Err(StatusLine(Error::InvalidName, given) + "\n");
-      return kFailed;
-    }
-    struct stat fileStat {};
-    if (::stat(file.c_str(), &fileStat) != 0) {
-      Err(StatusLine(Error::FileNotFound, given) + "\n");
-      return kFailed;
-    }
-    if (!S_ISREG(fileStat.st_mode)) {
-      Err("Datei " + HostText(given) + Str(" ist keine gewöhnliche Datei.\n"_cp437));
-      return kFailed;
-    }
-    names.push_back(stored);
+    if (!SameFolder(fs::path(file).parent_path(), folder))
+      return FailWith("Datei " + file + " liegt nicht im Ordner des Skripts.");
+    if (std::optional<std::string> bad = CheckInput(file, Wanted::PackFile)) return FailWith(*bad);
+    const std::optional<std::string> stored = ListedName(file, &problem);
+    if (!stored) return FailWith(problem);
+    names.push_back(*stored);
   }
   std::sort(names.begin(), names.end(), ListOrder);
   names.erase(std::unique(names.begin(), names.end()), names.end());
 
-  RegisterErrorText(StdErrorText);
-  StartScriptBuffer();
+  container::RegisterErrorText(container::StdErrorText);
+  project::StartScriptBuffer();
   std::vector<std::string_view> list(names.begin(), names.end());
-  const ScriptWriteResult result = WriteScript(dosPath, list, args.plain ? 0 : 1);
-  if (result.status == ScriptWriteStatus::kTooLong) {
-    Err("Zu viele Dateien: das Skript " + HostText(args.operands[0]) +
-        Str(" würde länger als 24000 Bytes; nicht geschrieben.\n"_cp437));
-    return kFailed;
-  }
-  if (!result.ok()) {
-    Err(StatusLine(static_cast<Error>(result.ioCode), args.operands[0]) + "\n");
-    return kFailed;
-  }
+  const project::ScriptWriteResult result = project::WriteScript(dosPath, list, args.plain ? 0 : 1);
+  if (result.status == project::ScriptWriteStatus::kTooLong)
+    return FailWith("Zu viele Dateien: das Skript " + given +
+                    " würde länger als 24000 Bytes; nicht geschrieben.");
+  if (!result.ok()) return FailWith(StatusLine(static_cast<zelmo::Error>(result.ioCode), given));
   return kSucceeded;
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

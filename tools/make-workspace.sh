@@ -33,7 +33,7 @@ printf 'Nr;Artikel;Menge\r\n1;Schrauben;250\r\n2;Muttern;250\r\n3;Unterlegscheib
 "$maker" "$staging" >/dev/null
 
 # The editor's help file, which it reads from its current directory.
-help="$build/help/ZELMHLP2.HLP"
+help="$build/editor/help/ZELMHLP2.HLP"
 if [ -f "$help" ]; then
   cp "$help" "$staging/ZELMHLP2.HLP"
 else

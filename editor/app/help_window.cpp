@@ -18,7 +18,7 @@
 #include "tui/data/stream.h"
 #include "tui/help/help_file.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -105,4 +105,4 @@ void TEditorApp::ShowAbout() {
   if (valid) DeskTop->ExecView(valid.get());
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace zelmo::editor {
+namespace editor {
 
 // The DOS path of the help file installed with this program (beside its bin folder, under
 // share/zelmo/), or empty when there is none.
@@ -13,4 +13,4 @@ std::string InstalledHelpFile();
 // the program's own place is unknown. For telling the user where help was looked for.
 std::string InstalledHelpPlace();
 
-}  // namespace zelmo::editor
+}  // namespace editor

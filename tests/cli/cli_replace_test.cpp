@@ -18,10 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "cli_test_support.h"
-#include "editor/script/script_writer.h"
+#include "project/script/script_writer.h"
+#include "support/cli/cli_test_support.h"
 
-namespace zelmo::cli_test {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,10 +114,13 @@ class CliReplace : public CliTest {
     folder.WriteFile(name, "");
     fs::resize_file(folder / name, size);
   }
-  // How long a whole run of args takes here, for picking moments inside it.
-  std::chrono::microseconds Duration(const std::vector<std::string>& args) {
-    const auto start = std::chrono::steady_clock::now();
+  // How long a run of args takes here from the moment started says so to its end, for
+  // picking moments inside that stretch.
+  template <class Started>
+  std::chrono::microseconds Duration(const std::vector<std::string>& args, Started started) {
     Running run(folder.Path(), args);
+    WaitFor(started);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(run.Wait(), 0) << "the run to be interrupted must succeed on its own";
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                  start);
@@ -131,12 +136,13 @@ TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
   PutGolden("key/GOLD.DAT", "OLD.DAT");
   const Bytes old = Golden("key/GOLD.DAT");  // compared as a whole: never printed
   const std::vector<std::string> pack = {"pack", "OLD.DAT", "KLEIN.TXT", "GROSS.BIN"};
-  const auto packTime = Duration(pack);
+  const auto packTime = Duration(pack, [&] { return !TemporaryFiles(folder.Path()).empty(); });
   fs::copy_file(folder / "OLD.DAT", folder / "NEW.DAT");
   PutGolden("key/GOLD.DAT", "OLD.DAT");
   folder.MakeDir("AUS");
   const std::vector<std::string> extract = {"extract", "NEW.DAT", "-C", "AUS"};
-  const auto extractTime = Duration(extract);
+  const auto extractTime =
+      Duration(extract, [&] { return !TemporaryFiles(folder / "AUS").empty(); });
   std::printf("whole pack %ld us, whole extract %ld us\n", static_cast<long>(packTime.count()),
               static_cast<long>(extractTime.count()));
   fs::remove_all(folder / "AUS");
@@ -205,13 +211,14 @@ TEST_F(CliReplace, ASignalDuringABuildRemovesItsHeaderFiles) {
   Sparse("GROSS.BIN", 150u << 20);
   folder.WriteFile("KLEIN.TXT", "klein");
   std::vector<std::string_view> list = {"GROSS.BIN", "KLEIN.TXT"};
-  ASSERT_TRUE(WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
-  const auto whole = Duration({"build", "OUT.SCT"});
+  ASSERT_TRUE(project::WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
+  const auto whole =
+      Duration({"build", "OUT.SCT"}, [&] { return !HeaderFiles(folder.Path()).empty(); });
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     const auto at = std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, whole.count() / 2)(random));
+        std::uniform_int_distribution<long>(0, whole.count() * 7 / 10)(random));
     SCOPED_TRACE("signal " + std::to_string(sig) + " " + std::to_string(at.count()) +
                  " us after the header files");
     Running run(folder.Path(), {"build", "OUT.SCT"});
@@ -239,7 +246,7 @@ TEST_F(CliReplace, ABuildWhoseReaderWentAwayEndsCleanly) {
     folder.WriteFile(names.back(), "Inhalt " + std::to_string(i));
   }
   std::vector<std::string_view> list(names.begin(), names.end());
-  ASSERT_TRUE(WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
+  ASSERT_TRUE(project::WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
 
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
@@ -259,7 +266,7 @@ TEST_F(CliReplace, ABuildWhoseReaderWentAwayEndsCleanly) {
   shell.folder = folder.Path();
   shell.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMSPEC="};
   shell.separateErrors = true;
-  const test::ChildResult r = test_support::RunProgram(shell);
+  const test_support::ChildResult r = test_support::RunProgram(shell);
   EXPECT_TRUE(r.output.starts_with("Datei nicht gefunden - OUT.DAT\r\n")) << r.output;
   EXPECT_TRUE(r.output.ends_with("status 0\n") || r.output.ends_with("status 1\n")) << r.output;
   EXPECT_EQ(HeaderFiles(folder.Path()), std::vector<std::string>{});
@@ -338,7 +345,7 @@ TEST_F(CliReplace, TheFormatsLimitIsNeverPassed) {
 
   // build: the same refusal before a header file is written.
   std::vector<std::string_view> list = {"HALB1.BIN", "HALB2.BIN"};
-  ASSERT_TRUE(WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
+  ASSERT_TRUE(project::WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
   const std::vector<std::string> withScript = folder.Entries();
   const ToolResult build = Zelmo({"build", "OUT.SCT"});
   EXPECT_EQ(build.status, 1);
@@ -396,4 +403,4 @@ TEST_F(CliReplace, ReplacingKeepsModeAndLinks) {
 }
 
 }  // namespace
-}  // namespace zelmo::cli_test
+}  // namespace cli

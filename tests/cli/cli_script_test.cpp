@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
-#include "editor/script/script_buffer.h"
-#include "editor/script/script_writer.h"
+#include "project/script/script_buffer.h"
+#include "project/script/script_writer.h"
+#include "support/cli/cli_test_support.h"
 
-namespace zelmo::cli_test {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,7 +21,7 @@ namespace fs = std::filesystem;
 class CliScript : public CliTest {
  protected:
   void SetUp() override {
-    StartScriptBuffer();
+    project::StartScriptBuffer();
     for (const char* name : {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"})
       PutGolden(std::string("sources/") + name, name);
   }
@@ -28,7 +30,7 @@ class CliScript : public CliTest {
   // moved away.
   std::string EditorScript(const std::vector<std::string>& names, int boxes) {
     std::vector<std::string_view> list(names.begin(), names.end());
-    EXPECT_TRUE(WriteScript(folder.Dos("REF.SCT"), list, boxes).ok());
+    EXPECT_TRUE(project::WriteScript(folder.Dos("REF.SCT"), list, boxes).ok());
     std::string text = folder.ReadFile("REF.SCT");
     fs::remove(folder / "REF.SCT");
     // Only the name in the PROJ line differs between REF.SCT and the script under test.
@@ -87,15 +89,16 @@ TEST_F(CliScript, ScriptRefusesWhatTheDialogCouldNotHold) {
       {{"script", "NEU.SCT", "ANDERS/X.TXT"},
        "Datei ANDERS/X.TXT liegt nicht im Ordner des Skripts.\n"},
       {{"script", "NEU.SCT", "langername.txt"},
-       "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein g\xC3\xBCltiger DOS-Dateiname.\n"},
+       "Fehler Nr. 205 : Name langername.txt ist kein g\xC3\xBCltiger DOS-Dateiname.\n"},
       {{"script", "NEU.SCT", "FEHLT.TXT"}, "Fehler Nr. 2 : Datei FEHLT.TXT nicht gefunden.\n"},
-      {{"script", "NEU.SCT", "ORDNER"}, "Datei ORDNER ist keine gew\xC3\xB6hnliche Datei.\n"},
+      {{"script", "NEU.SCT", "ORDNER"},
+       "ORDNER ist ein Ordner; pack nimmt Dateien (alle Dateien darin etwa mit ORDNER/*).\n"},
       {{"script", "NEU.TXT", "BILD.BIN"},
        "Skriptname NEU.TXT ist kein 8.3-Name mit der Endung .SCT.\n"},
       {{"script", "ALT.SCT", "BILD.BIN"},
-       "Datei ALT.SCT besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n"},
+       "Datei ALT.SCT besteht bereits und wird nicht ersetzt (ersetzen mit -f).\n"},
       {{"script", "alt.sct", "BILD.BIN"},
-       "Datei alt.sct besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n"},
+       "Datei alt.sct besteht bereits und wird nicht ersetzt (ersetzen mit -f).\n"},
   };
   const std::vector<std::string> before = folder.Entries();
   for (const Case& c : cases) {
@@ -153,4 +156,4 @@ TEST_F(CliScript, AFaultyScriptIsNamedLineByLine) {
 }
 
 }  // namespace
-}  // namespace zelmo::cli_test
+}  // namespace cli

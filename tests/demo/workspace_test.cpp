@@ -4,20 +4,20 @@
 
 #include <string>
 
-#include "child_process.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
+#include "support/process/child_process.h"
 
 namespace {
 
-using zelmo::test_support::ScratchFolder;
+using test_support::ScratchFolder;
 
-zelmo::test_support::ChildResult MakeWorkspace(const ScratchFolder& folder) {
-  zelmo::test_support::ProgramRun run;
+test_support::ChildResult MakeWorkspace(const ScratchFolder& folder) {
+  test_support::ProgramRun run;
   run.program = "/bin/bash";
   run.arguments = {ZELMO_SOURCE_DIR "/tools/make-workspace.sh", ZELMO_BINARY_DIR,
                    folder.Host("workspace")};
   run.separateErrors = true;
-  return zelmo::test_support::RunProgram(run);
+  return test_support::RunProgram(run);
 }
 
 TEST(DemoWorkspace, AChangedFileIsNeverOverwritten) {
