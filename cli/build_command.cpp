@@ -76,6 +76,9 @@ bool ScriptLooksRight(const std::string& given) {
 }  // namespace
 
 int BuildCommand(const Arguments& args) {
+  // Nothing half-written stays behind when the user stops the run (only the writing commands
+  // take the terminating signals: mount leaves them to its own unmounting).
+  dos::RemoveScratchOnSignal();
   if (int rc = Operands("build", args, 1, 1, "PROJEKT.SCT")) return rc;
   const std::string& given = args.operands[0];
   if (std::optional<std::string> problem = CheckInput(given, Wanted::Script))

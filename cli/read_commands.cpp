@@ -251,6 +251,9 @@ std::string AlreadyThere(const std::string& shown) {
 }  // namespace
 
 int ExtractCommand(const Arguments& args) {
+  // Nothing half-written stays behind when the user stops the run (only the writing commands
+  // take the terminating signals: mount leaves them to its own unmounting).
+  dos::RemoveScratchOnSignal();
   if (int rc = Operands("extract", args, 1, SIZE_MAX, "CONTAINER")) return rc;
   const std::string& given = args.operands[0];
   std::optional<zelmo::Container> container = OpenContainer(given);
