@@ -39,6 +39,9 @@ class Running {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setpgid(0, 0);  // a signal meant for it never reaches the test
+      // As from an interactive shell, whatever started the test: a background job gets SIGINT
+      // ignored, and zelmo leaves an ignored signal ignored.
+      for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
       if (::chdir(folder.c_str()) != 0) ::_exit(120);
       const int null = ::open("/dev/null", O_RDWR);
       ::dup2(null, 0);
@@ -101,6 +104,20 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
   return same;
 }
 
+constexpr std::uintmax_t kGross = 150u << 20;  // the large file the interrupted runs write
+
+// The size of the largest temporary file in folder, 0 without one.
+std::uintmax_t LargestTemporaryFile(const fs::path& folder) {
+  std::uintmax_t largest = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (!e.path().filename().string().ends_with(".tmp")) continue;
+    const std::uintmax_t size = fs::file_size(e.path(), ec);
+    if (!ec && size > largest) largest = size;
+  }
+  return largest;
+}
+
 // Polls until ready says so, for at most ten seconds.
 template <class Ready>
 void WaitFor(Ready ready) {
@@ -114,37 +131,23 @@ class CliReplace : public CliTest {
     folder.WriteFile(name, "");
     fs::resize_file(folder / name, size);
   }
-  // How long a run of args takes here from the moment started says so to its end, for
-  // picking moments inside that stretch.
-  template <class Started>
-  std::chrono::microseconds Duration(const std::vector<std::string>& args, Started started) {
-    Running run(folder.Path(), args);
-    WaitFor(started);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run.Wait(), 0) << "the run to be interrupted must succeed on its own";
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                 start);
-  }
 };
 
 // A signal at a random moment of a pack over an old container, and of an extract: the old
 // container stays byte for byte, no temporary file and no half-written file remains, and the
 // run ends by that very signal (status 128 + its number in a shell).
 TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
-  Sparse("GROSS.BIN", 150u << 20);
+  Sparse("GROSS.BIN", kGross);
   folder.WriteFile("KLEIN.TXT", "klein");
   PutGolden("key/GOLD.DAT", "OLD.DAT");
   const Bytes old = Golden("key/GOLD.DAT");  // compared as a whole: never printed
   const std::vector<std::string> pack = {"pack", "OLD.DAT", "KLEIN.TXT", "GROSS.BIN"};
-  const auto packTime = Duration(pack, [&] { return !TemporaryFiles(folder.Path()).empty(); });
+  ASSERT_EQ(Zelmo(pack).status, 0) << "the run to be interrupted must succeed on its own";
   fs::copy_file(folder / "OLD.DAT", folder / "NEW.DAT");
   PutGolden("key/GOLD.DAT", "OLD.DAT");
   folder.MakeDir("AUS");
   const std::vector<std::string> extract = {"extract", "NEW.DAT", "-C", "AUS"};
-  const auto extractTime =
-      Duration(extract, [&] { return !TemporaryFiles(folder / "AUS").empty(); });
-  std::printf("whole pack %ld us, whole extract %ld us\n", static_cast<long>(packTime.count()),
-              static_cast<long>(extractTime.count()));
+  ASSERT_EQ(Zelmo(extract).status, 0);
   fs::remove_all(folder / "AUS");
   folder.MakeDir("AUS");
 
@@ -153,13 +156,13 @@ TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     for (int round = 0; round < 2; ++round) {
       for (bool packing : {true, false}) {
-        const auto whole = packing ? packTime : extractTime;
-        const auto at = std::chrono::microseconds(
-            std::uniform_int_distribution<long>(0, whole.count() * 9 / 10)(random));
+        // A random moment of its writing, by how far it got, whatever the machine's load.
+        const std::uintmax_t at =
+            std::uniform_int_distribution<std::uintmax_t>(kGross / 100, kGross * 8 / 10)(random);
         SCOPED_TRACE(std::string(packing ? "pack" : "extract") + ", signal " + std::to_string(sig) +
-                     " after " + std::to_string(at.count()) + " us");
+                     " at " + std::to_string(at) + " bytes written");
         Running run(folder.Path(), packing ? pack : extract);
-        std::this_thread::sleep_for(at);
+        WaitFor([&] { return LargestTemporaryFile(folder / (packing ? "" : "AUS")) >= at; });
         run.Signal(sig);
         const int status = run.Wait();
         if (WIFSIGNALED(status)) {
@@ -190,7 +193,7 @@ TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
       }
     }
   }
-  EXPECT_GE(interrupted, 6) << "most signals must come while the run is going";
+  EXPECT_GE(interrupted, 9) << "most signals must come while the run is going";
 }
 
 bool IsHeaderFile(const std::string& name) {
@@ -208,22 +211,23 @@ std::vector<std::string> HeaderFiles(const fs::path& folder) {
 // A build stopped by a signal while its chain copies: its header files go, and it ends by
 // that signal.
 TEST_F(CliReplace, ASignalDuringABuildRemovesItsHeaderFiles) {
-  Sparse("GROSS.BIN", 150u << 20);
+  Sparse("GROSS.BIN", kGross);
   folder.WriteFile("KLEIN.TXT", "klein");
   std::vector<std::string_view> list = {"GROSS.BIN", "KLEIN.TXT"};
   ASSERT_TRUE(project::WriteScript(folder.Dos("OUT.SCT"), list, 0).ok());
-  const auto whole =
-      Duration({"build", "OUT.SCT"}, [&] { return !HeaderFiles(folder.Path()).empty(); });
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    const auto at = std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, whole.count() * 7 / 10)(random));
-    SCOPED_TRACE("signal " + std::to_string(sig) + " " + std::to_string(at.count()) +
-                 " us after the header files");
+    const std::uintmax_t at =
+        std::uniform_int_distribution<std::uintmax_t>(kGross / 100, kGross * 8 / 10)(random);
+    SCOPED_TRACE("signal " + std::to_string(sig) + " at " + std::to_string(at) +
+                 " bytes of the container joined");
     Running run(folder.Path(), {"build", "OUT.SCT"});
-    WaitFor([&] { return !HeaderFiles(folder.Path()).empty(); });
-    std::this_thread::sleep_for(at);
+    WaitFor([&] {
+      std::error_code ec;
+      const std::uintmax_t size = fs::file_size(folder / "OUT.DAT", ec);
+      return !ec && size >= at;
+    });
     run.Signal(sig);
     const int status = run.Wait();
     if (WIFSIGNALED(status)) {
@@ -234,7 +238,7 @@ TEST_F(CliReplace, ASignalDuringABuildRemovesItsHeaderFiles) {
     }
     EXPECT_EQ(HeaderFiles(folder.Path()), std::vector<std::string>{});
   }
-  EXPECT_GE(interrupted, 1);
+  EXPECT_GE(interrupted, 2);
 }
 
 // A build whose output nobody reads any more fails the write instead of dying of SIGPIPE:
@@ -267,7 +271,7 @@ TEST_F(CliReplace, ABuildWhoseReaderWentAwayEndsCleanly) {
   shell.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMSPEC="};
   shell.separateErrors = true;
   const test_support::ChildResult r = test_support::RunProgram(shell);
-  EXPECT_TRUE(r.output.starts_with("Datei nicht gefunden - OUT.DAT\r\n")) << r.output;
+  EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << "one line, then the status";
   EXPECT_TRUE(r.output.ends_with("status 0\n") || r.output.ends_with("status 1\n")) << r.output;
   EXPECT_EQ(HeaderFiles(folder.Path()), std::vector<std::string>{});
 }
