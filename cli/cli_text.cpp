@@ -92,7 +92,7 @@ std::string StatusLine(Error code, std::string_view hostFile) {
   return line;
 }
 
-std::string StatusLine(const Status& status) { return StatusLine(status.code, status.file); }
+std::string StatusLine(const Status& status) { return StatusLine(status.code(), status.subject()); }
 
 int Fail(const Status& status) {
   Err(StatusLine(status) + "\n");

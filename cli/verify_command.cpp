@@ -144,7 +144,7 @@ int VerifyCommand(const Arguments& args) {
   if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
   const std::string& path = args.operands[0];
   auto opened = Container::Open(path);
-  const Error code = opened ? Error::Ok : opened.status().code;
+  const Error code = opened ? Error::Ok : opened.status().code();
   // A file that cannot be opened at all has no structure to walk.
   const bool structural = code == Error::Ok || code == Error::NotDatFormat ||
                           code == Error::Truncated || code == Error::DamagedDirectory ||

@@ -11,7 +11,7 @@ DatFile DefaultDatFile;
 
 namespace {
 
-constexpr int kNotDatFormat = Code(Error::NotDatFormat);
+constexpr int kNotDatFormat = Code(ErrorCode::NotDatFormat);
 
 void Report(int code, const DatFile& d) {
   ErrorNumber = static_cast<std::int16_t>(code);

@@ -12,26 +12,26 @@ namespace zelmo {
 using namespace dos::literals;
 
 // The DOS layer answers with its own constants; they are the same numbers.
-static_assert(Code(Error::FileNotFound) == dos::kFileNotFound &&
-              Code(Error::PathNotFound) == dos::kPathNotFound &&
-              Code(Error::TooManyOpenFiles) == dos::kTooManyOpenFiles &&
-              Code(Error::AccessDenied) == dos::kAccessDenied &&
-              Code(Error::InvalidAccessCode) == dos::kInvalidAccessCode &&
-              Code(Error::InvalidDrive) == dos::kInvalidDrive &&
-              Code(Error::CannotRemoveCurrentDir) == dos::kCannotRemoveCurrentDir &&
-              Code(Error::NotSameDevice) == dos::kNotSameDevice &&
-              Code(Error::NoMoreFiles) == dos::kNoMoreFiles &&
-              Code(Error::DiskReadError) == dos::kDiskReadError &&
-              Code(Error::DiskWriteError) == dos::kDiskWriteError &&
-              Code(Error::FileNotAssigned) == dos::kFileNotAssigned &&
-              Code(Error::FileNotOpen) == dos::kFileNotOpen &&
-              Code(Error::FileNotOpenForInput) == dos::kFileNotOpenForInput &&
-              Code(Error::FileNotOpenForOutput) == dos::kFileNotOpenForOutput &&
-              Code(Error::InvalidNumericFormat) == dos::kInvalidNumericFormat);
+static_assert(Code(ErrorCode::FileNotFound) == dos::kFileNotFound &&
+              Code(ErrorCode::PathNotFound) == dos::kPathNotFound &&
+              Code(ErrorCode::TooManyOpenFiles) == dos::kTooManyOpenFiles &&
+              Code(ErrorCode::AccessDenied) == dos::kAccessDenied &&
+              Code(ErrorCode::InvalidAccessCode) == dos::kInvalidAccessCode &&
+              Code(ErrorCode::InvalidDrive) == dos::kInvalidDrive &&
+              Code(ErrorCode::CannotRemoveCurrentDir) == dos::kCannotRemoveCurrentDir &&
+              Code(ErrorCode::NotSameDevice) == dos::kNotSameDevice &&
+              Code(ErrorCode::NoMoreFiles) == dos::kNoMoreFiles &&
+              Code(ErrorCode::DiskReadError) == dos::kDiskReadError &&
+              Code(ErrorCode::DiskWriteError) == dos::kDiskWriteError &&
+              Code(ErrorCode::FileNotAssigned) == dos::kFileNotAssigned &&
+              Code(ErrorCode::FileNotOpen) == dos::kFileNotOpen &&
+              Code(ErrorCode::FileNotOpenForInput) == dos::kFileNotOpenForInput &&
+              Code(ErrorCode::FileNotOpenForOutput) == dos::kFileNotOpenForOutput &&
+              Code(ErrorCode::InvalidNumericFormat) == dos::kInvalidNumericFormat);
 
 namespace {
 
-using enum Error;
+using enum ErrorCode;
 using enum ErrorOwner;
 using enum DetailShape;
 
@@ -80,8 +80,6 @@ const ErrorTableEntry* FindErrorEntry(int code) {
                                 [code](const ErrorTableEntry& e) { return Code(e.code) == code; });
   return it == std::end(kTable) ? nullptr : it;
 }
-
-bool IsKnownError(int code) { return FindErrorEntry(code) != nullptr; }
 
 dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail) {
   const ErrorTableEntry* entry = FindErrorEntry(ErrorNumber);

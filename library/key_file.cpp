@@ -105,7 +105,7 @@ EncryptStatus KeyEncryptFile(std::string_view source, std::string_view dest, std
   if (int rc = in.Close()) return {rc, false};
   if (int rc = out.Close()) return {rc, true};
   // A destination that lost its tail would look like a complete container.
-  if (shortWrite) return {Code(Error::DiskWriteError), true};
+  if (shortWrite) return {Code(ErrorCode::DiskWriteError), true};
   return {};
 }
 
@@ -122,7 +122,7 @@ int KeyReset(KeyFile& k, std::uint16_t recSize) {
 int KeyCheckHead(const KeyHead& head, KeyFile& k) {
   if (head.Sig == kSig && head.Kind == kKindKey) return 0;
   if (int rc = core::KeyClose(k)) return rc;
-  return Code(Error::NotKeyFormat);
+  return Code(ErrorCode::NotKeyFormat);
 }
 
 int KeySeek(KeyFile& k, std::int32_t pos) {

@@ -49,7 +49,7 @@ bool FileExists(std::string_view path) {
   if (cut.empty()) return false;
   dos::File file;
   file.Assign(cut.view());
-  if (file.Reset(dos::OpenMode::ReadWrite) != Code(Error::Ok)) return false;
+  if (file.Reset(dos::OpenMode::ReadWrite) != Code(ErrorCode::Ok)) return false;
   file.Close();
   return true;
 }

@@ -7,6 +7,7 @@
 #include "zelmo/error.hpp"
 
 namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace {
 
@@ -31,6 +32,17 @@ std::string_view Shown(DetailShape shape, std::string_view file) {
 
 }  // namespace
 
+bool IsKnownError(int code) {
+  switch (code) {
+#define ZELMO_KNOWN(name, cname, number) case number:
+    ZELMO_ERROR_CODES(ZELMO_KNOWN)
+#undef ZELMO_KNOWN
+    return true;
+    default:
+      return false;
+  }
+}
+
 std::string Message(int code, std::string_view file) {
   std::string line = "Fehler Nr. " + std::to_string(code) + " : ";
   const ErrorTableEntry* entry = FindErrorEntry(code);
@@ -43,4 +55,5 @@ std::string Message(int code, std::string_view file) {
   return line;
 }
 
+}  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dos/short_string.h"
-#include "zelmo/error.hpp"
+#include "library/error_codes.h"
 
 namespace zelmo {
 
@@ -23,7 +23,7 @@ enum class DetailShape {
 };
 
 struct ErrorTableEntry {
-  Error code;
+  ErrorCode code;
   ErrorOwner owner;
   DetailShape shape;
   std::string_view before;  // code page 437; for DetailShape::None the whole text

@@ -64,18 +64,27 @@ TEST(LibraryApiMessages, ProgramsAndApiShareEveryText) {
         line = KbdErrorText("brief.txt");
         break;
     }
-    EXPECT_EQ(dos::Cp437ToUtf8(line.view()), Message(e.code, "brief.txt")) << Code(e.code);
+    EXPECT_EQ(dos::Cp437ToUtf8(line.view()), Message(Code(e.code), "brief.txt")) << Code(e.code);
   }
   ErrorNumber = saved;
 }
 
-TEST(LibraryApiMessages, EachNumberOnceAndKnown) {
-  for (const ErrorTableEntry& e : ErrorTable()) {
+// The public list is part of the table; the numbers only the programs meet are not in it.
+TEST(LibraryApiMessages, EachNumberOnceAndThePublicListKnown) {
+  for (const ErrorTableEntry& e : ErrorTable())
     EXPECT_EQ(FindErrorEntry(Code(e.code)), &e) << Code(e.code);
-    EXPECT_TRUE(IsKnownError(Code(e.code)));
+  const int listed[] = {
+#define ZELMO_LISTED(name, cname, number) number,
+      ZELMO_ERROR_CODES(ZELMO_LISTED)
+#undef ZELMO_LISTED
+  };
+  for (int code : listed) {
+    EXPECT_TRUE(IsKnownError(code)) << code;
+    EXPECT_NE(FindErrorEntry(code), nullptr) << code;
   }
-  EXPECT_FALSE(IsKnownError(7));
-  EXPECT_FALSE(IsKnownError(8000));
+  for (int code : {7, 8000, Code(ErrorCode::NotKeyFormat), Code(ErrorCode::KeyboardController),
+                   Code(ErrorCode::InvalidAccessCode), Code(ErrorCode::FileNotOpen)})
+    EXPECT_FALSE(IsKnownError(code)) << code;
 }
 
 }  // namespace
