@@ -53,14 +53,14 @@ probe() {
     [ "$case" = 0 ] && return 0
     echo "$source case $case compiled"; exit 1
   fi
-  [ "$case" != 0 ] && grep -q "$want" "$work/probe.err" && return 0
+  [ "$case" != 0 ] && grep -Eq "$want" "$work/probe.err" && return 0
   echo "$source case $case:"; cat "$work/probe.err"; exit 1
 }
 probes="$source/tests/install/probes"
 probe "$cxx" "$probes/status_probe.cpp" 0 ""
 probe "$cxx" "$probes/status_probe.cpp" 1 "ignoring return value"
 probe "$cxx" "$probes/status_probe.cpp" 2 "ignoring return value"
-probe "$cxx" "$probes/status_probe.cpp" 3 "zelmo::v[0-9]*::Status"
+probe "$cxx" "$probes/status_probe.cpp" 3 "Status' (is not contextually convertible )?to 'bool'"
 probe "$cc" "$probes/status_probe.c" 0 ""
 probe "$cc" "$probes/status_probe.c" 1 "ignoring return value"
 echo "status probes: ok"
