@@ -1,8 +1,11 @@
-// The editor's build, without its window, for the benchmark.
+// The build rows: containers built the way F9 builds them, through the editor's own build
+// without its window, against cat joining the same files and against the least build.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "table.h"
 
 namespace bench {
 
@@ -15,5 +18,9 @@ std::string WriteBuildScript(const std::vector<std::string>& names, bool encrypt
 // and the removal of the header files; only the window that shows the chain's output is left
 // out. Answers an empty string, or what went wrong.
 std::string BuildAsF9();
+
+// Every build row, the floors and least builds below the table, and the system calls per
+// packed file of the build and of the least build.
+void MeasureBuilds(Run& run);
 
 }  // namespace bench

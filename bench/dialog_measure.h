@@ -1,7 +1,9 @@
-// "Projekt bearbeiten" opened in the editor on the headless terminal, for the benchmark.
+// "Projekt bearbeiten" opened in the editor on the headless terminal, against ls of its folder.
 #pragma once
 
 #include <string>
+
+#include "table.h"
 
 namespace bench {
 
@@ -10,5 +12,8 @@ namespace bench {
 // dialog is drawn and the editor waits for the next key. Answers seconds, or a negative
 // number when the dialog did not show; *listed receives the entries of its file list.
 double OpenEditDialog(const std::string& scriptDosPath, int* listed);
+
+// The dialog's row: "Projekt bearbeiten" on a large folder, against ls listing it.
+void MeasureDialog(Run& run);
 
 }  // namespace bench

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "support.h"
+#include "timing.h"
 
 namespace bench {
 
@@ -91,6 +95,23 @@ double StartToFirstFrame(const std::string& program, const std::string& folder, 
   Reap(pid, master);
   ::close(master);
   return seconds;
+}
+
+void MeasureStartup(Run& run) {
+  if (run.options.editor.empty()) return;
+  std::vector<double> starts;
+  for (int i = 0; i < run.options.runs; ++i) {
+    std::string why;
+    const double s = StartToFirstFrame(run.options.editor, run.dir.string(), &why);
+    if (s < 0) Fail("editor start: " + why);
+    starts.push_back(s);
+  }
+  Row row;
+  row.what = "start to first frame, 80x25";
+  row.ours = Median(starts);
+  row.aim = 0.050;
+  row.hasReference = false;
+  run.rows.push_back(row);
 }
 
 }  // namespace bench

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "table.h"
+
 namespace bench {
 
 // Starts program in a pseudo-terminal of 80 x 25 in folder and measures the time until its
@@ -10,5 +12,9 @@ namespace bench {
 // for its keyboard. Then quits it with Alt+X. Answers seconds, or a negative number with
 // *why set.
 double StartToFirstFrame(const std::string& program, const std::string& folder, std::string* why);
+
+// The start row, median of the runs; its bound is a time, not a tool. Left out without an
+// editor to start.
+void MeasureStartup(Run& run);
 
 }  // namespace bench

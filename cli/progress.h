@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace zelmo::cli {
+namespace cli {
 
 class Progress {
  public:
@@ -28,4 +28,4 @@ class Progress {
   Clock::time_point lastDrawn_;
 };
 
-}  // namespace zelmo::cli
+}  // namespace cli

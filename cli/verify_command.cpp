@@ -11,18 +11,18 @@
 
 #include "cli_text.h"
 #include "commands.h"
-#include "dos/cp437.h"
-#include "library/container_format.h"
-#include "library/key_file.h"
+#include "container/container_format.h"
+#include "container/key_file.h"
+#include "dos/dos_file.h"
+#include "host_files.h"
+#include "locale_text.h"
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::cli {
-
-using namespace dos::literals;
+namespace cli {
 
 namespace {
 
-constexpr std::uint64_t kRecord = kHeaderRecordSize;
+constexpr std::uint64_t kRecord = container::kHeaderRecordSize;
 
 struct Problem {
   std::uint64_t entry;  // 0: the container as a whole
@@ -35,40 +35,39 @@ class Walk {
 
   std::vector<Problem> Run() {
     if (fileSize_ < kRecord)
-      return Stop(0, Str("Datei kürzer als ein Kopf ("_cp437) + Number(fileSize_) + " Bytes).");
-    HeaderRecord first{};
+      return Stop(0, std::string("Datei kürzer als ein Kopf (") + Number(fileSize_) + " Bytes).");
+    container::HeaderRecord first{};
     if (!ReadAt(0, first)) return Stop(0, "Datei nicht lesbar.");
     if (HasShape(first, "KEY")) {
       base_ = kRecord;
-      key_ = KeyHead::Parse(first).Key;
+      key_ = container::KeyHead::Parse(first).Key;
     } else if (!HasShape(first, "DAT")) {
-      return Stop(
-          0,
-          Str("weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX und KEY oder DAT)."_cp437));
+      return Stop(0, std::string("weder KEY-Form noch unverschlüsselter Container (der Kopf "
+                                 "beginnt nicht mit QX und KEY oder DAT)."));
     }
     plainSize_ = fileSize_ - base_;
-    HeaderRecord bytes{};
+    container::HeaderRecord bytes{};
     if (!ReadPlain(0, bytes)) return Stop(0, "kein Hauptkopf hinter dem KEY-Kopf.");
-    const MainHead main = MainHead::Parse(bytes);
+    const container::MainHead main = container::MainHead::Parse(bytes);
     if (!HasShape(bytes, "DAT") || main.Version != 1)
-      return Stop(0, Str("Hauptkopf beschädigt (Kennung oder Version)."_cp437));
+      return Stop(0, std::string("Hauptkopf beschädigt (Kennung oder Version)."));
     const std::uint64_t total = main.TotalSize;
     // The length the header promises against the file's.
     if (total > plainSize_)
       Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat nur " + Number(plainSize_) +
-                 Str(" (unvollständig)."_cp437));
+                 std::string(" (unvollständig)."));
     if (total < plainSize_)
       Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat " + Number(plainSize_) +
-                 Str(" (Bytes hinter dem Ende)."_cp437));
+                 std::string(" (Bytes hinter dem Ende)."));
     const std::uint64_t count = main.Count;
     if (kRecord + 2 * kRecord * count > total)
-      Add(0, Number(count) + Str(" Einträge passen nicht in "_cp437) + Number(total) + " Bytes.");
+      Add(0, Number(count) + std::string(" Einträge passen nicht in ") + Number(total) + " Bytes.");
 
     std::uint64_t expected = kRecord + kRecord * count;
     for (std::uint64_t i = 1; i <= count; ++i) {
       if (!ReadPlain(kRecord * i, bytes))
         return Stop(i, "Verzeichniseintrag fehlt (die Datei endet vorher).");
-      const MainFoll entry = MainFoll::Parse(bytes);
+      const container::MainFoll entry = container::MainFoll::Parse(bytes);
       const bool last = i == count;
       if (entry.Index != i) Add(i, "Nummer " + Number(entry.Index) + " statt " + Number(i) + ".");
       if (last && entry.Last == 0) Add(i, "letzter Eintrag ohne Ende-Kennzeichen.");
@@ -76,19 +75,20 @@ class Walk {
       if (entry.Offset != expected)
         Add(i, "Offset " + Number(entry.Offset) + " statt " + Number(expected) + ".");
       if (!IsStoredName(entry.Name)) Add(i, "Name leer oder mit Bytes hinter seinem Ende.");
-      HeaderRecord subBytes{};
+      container::HeaderRecord subBytes{};
       if (!ReadPlain(expected, subBytes))
         return Stop(i, "Kopf der gepackten Datei fehlt (die Datei endet vorher).");
-      const SubHead sub = SubHead::Parse(subBytes);
+      const container::SubHead sub = container::SubHead::Parse(subBytes);
       // Without a sound header the size is unknown, and with it where the next file lies.
       if (!HasShape(subBytes, "SUB") || sub.Version != 1)
-        return Stop(i, Str("Kopf der gepackten Datei beschädigt (Kennung oder Version)."_cp437));
+        return Stop(i, std::string("Kopf der gepackten Datei beschädigt (Kennung oder Version)."));
       if (sub.Name != entry.Name)
-        Add(i, "Name im Kopf der gepackten Datei (" + Shown(NameFieldText(sub.Name)) +
-                   ") passt nicht zum Verzeichnis (" + Shown(NameFieldText(entry.Name)) + ").");
+        Add(i, "Name im Kopf der gepackten Datei (" + Shown(container::NameFieldText(sub.Name)) +
+                   ") passt nicht zum Verzeichnis (" + Shown(container::NameFieldText(entry.Name)) +
+                   ").");
       if (expected + kRecord + sub.Size > total)
-        return Stop(i, Str("Größe "_cp437) + Number(sub.Size) +
-                           Str(" reicht über das Ende des Containers."_cp437));
+        return Stop(i, std::string("Größe ") + Number(sub.Size) +
+                           std::string(" reicht über das Ende des Containers."));
       expected += kRecord + sub.Size;
     }
     if (expected != total)
@@ -98,15 +98,15 @@ class Walk {
   }
 
  private:
-  static bool HasShape(const HeaderRecord& r, const char (&kind)[4]) {
+  static bool HasShape(const container::HeaderRecord& r, const char (&kind)[4]) {
     return r[0] == 'Q' && r[1] == 'X' && std::memcmp(r.data() + 3, kind, 3) == 0;
   }
-  static bool IsStoredName(const NameField& field) {
+  static bool IsStoredName(const container::NameField& field) {
     const auto end = std::find(field.begin(), field.end(), 0);
     return end != field.begin() &&
            std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
   }
-  bool ReadAt(std::uint64_t at, HeaderRecord& into) const {
+  bool ReadAt(std::uint64_t at, container::HeaderRecord& into) const {
     if (at + kRecord > fileSize_) return false;
     std::size_t done = 0;
     while (done < kRecord) {
@@ -118,7 +118,7 @@ class Walk {
     }
     return true;
   }
-  bool ReadPlain(std::uint64_t at, HeaderRecord& into) const {
+  bool ReadPlain(std::uint64_t at, container::HeaderRecord& into) const {
     if (!ReadAt(base_ + at, into)) return false;
     for (std::uint8_t& b : into) b ^= key_;
     return true;
@@ -139,41 +139,70 @@ class Walk {
 
 }  // namespace
 
+namespace {
+
+// The names' problems in a container whose structure is sound: an entry that the reader's
+// lookup never reaches, since an earlier one answers to its name, and a name that extract
+// would not write.
+std::vector<Problem> NameProblems(const zelmo::Container& container) {
+  std::vector<Problem> problems;
+  for (const zelmo::Entry& e : container.Entries()) {
+    const zelmo::Entry* found = container.Find(e.name);
+    if (found != nullptr && found->number != e.number)
+      problems.push_back(
+          {e.number, "Name " + Shown(e.name) + " gehört schon Eintrag " + Number(found->number) +
+                         "; dieser ist über seinen Namen nicht erreichbar (nur als #" +
+                         Number(e.number) + ")."});
+    if (!IsExtractableName(e.name))
+      problems.push_back(
+          {e.number, "gespeicherter Name \"" + Shown(e.name) +
+                         "\" ist kein einfacher 8.3-Name; extract schreibt ihn nicht."});
+  }
+  return problems;
+}
+
+}  // namespace
+
 int VerifyCommand(const Arguments& args) {
-  if (args.operands.empty()) return UsageError("verify: CONTAINER fehlt.");
-  if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
+  if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
   const std::string& path = args.operands[0];
-  auto opened = Container::Open(path);
-  const Error code = opened ? Error::Ok : opened.status().code();
+  if (std::optional<std::string> problem = CheckInput(path, Wanted::Container))
+    return FailWith(*problem);
+  auto opened = zelmo::Container::Open(path);
+  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code();
   // A file that cannot be opened at all has no structure to walk.
-  const bool structural = code == Error::Ok || code == Error::NotDatFormat ||
-                          code == Error::Truncated || code == Error::DamagedDirectory ||
-                          code == Error::DamagedSubHead;
+  const bool structural = code == zelmo::Error::Ok || code == zelmo::Error::NotDatFormat ||
+                          code == zelmo::Error::Truncated ||
+                          code == zelmo::Error::DamagedDirectory ||
+                          code == zelmo::Error::DamagedSubHead;
   if (!structural) return Fail(opened.status());
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0) ::close(fd);
-    return Fail(Status{static_cast<Error>(dos::IoCodeFromErrno(errno)), path});
+    return Fail(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
   }
   std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
   ::close(fd);
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
-  if (problems.empty() && code != Error::Ok) problems.push_back({0, StatusLine(opened.status())});
+  if (problems.empty() && code != zelmo::Error::Ok)
+    problems.push_back({0, StatusLine(opened.status())});
+  if (problems.empty()) problems = NameProblems(*opened);
   if (problems.empty()) {
+    if (Quiet()) return kSucceeded;
     const std::size_t n = opened->Entries().size();
-    Out("intakt: " + HostText(path) + " (" +
-        (opened->Form() == Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
+    Out("intakt: " + path + " (" +
+        (opened->Form() == zelmo::Form::Key ? "KEY-Form" : std::string("unverschlüsselt")) + ", " +
         Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
     return kSucceeded;
   }
   for (const Problem& p : problems)
     Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text +
         "\n");
-  Err(code != Error::Ok ? StatusLine(opened.status()) + "\n"
-                        : "Container " + HostText(path) + Str(" ist beschädigt.\n"_cp437));
+  Err(code != zelmo::Error::Ok ? StatusLine(opened.status()) + "\n"
+                               : "Container " + path + " ist beschädigt.\n");
   return kFailed;
 }
 
-}  // namespace zelmo::cli
+}  // namespace cli

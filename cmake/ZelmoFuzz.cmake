@@ -10,8 +10,9 @@
 #
 # The folders that hold fuzz targets, visited by both builds:
 set(ZELMO_FUZZ_DIRS
-  tests/editor/script/fuzz
-  tests/library/fuzz
+  tests/project/script/fuzz
+  tests/api/fuzz
+  tests/container/fuzz
   tests/tui/fuzz
 )
 
@@ -24,7 +25,7 @@ function(zelmo_add_fuzz_target name source)
   if(ZELMO_FUZZ_BUILD)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE ${ARGN})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   elseif(ZELMO_FUZZ_ENABLED)
     file(RELATIVE_PATH here ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})

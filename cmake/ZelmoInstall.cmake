@@ -1,6 +1,6 @@
 # cmake --install: the programs, the libraries with their headers, the CMake package
 # (find_package(zelmo CONFIG) gives zelmo::zelmo, the shared library, and zelmo::zelmo_static),
-# zelmo.pc for pkg-config, and the editor's help file under share/zelmo/.
+# zelmo.pc for pkg-config. The editor's help file installs itself (editor/help/).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,10 +10,10 @@ install(TARGETS zelmo_shared zelmo_static EXPORT zelmoTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES
-        ${PROJECT_SOURCE_DIR}/library/include/zelmo/error_codes.h
-        ${PROJECT_SOURCE_DIR}/library/include/zelmo/error.hpp
-        ${PROJECT_SOURCE_DIR}/library/include/zelmo/zelmo.h
-        ${PROJECT_SOURCE_DIR}/library/include/zelmo/zelmo.hpp
+        ${PROJECT_SOURCE_DIR}/api/include/zelmo/error_codes.h
+        ${PROJECT_SOURCE_DIR}/api/include/zelmo/error.hpp
+        ${PROJECT_SOURCE_DIR}/api/include/zelmo/zelmo.h
+        ${PROJECT_SOURCE_DIR}/api/include/zelmo/zelmo.hpp
         ${PROJECT_BINARY_DIR}/generated/include/zelmo/export.h
         ${PROJECT_BINARY_DIR}/generated/include/zelmo/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelmo)
@@ -30,8 +30,3 @@ install(FILES ${PROJECT_BINARY_DIR}/zelmoConfig.cmake ${PROJECT_BINARY_DIR}/zelm
 file(RELATIVE_PATH ZELMO_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zelmo.pc.in ${PROJECT_BINARY_DIR}/zelmo.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zelmo.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-
-get_property(zelmo_installed_help GLOBAL PROPERTY ZELMO_HELP_FILE)
-if(zelmo_installed_help)
-  install(FILES ${zelmo_installed_help} DESTINATION ${CMAKE_INSTALL_DATADIR}/zelmo)
-endif()

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "container/container_format.h"
+#include "container/error_report.h"
+#include "container/key_file.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "library/container_format.h"
-#include "library/error_report.h"
-#include "library/key_file.h"
 
-namespace zelmo {
+namespace demo {
 
 namespace {
 
@@ -22,8 +22,8 @@ struct SubFile {
 };
 
 void Check(int code, std::string_view name) {
-  ErrorNumber = static_cast<std::int16_t>(code);
-  if (code != 0) ReportError(name);
+  container::ErrorNumber = static_cast<std::int16_t>(code);
+  if (code != 0) container::ReportError(name);
 }
 
 // The plain container, laid out as the build lays it out: main header, directory, then
@@ -37,15 +37,16 @@ void WritePlainContainer(std::string_view path, std::string_view containerName,
   dos::File out;
   out.Assign(path);
   Check(out.Rewrite(), path);
-  auto put = [&](const HeaderRecord& record) {
+  auto put = [&](const container::HeaderRecord& record) {
     Check(out.Write(record.data(), record.size()), path);
   };
 
-  put(MainHead::Make(containerName, ContainerSize(sizes), count).Serialise());
+  put(container::MainHead::Make(containerName, container::ContainerSize(sizes), count).Serialise());
   for (std::uint16_t i = 1; i <= count; ++i)
-    put(MainFoll::Make(i, subs[i - 1].name, EntryOffset(sizes, i), i == count).Serialise());
+    put(container::MainFoll::Make(i, subs[i - 1].name, container::EntryOffset(sizes, i), i == count)
+            .Serialise());
   for (const SubFile& s : subs) {
-    put(SubHead::Make(s.name, static_cast<std::uint32_t>(s.bytes.size())).Serialise());
+    put(container::SubHead::Make(s.name, static_cast<std::uint32_t>(s.bytes.size())).Serialise());
     Check(out.Write(s.bytes.data(), s.bytes.size()), path);
   }
   Check(out.Close(), path);
@@ -60,8 +61,8 @@ void MakeExampleContainer(std::uint8_t key) {
   const std::vector<SubFile> subs = {{"SUB01.TXT", "Hi"}, {"LIESMICH.TXT", text}};
   constexpr std::string_view kPlain = "EXAMP001.001";
   WritePlainContainer(kPlain, "EXAMP001.DAT", subs);
-  KeyEncryptFile(kPlain, "EXAMP001.DAT", key);
+  container::KeyEncryptFile(kPlain, "EXAMP001.DAT", key);
   Check(dos::EraseFile(kPlain), kPlain);
 }
 
-}  // namespace zelmo
+}  // namespace demo

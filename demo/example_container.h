@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace zelmo {
+namespace demo {
 
 // Writes EXAMP001.DAT into the current directory, replacing one that is there. A failure
 // is reported (and ends the program) with the name of the file concerned.
 void MakeExampleContainer(std::uint8_t key);
 
-}  // namespace zelmo
+}  // namespace demo

@@ -3,25 +3,25 @@
 #include <filesystem>
 #include <system_error>
 
+#include "container/error_report.h"
+#include "container/key_file.h"
 #include "dos/dos_file.h"
 #include "example_container.h"
-#include "library/error_report.h"
-#include "library/key_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  zelmo::StartErrorReporting();
-  zelmo::StartKeyFile();
+  container::StartErrorReporting();
+  container::StartKeyFile();
 
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::absolute(argv[1], ec);
   const std::string dosFolder = dos::HostToDosPath(folder.string());
-  zelmo::ErrorNumber = static_cast<std::int16_t>(dos::ChangeDirectory(dosFolder));
-  zelmo::ReportError(dosFolder + "\\");
+  container::ErrorNumber = static_cast<std::int16_t>(dos::ChangeDirectory(dosFolder));
+  container::ReportError(dosFolder + "\\");
 
-  zelmo::MakeExampleContainer(zelmo::EncryptionKey());
+  demo::MakeExampleContainer(container::EncryptionKey());
   return 0;
 }

@@ -2,26 +2,28 @@
 
 #include <cstdint>
 
+#include "container/dat_file.h"
+#include "container/error_report.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
-#include "library/dat_file.h"
-#include "library/error_report.h"
 
-namespace zelmo {
+namespace demo {
 
 using namespace dos::literals;
 
 dos::String255 DemoErrorText(std::string_view detail) {
-  switch (ErrorNumber) {
+  switch (container::ErrorNumber) {
     case 8000: {
-      dos::String255 line = ErrorPrefix();
+      dos::String255 line = container::ErrorPrefix();
       line += "Test-Fehler 01 erzeugt, kein String übergeben."_cp437;
       return line;
     }
     case 8001:
-      return DetailMessage("Test-Fehler 02 erzeugt, String ", detail, "übergeben."_cp437);
+      return container::DetailMessage("Test-Fehler 02 erzeugt, String ", detail,
+                                      "übergeben."_cp437);
     case 8002:
-      return DetailMessage("Test-Fehler 03 erzeugt, String ", detail, "übergeben."_cp437);
+      return container::DetailMessage("Test-Fehler 03 erzeugt, String ", detail,
+                                      "übergeben."_cp437);
     default:
       return {};
   }
@@ -30,26 +32,26 @@ dos::String255 DemoErrorText(std::string_view detail) {
 void DemoCleanup() {}
 
 void StartDemo() {
-  RegisterCleanup(DemoCleanup);
-  RegisterErrorText(DemoErrorText);
+  container::RegisterCleanup(DemoCleanup);
+  container::RegisterErrorText(DemoErrorText);
 }
 
 void RunDemo() {
   dos::ConsoleClearScreen();
 
-  DatFile& d = DefaultDatFile;
-  DatAssign(d, "EXAMP001.DAT");
-  DatReset(d);
-  DatAssignSub(d, "SUB01.TXT");
-  DatResetSub(d, 1);
-  while (!DatEof(d)) {
+  container::DatFile& d = container::DefaultDatFile;
+  container::DatAssign(d, "EXAMP001.DAT");
+  container::DatReset(d);
+  container::DatAssignSub(d, "SUB01.TXT");
+  container::DatResetSub(d, 1);
+  while (!container::DatEof(d)) {
     std::uint8_t b = 0;
-    DatBlockRead(d, &b, 1);
+    container::DatBlockRead(d, &b, 1);
     dos::ConsoleWriteNumber(b);
     dos::ConsoleWriteLine();
   }
-  DatCloseSub(d);
-  DatClose(d);
+  container::DatCloseSub(d);
+  container::DatClose(d);
 
   dos::ConsoleWrite("\r\n\r\n<Taste!>");
   dos::ConsoleFlush();
@@ -58,8 +60,8 @@ void RunDemo() {
   dos::FlushKeyboard();
   dos::WaitForKey();
 
-  ErrorNumber = 8002;
-  ReportError("Übergabestring"_cp437);
+  container::ErrorNumber = 8002;
+  container::ReportError("Übergabestring"_cp437);
 }
 
-}  // namespace zelmo
+}  // namespace demo

@@ -6,7 +6,7 @@
 
 #include "dos/short_string.h"
 
-namespace zelmo {
+namespace demo {
 
 // Message function for the demo's test numbers 8000 to 8002.
 dos::String255 DemoErrorText(std::string_view detail);
@@ -17,4 +17,4 @@ void StartDemo();
 // The demo's main sequence. Ends the program with a report (never returns).
 void RunDemo();
 
-}  // namespace zelmo
+}  // namespace demo

@@ -29,7 +29,7 @@ printf 'Nr;Artikel;Menge\r\n1;Schrauben;250\r\n2;Muttern;250\r\n3;Unterlegscheib
 "$maker" "$workspace" >/dev/null
 
 # The editor's help file, which it reads from its current directory.
-help="$build/help/ZELMHLP2.HLP"
+help="$build/editor/help/ZELMHLP2.HLP"
 if [ -f "$help" ]; then
   cp "$help" "$workspace/ZELMHLP2.HLP"
 else

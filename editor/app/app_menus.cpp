@@ -11,7 +11,7 @@
 #include "tui/app/menu_view.h"
 #include "tui/backend/keys.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -69,4 +69,4 @@ void TEditorApp::UpdateProjectMenu(std::string_view path) {
   if (MenuBar != nullptr) editor::UpdateProjectMenu(MenuBar->Menu, path);
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -3,7 +3,7 @@
 #include "editor/app/editor_app.h"
 #include "tui/core/palette.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 const tui::TPalette& EditorPalette(int mode) {
   static const tui::TPalette color =
@@ -27,4 +27,4 @@ const tui::TPalette& EditorPalette(int mode) {
 
 const tui::TPalette& TEditorApp::GetPalette() const { return EditorPalette(AppPalette); }
 
-}  // namespace zelmo::editor
+}  // namespace editor

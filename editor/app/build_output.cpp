@@ -8,7 +8,7 @@
 
 #include "tui/core/screen.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 void OutputRegion::Confine(int left, int top, int right, int bottom, std::uint8_t attr,
                            const std::vector<tui::TScreenCell>& under) {
@@ -153,4 +153,4 @@ void TOutputView::Draw() {
   }
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -6,17 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "container/utility.h"
 #include "dos/cp437.h"
 #include "editor/app/build_output.h"
 #include "editor/app/project_state.h"
-#include "editor/build/build_steps.h"
-#include "library/utility.h"
+#include "project/build/build_steps.h"
 #include "tui/app/desktop.h"
 #include "tui/app/program.h"
 #include "tui/core/event_driver.h"
 #include "tui/core/screen.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -97,15 +97,15 @@ void TColorText::Draw() {
   DrawText(static_cast<std::uint8_t>(GetColor(index) & 0xFF));
 }
 
-dos::String255 BuildingText(const ProjectDescription& desc) {
+dos::String255 BuildingText(const project::ProjectDescription& desc) {
   dos::String255 text = "Erstelle: ";
-  text += ShortenPath(DirPart(desc.Dir), kWidth - 16);
-  text += NamePart(desc.Proj);
-  text += ExtPart(desc.Proj);
+  text += ShortenPath(container::DirPart(desc.Dir), kWidth - 16);
+  text += container::NamePart(desc.Proj);
+  text += container::ExtPart(desc.Proj);
   return text;
 }
 
-int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
+int RunBuildWindow(const project::ProjectDescription& desc, const ConcatStep& concat) {
   auto dialog =
       std::make_unique<TBuildDialog>(tui::TRect(0, 0, kWidth, kHeight), "Projekt erstellen"_cp437);
   dialog->Flags = 0;
@@ -169,9 +169,10 @@ int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat) {
 }
 
 void BuildScript(std::string_view scriptPath) {
-  BuildScript(scriptPath, [](const ProjectDescription& desc, const BuildChain& chain) {
-    return RunBuildWindow(desc, [&chain] { return chain(ConfinedOutput); });
-  });
+  project::BuildScript(
+      scriptPath, [](const project::ProjectDescription& desc, const project::BuildChain& chain) {
+        return RunBuildWindow(desc, [&chain] { return chain(ConfinedOutput); });
+      });
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
@@ -11,14 +12,13 @@
 #include "editor/app/project_file_list.h"
 #include "editor/app/project_info_pane.h"
 #include "editor/app/project_state.h"
-#include "editor/script/script_reader.h"
-#include "library/utility.h"
+#include "project/script/script_reader.h"
 #include "tui/app/message_box.h"
 #include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -45,21 +45,20 @@ std::string FailureReason(int code) {
 
 }  // namespace
 
-std::string SaveFailureText(const ScriptWriteResult& result, std::string_view scriptPath) {
-  dos::String255 name(NamePart(scriptPath).view());
-  name += ExtPart(scriptPath).view();
-  const std::string file(UpperCase(name.view()).view());
+std::string SaveFailureText(const project::ScriptWriteResult& result, std::string_view scriptPath) {
+  dos::String255 name(container::NamePart(scriptPath).view());
+  name += container::ExtPart(scriptPath).view();
+  const std::string file(container::UpperCase(name.view()).view());
   switch (result.status) {
-    case ScriptWriteStatus::kWritten:
-    case ScriptWriteStatus::kRemoved:
+    case project::ScriptWriteStatus::kWritten:
+    case project::ScriptWriteStatus::kRemoved:
       return {};
-    case ScriptWriteStatus::kTooLong:
-      return dos::LiteralString("Zu viele Projektdateien: "_cp437) + file +
-             " wurde nicht geschrieben.";
-    case ScriptWriteStatus::kWriteFailed:
+    case project::ScriptWriteStatus::kTooLong:
+      return dos::LiteralString("Zu viele Projektdateien: "_cp437) + file + " wurde nicht geschrieben.";
+    case project::ScriptWriteStatus::kWriteFailed:
       return "Projektdatei " + file + " konnte nicht geschrieben werden (" +
              FailureReason(result.ioCode) + ").";
-    case ScriptWriteStatus::kRemoveFailed:
+    case project::ScriptWriteStatus::kRemoveFailed:
       return std::string("Projektdatei ") + file +
              dos::LiteralString(" konnte nicht gelöscht werden ("_cp437) +
              FailureReason(result.ioCode) + ").";
@@ -106,13 +105,13 @@ TEditProjectDialog::TEditProjectDialog()
   Insert(std::make_unique<TProjectInfoPane>(tui::TRect(1, 20, 69, 22)));
   SelectNext(false);
 
-  PathString wildcard(DirPart(ScriptPath.view()).view());
+  container::PathString wildcard(container::DirPart(ScriptPath.view()).view());
   wildcard += "*.*";
   DirList->ReadDirectory(wildcard.view());
 
   ProjectList->NewList(std::make_unique<tui::TStringCollection>(5, 5));
   bool dropped = false;
-  LoadScriptFiles(ScriptPath.view(), [&](std::string_view name) {
+  project::LoadScriptFiles(ScriptPath.view(), [&](std::string_view name) {
     // An entry with nothing behind its ")" names no file; it must not pass for a full list.
     if (!name.empty() && InsertName(name) == Insertion::kNoRoom) dropped = true;
   });
@@ -216,8 +215,8 @@ bool TEditProjectDialog::Save() {
     list.reserve(static_cast<std::size_t>(names->GetCount()));
     for (int i = 0; i < names->GetCount(); ++i) list.push_back(tui::StrView(names->StrAt(i)));
   }
-  const ScriptWriteResult result =
-      WriteScript(ScriptPath.view(), list, static_cast<std::int32_t>(EncryptBox->Value));
+  const project::ScriptWriteResult result =
+      project::WriteScript(ScriptPath.view(), list, static_cast<std::int32_t>(EncryptBox->Value));
   // A script that stayed as it was must not look saved.
   const std::string failure = SaveFailureText(result, ScriptPath.view());
   if (failure.empty()) return true;
@@ -225,4 +224,4 @@ bool TEditProjectDialog::Save() {
   return false;
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

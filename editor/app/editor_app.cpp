@@ -2,18 +2,18 @@
 
 #include <memory>
 
+#include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
-#include "library/utility.h"
 #include "tui/app/message_box.h"
 #include "tui/core/heap.h"
 #include "tui/data/stream.h"
 #include "tui/help/help_file.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -51,7 +51,7 @@ TEditorApp::TEditorApp() {
 
 TEditorApp::~TEditorApp() {
   // The program ends in its own directory; nothing depends on that succeeding.
-  dos::ChangeDirectory(DirPart(dos::ProgramPath()).view());
+  dos::ChangeDirectory(container::DirPart(dos::ProgramPath()).view());
 }
 
 void TEditorApp::GetEvent(tui::TEvent& event) {
@@ -113,4 +113,4 @@ void TEditorApp::OutOfMemory() {
                   tui::mfError | tui::mfOKButton);
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -6,7 +6,7 @@
 #include "editor/app/editor_commands.h"
 #include "tui/backend/keys.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -71,4 +71,4 @@ std::unique_ptr<tui::TStatusDef> EditorStatusDefs() {
           NewStatusKey("~F1~ Hilfe"_cp437, tui::kbF1, tui::cmHelp, tui::StdStatusKeys())));
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

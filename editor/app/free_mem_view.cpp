@@ -5,7 +5,7 @@
 #include "tui/core/draw_buffer.h"
 #include "tui/core/heap.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 TFreeMemView::TFreeMemView(const tui::TRect& bounds) : tui::TView(bounds) {}
 
@@ -26,4 +26,4 @@ void TFreeMemView::Update() {
   if (tui::MemAvail() != shown_) DrawView();
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -16,7 +16,7 @@
 #include "tui/data/stream.h"
 #include "tui/help/help_file.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -78,4 +78,4 @@ void TEditorApp::ShowAbout() {
   if (valid) DeskTop->ExecView(valid.get());
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

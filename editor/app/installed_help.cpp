@@ -11,7 +11,7 @@
 #error "ZELMO_HELP_FROM_BIN is set by the build (editor/app/CMakeLists.txt)"
 #endif
 
-namespace zelmo::editor {
+namespace editor {
 
 std::string InstalledHelpFile() {
   std::error_code ec;
@@ -28,4 +28,4 @@ std::string InstalledHelpFile() {
   return dos;
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace zelmo::editor {
+namespace editor {
 
 // The DOS path of the help file installed with this program (beside its bin folder, under
 // share/zelmo/), or empty when there is none.
 std::string InstalledHelpFile();
 
-}  // namespace zelmo::editor
+}  // namespace editor

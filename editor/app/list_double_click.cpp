@@ -1,6 +1,6 @@
 #include "list_double_click.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 bool SendCommandOnDoubleClick(tui::TListViewer& list, tui::TEvent& event, std::uint16_t command) {
   if (event.what != tui::evMouseDown || !event.mouse.doubleClick) return false;
@@ -18,4 +18,4 @@ bool SendCommandOnDoubleClick(tui::TListViewer& list, tui::TEvent& event, std::u
   return true;
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

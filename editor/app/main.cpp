@@ -1,9 +1,9 @@
 // zelmoedit: the library units start in their fixed order, the editor registers its own
 // clean-up, and the application runs until the user quits.
+#include "container/error_report.h"
+#include "container/startup.h"
 #include "editor/app/editor_app.h"
-#include "editor/script/script_buffer.h"
-#include "library/error_report.h"
-#include "library/startup.h"
+#include "project/script/script_buffer.h"
 #include "tui/curses/curses_terminal.h"
 
 namespace {
@@ -13,13 +13,13 @@ void EditorCleanup() {}
 }  // namespace
 
 int main() {
-  zelmo::StartEditorLibraryCore();  // utility routines, error reporting
-  zelmo::StartScriptBuffer();
-  zelmo::StartEditorLibraryFiles();  // key file layer, container reader
-  zelmo::RegisterCleanup(&EditorCleanup);
+  container::StartEditorLibraryCore();  // utility routines, error reporting
+  project::StartScriptBuffer();
+  container::StartEditorLibraryFiles();  // key file layer, container reader
+  container::RegisterCleanup(&EditorCleanup);
   tui::UseCursesTerminal();
   {
-    zelmo::editor::TEditorApp app;
+    editor::TEditorApp app;
     app.Run();
   }
   return 0;

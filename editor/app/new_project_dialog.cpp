@@ -9,7 +9,7 @@
 #include "tui/controls/input_line.h"
 #include "tui/controls/label.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -28,4 +28,4 @@ TNewProjectDialog::TNewProjectDialog()
   SelectNext(false);
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -12,16 +12,16 @@
 #include "editor/app/editor_commands.h"
 #include "editor/app/new_project_dialog.h"
 #include "editor/app/project_state.h"
-#include "editor/script/project_description.h"
-#include "editor/script/script_reader.h"
+#include "project/script/project_description.h"
+#include "project/script/script_reader.h"
 #include "tui/files/file_dialog.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
 void TEditorApp::NewProject() {
-  std::array<std::uint8_t, PathString::kRecordSize> record{};
+  std::array<std::uint8_t, container::PathString::kRecordSize> record{};
   ScriptPath.ToRecord(record.data());
   std::uint16_t result = ExecuteDialog(std::make_unique<TNewProjectDialog>(), record.data());
   if (result == tui::cmCancel) return;
@@ -35,8 +35,8 @@ void TEditorApp::NewProject() {
 }
 
 void TEditorApp::OpenProject() {
-  PathString fileName = "*.SCT";
-  std::array<std::uint8_t, PathString::kRecordSize> record{};
+  container::PathString fileName = "*.SCT";
+  std::array<std::uint8_t, container::PathString::kRecordSize> record{};
   fileName.ToRecord(record.data());
   auto dialog = std::make_unique<tui::TFileDialog>(
       fileName, "Projekt öffnen"_cp437, "~P~rojektname"_cp437,
@@ -66,4 +66,4 @@ void TEditorApp::BuildProject() {
   BuildScript(ScriptPath);
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -11,7 +11,7 @@
 #include "tui/core/group.h"
 #include "tui/files/dos_path.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 using namespace dos::literals;
 
@@ -88,4 +88,4 @@ void TProjectDirList::HandleEvent(tui::TEvent& event) {
   tui::TSortedListBox::HandleEvent(event);
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

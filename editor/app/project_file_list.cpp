@@ -3,7 +3,7 @@
 #include "editor/app/editor_commands.h"
 #include "list_double_click.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 TProjectFileList::TProjectFileList(const tui::TRect& bounds, int numCols,
                                    tui::TScrollBar* scrollBar)
@@ -14,4 +14,4 @@ void TProjectFileList::HandleEvent(tui::TEvent& event) {
   tui::TSortedListBox::HandleEvent(event);
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "container/utility.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
 #include "editor/app/project_state.h"
-#include "library/utility.h"
 #include "tui/core/draw_buffer.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 TProjectInfoPane::TProjectInfoPane(const tui::TRect& bounds) : tui::TFileInfoPane(bounds) {}
 
@@ -18,7 +18,7 @@ void TProjectInfoPane::HandleEvent(tui::TEvent& event) {
                        event.message.infoPtr != nullptr;
   tui::TFileInfoPane::HandleEvent(event);
   if (!focused || FileBlock.Name[0] == 0 || FileBlock.Size != dos::kDetailsNotRead) return;
-  PathString path(DirPart(ScriptPath.view()).view());
+  container::PathString path(container::DirPart(ScriptPath.view()).view());
   path += FileBlock.NameView();
   dos::SearchRec details;
   if (dos::DescribeEntry(path.view(), &details) == dos::kOk) {
@@ -38,7 +38,7 @@ void TProjectInfoPane::Draw() {
   };
   tui::TDrawBuffer b;
 
-  PathString wildcard(DirPart(ScriptPath.view()).view());
+  container::PathString wildcard(container::DirPart(ScriptPath.view()).view());
   wildcard += "*.*";
   b.MoveChar(0, ' ', color, Size.x);
   b.MoveStr(1, cut(wildcard.view(), Size.x - 1), color);
@@ -56,4 +56,4 @@ void TProjectInfoPane::Draw() {
   }
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

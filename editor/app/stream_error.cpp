@@ -11,7 +11,7 @@
 #include "tui/core/screen.h"
 #include "tui/data/stream.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 std::string_view StreamErrorText(int status) {
   switch (status) {
@@ -49,4 +49,4 @@ void ReportStreamError(tui::TStream& stream) {
   std::exit(static_cast<std::uint8_t>(status));
 }
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
+#include "support/cli/cli_test_support.h"
 
-namespace zelmo::cli_test {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,11 +39,18 @@ TEST_F(CliRead, ListShowsTheGoldenContainersInBothForms) {
   }
 }
 
-TEST_F(CliRead, ListSpeaksCodePage437WhereTheLocaleIsNotUtf8) {
+// Without a UTF-8 locale the tool speaks ASCII: what it cannot show is "?", never a raw byte.
+TEST_F(CliRead, ListSpeaksAsciiWhereTheLocaleIsNotUtf8) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
-  const ToolResult r = Zelmo({"list", "GOLD.DAT"}, {"LANG=C", "LC_ALL=C"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, test::Cp437(kGoldList));
+  std::string ascii = kGoldList;
+  ascii.replace(ascii.find("Größe"), std::string("Größe").size(), "Gr??e");
+  for (const char* locale : {"C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    const ToolResult r = Zelmo({"list", "GOLD.DAT"},
+                               {std::string("LANG=") + locale, std::string("LC_ALL=") + locale});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, ascii);
+  }
 }
 
 TEST_F(CliRead, CatWritesExactlyThePackedBytes) {
@@ -70,23 +79,33 @@ TEST_F(CliRead, FailuresNameTheFileOnStandardError) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
   WriteBytes(folder / "NODAT.DAT",
              "kein Container, nur Text, aber lang genug für einen Kopf von fünfzig Bytes");
-  folder.MakeDir("ORDNER.DAT");
+  folder.MakeDir("texte");
+  WriteBytes(folder / "texte" / "nodat.dat", ReadBytes(folder / "NODAT.DAT"));
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const Case cases[] = {
       {{"list", "FEHLT.DAT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
-      {{"cat", "fehlt.dat", "SUB01.TXT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
+      {{"cat", "fehlt.dat", "SUB01.TXT"}, "Fehler Nr. 2 : Datei fehlt.dat nicht gefunden.\n"},
       {{"extract", "FEHLT.DAT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
       {{"verify", "FEHLT.DAT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
       {{"list", "NODAT.DAT"}, "Fehler Nr. 200 : Datei NODAT.DAT hat nicht das DAT-Format.\n"},
-      {{"list", "ORDNER.DAT"}, "Fehler Nr. 5 : Dateizugriff verweigert. (ORDNER.DAT)\n"},
+      {{"list", "texte/nodat.dat"},
+       "Fehler Nr. 200 : Datei texte/nodat.dat hat nicht das DAT-Format.\n"},
       {{"cat", "GOLD.DAT", "NOPE.TXT"},
        "Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"},
       {{"extract", "GOLD.DAT", "SUB01.TXT", "NOPE.TXT"},
        "Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"},
-      {{"extract", "GOLD.DAT", "-C", "WEG"}, "Fehler Nr. 3 : Pfad WEG/ nicht gefunden.\n"},
+      {{"extract", "GOLD.DAT", "-C", "weg"}, "Fehler Nr. 3 : Pfad weg/ nicht gefunden.\n"},
+      {{"extract", "GOLD.DAT", "-C", "weg/unten"}, "Fehler Nr. 3 : Pfad weg/ nicht gefunden.\n"},
+      {{"cat", "nichda/GOLD.DAT", "#1"}, "Fehler Nr. 3 : Pfad nichda/ nicht gefunden.\n"},
+      {{"cat", "GOLD.DAT/X.DAT", "#1"},
+       "Fehler Nr. 3 : Pfad GOLD.DAT/ nicht gefunden. (GOLD.DAT ist eine Datei, kein Ordner)\n"},
+      {{"cat", "GOLD.DAT", "#4"}, "Eintrag #4 gibt es nicht in GOLD.DAT (Nummern 1 bis 3).\n"},
+      {{"cat", "GOLD.DAT", "EURO€.TXT"},
+       "Name EURO€.TXT hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in "
+       "GOLD.DAT.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -179,10 +198,10 @@ TEST_F(CliRead, CraftedNamesWriteNothingOutsideTheFolder) {
   const std::vector<std::string> crafted = {"..\\X",        "/ETC",       "..",
                                             "../ESC.TXT",   "C:EVIL.TXT", "A\x1b[2J.TXT",
                                             "SUB\\DIR.TXT", "ZU.LANG.TXT"};
-  std::vector<test::PackedFileContent> subs = {{"GUT.TXT", "gut"}};
+  std::vector<test_support::PackedFileContent> subs = {{"GUT.TXT", "gut"}};
   for (std::size_t i = 0; i < crafted.size(); ++i)
     subs.push_back({"PLATZ" + std::to_string(i + 1), "böse"});
-  Bytes plain = test::PlainContainer("BOESE.DAT", subs);
+  Bytes plain = test_support::PlainContainer("BOESE.DAT", subs);
   // The names are put into the directory entries and file headers byte for byte.
   std::size_t sub = 50 + 50 * subs.size();
   for (std::size_t i = 0; i < subs.size(); ++i) {
@@ -197,7 +216,7 @@ TEST_F(CliRead, CraftedNamesWriteNothingOutsideTheFolder) {
   }
   folder.MakeDir("INNEN");
   folder.MakeDir("INNEN/SUB");
-  WriteBytes(folder / "INNEN" / "BOESE.DAT", test::KeyFormat(plain, 0x5A));
+  WriteBytes(folder / "INNEN" / "BOESE.DAT", test_support::KeyFormat(plain, 0x5A));
   const ToolResult listed = Zelmo({"list", "BOESE.DAT"}, {}, folder / "INNEN");
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_NE(listed.out.find("A?[2J.TXT"), std::string::npos)
@@ -293,7 +312,7 @@ TEST_F(CliRead, VerifyNamesEachProblem) {
       SCOPED_TRACE(std::string(c.what) + (key ? " (KEY-Form)" : " (unverschlüsselt)"));
       Bytes plain = Golden("plain/GOLD.DAT");
       c.damage(plain);
-      WriteBytes(folder / "GOLD.DAT", key ? test::KeyFormat(plain, 165) : plain);
+      WriteBytes(folder / "GOLD.DAT", key ? test_support::KeyFormat(plain, 165) : plain);
       const ToolResult r = Zelmo({"verify", "GOLD.DAT"});
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, key && !c.keyOut.empty() ? c.keyOut : c.out);
@@ -338,7 +357,7 @@ TEST_F(CliRead, UsageErrorsEndWithStatusTwoAndAHint) {
 TEST_F(CliRead, HelpAndVersion) {
   const ToolResult help = Zelmo({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Aufruf: zelmo BEFEHL [ARGUMENTE]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Aufruf: zelmo BEFEHL [OPTIONEN] [ARGUMENTE]\n")) << help.out;
   for (const char* command : {"list", "cat", "extract", "verify", "pack", "build"}) {
     SCOPED_TRACE(command);
     EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos);
@@ -358,4 +377,4 @@ TEST_F(CliRead, HelpAndVersion) {
 }
 
 }  // namespace
-}  // namespace zelmo::cli_test
+}  // namespace cli

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "cli_test_support.h"
-#include "editor/script/script_writer.h"
+#include "project/script/script_writer.h"
+#include "support/cli/cli_test_support.h"
 
-namespace zelmo::cli_test {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,7 +35,7 @@ class CliWrite : public CliTest {
   // The script GOLD.SCT listing names, as the edit dialog saves it.
   void WriteGoldScript(const std::vector<std::string>& names, bool encrypt) {
     std::vector<std::string_view> list(names.begin(), names.end());
-    ASSERT_TRUE(WriteScript(folder.Dos("GOLD.SCT"), list, encrypt ? 1 : 0).ok());
+    ASSERT_TRUE(project::WriteScript(folder.Dos("GOLD.SCT"), list, encrypt ? 1 : 0).ok());
   }
   // zelmo under a shell's file-size limit of blocks of 512 bytes: a write past it fails as on
   // a full disk.
@@ -45,7 +47,7 @@ class CliWrite : public CliTest {
     run.folder = folder.Path();
     run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
     run.separateErrors = true;
-    const test::ChildResult r = test_support::RunProgram(run);
+    const test_support::ChildResult r = test_support::RunProgram(run);
     EXPECT_EQ(r.signal, 0) << "the limit must fail the write, not kill the program";
     return {r.exitStatus, r.output, r.errors};
   }
@@ -98,8 +100,11 @@ TEST_F(CliWrite, AFailedPackLeavesTheOldContainer) {
   };
   const Case cases[] = {
       {"FEHLT.TXT", "Fehler Nr. 2 : Datei FEHLT.TXT nicht gefunden.\n"},
-      {"langername.txt", "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein gültiger DOS-Dateiname.\n"},
-      {"ORDNER", "Fehler Nr. 5 : Dateizugriff verweigert. (ORDNER)\n"},
+      {"langername.txt", "Fehler Nr. 205 : Name langername.txt ist kein gültiger DOS-Dateiname.\n"},
+      {"./langername.txt",
+       "Fehler Nr. 205 : Name langername.txt ist kein gültiger DOS-Dateiname. "
+       "(./langername.txt)\n"},
+      {"nichda/X.TXT", "Fehler Nr. 3 : Pfad nichda/ nicht gefunden.\n"},
   };
   const std::vector<std::string> before = folder.Entries();
   for (const Case& c : cases) {
@@ -214,4 +219,4 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
 }
 
 }  // namespace
-}  // namespace zelmo::cli_test
+}  // namespace cli

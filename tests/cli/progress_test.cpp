@@ -11,9 +11,11 @@
 #include <string>
 #include <thread>
 
-#include "child_process.h"
+#include "support/process/child_process.h"
 
-namespace zelmo::cli {
+namespace cli {
+
+using namespace test_support;
 namespace {
 
 // Runs a piece of work with standard error on a pseudo-terminal (or a pipe) in a child and
@@ -61,4 +63,4 @@ TEST(CliProgress, ShownOnATerminalAfterASecondAndClearedAtTheEnd) {
 TEST(CliProgress, NothingWhereStandardErrorIsNoTerminal) { EXPECT_EQ(ProgressShown(false), ""); }
 
 }  // namespace
-}  // namespace zelmo::cli
+}  // namespace cli

@@ -6,20 +6,23 @@
 #include <optional>
 #include <string>
 
-#include "pty_child.h"
-#include "test_support.h"
+#include "support/container/container_test_support.h"
+#include "support/process/pty_child.h"
 
-namespace zelmo {
+namespace demo {
+
+using namespace test_support;
 namespace {
 
 using namespace std::chrono_literals;
 using test_support::ExitResult;
 
 TEST(DemoTerminal, WaitsForAKeyPressedAfterThePrompt) {
-  test::ScratchFolder folder;
-  test::WriteBytes(
+  test_support::ScratchFolder folder;
+  test_support::WriteBytes(
       folder / "EXAMP001.DAT",
-      test::KeyFormat(test::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", "Hi"}}), 0x11));
+      test_support::KeyFormat(test_support::PlainContainer("EXAMP001.DAT", {{"SUB01.TXT", "Hi"}}),
+                              0x11));
 
   test_support::LaunchOptions options;
   options.program = ZELMODEMO;
@@ -62,4 +65,4 @@ TEST(DemoTerminal, WaitsForAKeyPressedAfterThePrompt) {
 }
 
 }  // namespace
-}  // namespace zelmo
+}  // namespace demo

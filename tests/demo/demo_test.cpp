@@ -3,20 +3,22 @@
 
 #include <string>
 
+#include "container/dat_file.h"
+#include "container/error_report.h"
+#include "container/key_file.h"
+#include "container/startup.h"
+#include "container/utility.h"
 #include "dos/console.h"
-#include "library/dat_file.h"
-#include "library/error_report.h"
-#include "library/key_file.h"
-#include "library/startup.h"
-#include "library/utility.h"
 #include "run_demo.h"
-#include "test_support.h"
+#include "support/container/container_test_support.h"
 
-namespace zelmo {
+namespace demo {
+
+using namespace test_support;
 namespace {
 
-using test::Cp437;
-using test::PackedFileContent;
+using test_support::Cp437;
+using test_support::PackedFileContent;
 
 const std::string kReport =
     "Fehler Nr. 8002 : Test-Fehler 03 erzeugt, String ÜBERGABESTRING übergeben.\r\n";
@@ -24,8 +26,8 @@ const std::string kPrompt = "\r\n\r\n<Taste!>";
 
 class DemoProgram : public ::testing::Test {
  protected:
-  test::ChildResult Run(std::initializer_list<std::string> env = {"LANG=C.UTF-8",
-                                                                  "LC_ALL=C.UTF-8"}) {
+  test_support::ChildResult Run(std::initializer_list<std::string> env = {"LANG=C.UTF-8",
+                                                                          "LC_ALL=C.UTF-8"}) {
     test_support::ProgramRun run;
     run.program = ZELMODEMO;
     run.folder = folder.Path();
@@ -33,10 +35,11 @@ class DemoProgram : public ::testing::Test {
     return test_support::RunProgram(run);
   }
   void WriteContainer(const std::vector<PackedFileContent>& subs, std::uint8_t key = 0x5A) {
-    test::WriteBytes(folder / "EXAMP001.DAT",
-                     test::KeyFormat(test::PlainContainer("EXAMP001.DAT", subs), key));
+    test_support::WriteBytes(
+        folder / "EXAMP001.DAT",
+        test_support::KeyFormat(test_support::PlainContainer("EXAMP001.DAT", subs), key));
   }
-  test::ScratchFolder folder;
+  test_support::ScratchFolder folder;
 };
 
 TEST_F(DemoProgram, PrintsTheBytesOfSub01AndEndsWithItsTestReport) {
@@ -55,10 +58,10 @@ TEST_F(DemoProgram, ReadsTheSampleContainerThatTheBuildMakes) {
   ASSERT_EQ(made.exitStatus, 0) << made.output;
   EXPECT_FALSE(std::filesystem::exists(folder / "EXAMP001.001"))
       << "the plain intermediate is removed";
-  const std::string bytes = test::ReadBytes(folder / "EXAMP001.DAT");
+  const std::string bytes = test_support::ReadBytes(folder / "EXAMP001.DAT");
   ASSERT_GE(bytes.size(), 50u);
   EXPECT_EQ(bytes.substr(0, 6), "QX\x01KEY");
-  EXPECT_EQ(static_cast<std::uint8_t>(bytes[6]), EncryptionKey());
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[6]), container::EncryptionKey());
 
   const auto result = Run();
   EXPECT_EQ(result.output, "72\r\n105\r\n" + kPrompt + kReport);
@@ -102,14 +105,14 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
 
 std::string Plain(const std::vector<PackedFileContent>& subs) {
-  return test::PlainContainer("EXAMP001.DAT", subs);
+  return test_support::PlainContainer("EXAMP001.DAT", subs);
 }
 
 class DemoFailure : public DemoProgram, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DemoFailure, EndsWithTheLibrarysReport) {
   const FailureCase& c = GetParam();
-  if (c.present) test::WriteBytes(folder / "EXAMP001.DAT", c.container());
+  if (c.present) test_support::WriteBytes(folder / "EXAMP001.DAT", c.container());
   const auto result = Run();
   // Nothing is printed before the report: the failure comes before the first byte.
   EXPECT_EQ(result.output, c.line + "\r\n");
@@ -128,41 +131,43 @@ INSTANTIATE_TEST_SUITE_P(
                     true, "Fehler Nr. 150 : Datei EXAMP001.DAT hat nicht das KEY-Format.", 150},
         FailureCase{"wrong key header",
                     [] {
-                      std::string s = test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}), 1);
+                      std::string s = test_support::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}), 1);
                       s[3] = 'K', s[4] = 'E', s[5] = 'X';
                       return s;
                     },
                     true, "Fehler Nr. 150 : Datei EXAMP001.DAT hat nicht das KEY-Format.", 150},
         FailureCase{"no SUB01.TXT",
                     [] {
-                      return test::KeyFormat(Plain({{"SUB02.TXT", "Hi"}}), 1);
+                      return test_support::KeyFormat(Plain({{"SUB02.TXT", "Hi"}}), 1);
                     },
                     true, "Fehler Nr. 200 : Datei EXAMP001.DAT hat nicht das DAT-Format.", 200},
         FailureCase{"SUB01.TXT in other case",
                     [] {
-                      return test::KeyFormat(Plain({{"sub01.txt", "Hi"}}), 1);
+                      return test_support::KeyFormat(Plain({{"sub01.txt", "Hi"}}), 1);
                     },
                     true, "Fehler Nr. 200 : Datei EXAMP001.DAT hat nicht das DAT-Format.", 200},
         FailureCase{"cut short inside the directory",
                     [] {
-                      return test::KeyFormat(
+                      return test_support::KeyFormat(
                           Plain({{"A.TXT", "a"}, {"SUB01.TXT", "Hi"}}).substr(0, 120), 1);
                     },
                     true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100},
         FailureCase{"cut short inside the main header",
                     [] {
-                      return test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 20), 1);
+                      return test_support::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 20), 1);
                     },
                     true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100},
-        FailureCase{"cut right after the sub-file header",
-                    [] {
-                      return test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 150), 1);
-                    },
-                    true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100}));
+        FailureCase{
+            "cut right after the sub-file header",
+            [] {
+              return test_support::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}).substr(0, 150), 1);
+            },
+            true, "Fehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.", 100}));
 
 TEST_F(DemoProgram, CutShortInsideTheSubFilePrintsWhatThereIsThenFails) {
-  test::WriteBytes(folder / "EXAMP001.DAT",
-                   test::KeyFormat(Plain({{"SUB01.TXT", "Hallo"}}).substr(0, 150 + 3), 0x21));
+  test_support::WriteBytes(
+      folder / "EXAMP001.DAT",
+      test_support::KeyFormat(Plain({{"SUB01.TXT", "Hallo"}}).substr(0, 150 + 3), 0x21));
   const auto result = Run();
   EXPECT_EQ(result.output,
             "72\r\n97\r\n108\r\nFehler Nr. 100 : Fehler beim Lesen von Diskette/Festplatte.\r\n");
@@ -171,8 +176,8 @@ TEST_F(DemoProgram, CutShortInsideTheSubFilePrintsWhatThereIsThenFails) {
 
 TEST_F(DemoProgram, ContainerNameFromAnotherFolderIsNotSeen) {
   std::filesystem::create_directory(folder / "UNTER");
-  test::WriteBytes(folder / "UNTER" / "EXAMP001.DAT",
-                   test::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}), 1));
+  test_support::WriteBytes(folder / "UNTER" / "EXAMP001.DAT",
+                           test_support::KeyFormat(Plain({{"SUB01.TXT", "Hi"}}), 1));
   const auto result = Run();
   EXPECT_EQ(result.output, "Fehler Nr. 2 : Datei EXAMP001.DAT nicht gefunden.\r\n");
   EXPECT_EQ(result.exitStatus, 2);
@@ -191,7 +196,7 @@ void PrintTo(const DemoTextCase& c, std::ostream* os) {
 class DemoErrorTextLine : public ::testing::TestWithParam<DemoTextCase> {};
 
 TEST_P(DemoErrorTextLine, AnswersTheDemosOwnNumbers) {
-  ErrorNumber = static_cast<std::int16_t>(GetParam().number);
+  container::ErrorNumber = static_cast<std::int16_t>(GetParam().number);
   EXPECT_EQ(DemoErrorText(Cp437(GetParam().detail)).str(), Cp437(GetParam().line));
 }
 
@@ -210,17 +215,21 @@ INSTANTIATE_TEST_SUITE_P(
         DemoTextCase{8003, "x", ""}, DemoTextCase{200, "x", ""}, DemoTextCase{0, "", ""}));
 
 TEST(DemoStartup, ChainsStandInTheDemosOrder) {
-  auto child = test::RunInChild([] {
-    StartLibraryForDemo();
+  auto child = test_support::RunInChild([] {
+    container::StartLibraryForDemo();
     StartDemo();
-    const CleanupProcedure cleanups[] = {ApplyTypematic, ResetTextMode, KeyCleanup, DatCleanup,
-                                         DemoCleanup};
-    const ErrorTextFunction texts[] = {KbdErrorText, StdErrorText, KeyErrorText, DatErrorText,
-                                       DemoErrorText};
-    const bool same = std::equal(std::begin(cleanups), std::end(cleanups),
-                                 RegisteredCleanups().begin(), RegisteredCleanups().end()) &&
-                      std::equal(std::begin(texts), std::end(texts), RegisteredErrorTexts().begin(),
-                                 RegisteredErrorTexts().end());
+    const container::CleanupProcedure cleanups[] = {container::ApplyTypematic,
+                                                    container::ResetTextMode, container::KeyCleanup,
+                                                    container::DatCleanup, DemoCleanup};
+    const container::ErrorTextFunction texts[] = {container::KbdErrorText, container::StdErrorText,
+                                                  container::KeyErrorText, container::DatErrorText,
+                                                  DemoErrorText};
+    const bool same =
+        std::equal(std::begin(cleanups), std::end(cleanups),
+                   container::RegisteredCleanups().begin(),
+                   container::RegisteredCleanups().end()) &&
+        std::equal(std::begin(texts), std::end(texts), container::RegisteredErrorTexts().begin(),
+                   container::RegisteredErrorTexts().end());
     dos::ConsoleWrite(same ? "in order" : "out of order");
     dos::ConsoleFlush();
   });
@@ -228,4 +237,4 @@ TEST(DemoStartup, ChainsStandInTheDemosOrder) {
 }
 
 }  // namespace
-}  // namespace zelmo
+}  // namespace demo

@@ -15,14 +15,14 @@
 
 #include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
 // One command of the built-in interpreter, or a change another program makes between two.
 struct Step {
   std::string arguments;
-  std::function<void(const zelmo::test_support::ScratchFolder&)> outside;
+  std::function<void(const test_support::ScratchFolder&)> outside;
 };
 
 struct ChainCase {
@@ -38,7 +38,7 @@ struct Outcome {
   std::vector<std::string> files;   // the inspected files' bytes, "-" for a missing one
 };
 
-void Prepare(const zelmo::test_support::ScratchFolder& dir) {
+void Prepare(const test_support::ScratchFolder& dir) {
   dir.WriteFile("T.DAT", "head");
   dir.WriteFile("a.bin", std::string("a\x1A"
                                      "a",
@@ -48,7 +48,7 @@ void Prepare(const zelmo::test_support::ScratchFolder& dir) {
 }
 
 Outcome Play(const ChainCase& c, bool chained) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   Prepare(dir);
   Outcome outcome;
   {
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"target_replaced_by_another_program",
                   {{kAppendA, {}},
                    {"",
-                    [](const zelmo::test_support::ScratchFolder& d) {
+                    [](const test_support::ScratchFolder& d) {
                       ASSERT_EQ(::rename(d.Host("other.dat").c_str(), d.Host("T.DAT").c_str()), 0);
                     }},
                    {kAppendB, {}}},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"target_removed_by_another_program",
                   {{kAppendA, {}},
                    {"",
-                    [](const zelmo::test_support::ScratchFolder& d) {
+                    [](const test_support::ScratchFolder& d) {
                       ASSERT_EQ(::unlink(d.Host("T.DAT").c_str()), 0);
                     }},
                    {kAppendB, {}}},
@@ -109,17 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"target_cut_by_another_program",
                   {{kAppendA, {}},
                    {"",
-                    [](const zelmo::test_support::ScratchFolder& d) {
+                    [](const test_support::ScratchFolder& d) {
                       ASSERT_EQ(::truncate(d.Host("T.DAT").c_str(), 2), 0);
                     }},
                    {kAppendB, {}}},
                   {"T.DAT"}},
-        ChainCase{
-            "target_made_read_only",
-            {{kAppendA, {}},
-             {"", [](const zelmo::test_support::ScratchFolder& d) { d.MakeReadOnly("T.DAT"); }},
-             {kAppendB, {}}},
-            {"T.DAT"}},
+        ChainCase{"target_made_read_only",
+                  {{kAppendA, {}},
+                   {"", [](const test_support::ScratchFolder& d) { d.MakeReadOnly("T.DAT"); }},
+                   {kAppendB, {}}},
+                  {"T.DAT"}},
         ChainCase{
             "deleted_and_copied_anew",
             {{kAppendA, {}}, {"/C DEL T.DAT", {}}, {"/C COPY /B B.BIN T.DAT", {}}, {kAppendA, {}}},
@@ -144,7 +143,7 @@ int OpenDescriptors() {
 
 // The target is held only while a chain lives; after it, nothing stays open.
 TEST(CommandChainLifetime, ClosesTheTargetWhenTheChainEnds) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   Prepare(dir);
   const int before = OpenDescriptors();
   const auto discard = [](std::string_view) {};
@@ -166,7 +165,7 @@ TEST(CommandChainLifetime, ClosesTheTargetWhenTheChainEnds) {
 
 // The chain reads the current directory once; a change of it through the layer is seen.
 TEST(CommandChainDirectory, FollowsAChangeOfTheCurrentDirectory) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   Prepare(dir);
   dir.MakeDir("sub");
   dir.WriteFile("sub/T.DAT", "sub");

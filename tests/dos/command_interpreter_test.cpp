@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 using namespace dos::literals;
 
@@ -47,7 +47,7 @@ class DosInterpreter : public ::testing::Test {
     return dos::RunCommandInterpreter(arguments,
                                       [this](std::string_view bytes) { output_ += bytes; });
   }
-  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir_{test_support::kEnter};
   ScopedEnv noComspec_{"COMSPEC", nullptr};
   std::string output_;
 };
@@ -247,7 +247,7 @@ class DosComspec : public ::testing::Test {
     return dos::RunCommandInterpreter(arguments,
                                       [this](std::string_view bytes) { output_ += bytes; });
   }
-  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir_{test_support::kEnter};
   std::string output_;
 };
 

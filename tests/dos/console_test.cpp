@@ -4,28 +4,28 @@
 #include <utility>
 #include <vector>
 
-#include "child_process.h"
 #include "dos/console_locale.h"
 #include "dos/cp437.h"
+#include "support/process/child_process.h"
 
 using namespace dos::literals;
 
 namespace {
 
-using zelmo::test_support::ChildInput;
-using zelmo::test_support::ChildResult;
+using test_support::ChildInput;
+using test_support::ChildResult;
 
 // The console probe with exactly the given environment, so no locale of the test run leaks in.
 ChildResult Probe(const std::string& what, std::vector<std::string> env, ChildInput stdinKind,
                   std::string input = {}) {
-  zelmo::test_support::ProgramRun run;
+  test_support::ProgramRun run;
   run.program = ZELMO_CONSOLE_PROBE;
   run.arguments = {what};
   run.environment = std::move(env);
   run.inheritEnvironment = false;
   run.stdinKind = stdinKind;
   run.input = std::move(input);
-  return zelmo::test_support::RunProgram(run);
+  return test_support::RunProgram(run);
 }
 
 TEST(DosConsoleLocale, FirstSetVariableDecides) {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
 TEST(DosEraseFile, ResultCodes) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("gone.txt", "x");
   dir.WriteFile("ro.txt", "x");
   dir.MakeReadOnly("ro.txt");
@@ -26,7 +26,7 @@ TEST(DosEraseFile, ResultCodes) {
 }
 
 TEST(DosRenameFile, MovesWithoutReplacing) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("a.txt", "A");
   dir.WriteFile("b.txt", "B");
   dir.MakeDir("sub");
@@ -43,7 +43,7 @@ TEST(DosRenameFile, MovesWithoutReplacing) {
 }
 
 TEST(DosReplaceFile, OverwritesInOneStep) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("new.tmp", "fresh");
   dir.WriteFile("target.txt", "stale");
   dir.WriteFile("ro.txt", "keep");
@@ -64,7 +64,7 @@ TEST(DosReplaceFile, KeepsTheModeOfTheReplacedFile) {
   for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                          fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+    test_support::ScratchFolder dir{test_support::kEnter};
     dir.WriteFile("NEW.TMP", "fresh");
     fs::permissions(dir.Host("NEW.TMP"), fs::perms::all);
     dir.WriteFile("TARGET.TXT", "stale");
@@ -76,7 +76,7 @@ TEST(DosReplaceFile, KeepsTheModeOfTheReplacedFile) {
 }
 
 TEST(DosDirectories, MakeAndRemove) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   EXPECT_EQ(dos::MakeDirectory("neu"), 0);
   EXPECT_TRUE(dir.Exists("NEU"));
   EXPECT_EQ(dos::MakeDirectory("Neu"), 5);

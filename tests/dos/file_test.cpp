@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Script {
 class DosFileBuffering : public ::testing::TestWithParam<Script> {};
 
 TEST_P(DosFileBuffering, AnswersAsUnbufferedCallsWould) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   std::string model = Pattern(GetParam().initialSize, 1);
   dir.WriteFile("data.bin", model);
   dos::File f;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Script>& info) { return info.param.label; });
 
 TEST(DosFileOpen, ResultCodes) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("ro.txt", "read only");
   dir.MakeReadOnly("ro.txt");
   dir.WriteFile("rw.txt", "rw");
@@ -197,7 +197,7 @@ TEST(DosFileOpen, ResultCodes) {
 }
 
 TEST(DosFileRewrite, ReplacesOrCreates) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("old.txt", "old content");
   dir.WriteFile("ro.txt", "keep");
   dir.MakeReadOnly("ro.txt");
@@ -236,7 +236,7 @@ TEST(DosFileRewrite, ReplacesOrCreates) {
 }
 
 TEST(DosFileState, RunTimeCodes) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("a.txt", "abc");
   char byte = 0;
   std::int64_t value = 0;
@@ -277,7 +277,7 @@ TEST(DosFileState, RunTimeCodes) {
 }
 
 TEST(DosFileState, MovedFileReadsOn) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("a.txt", "abcdef");
   dos::File f;
   f.Assign("A.TXT");

@@ -17,7 +17,7 @@
 #include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
 #include "dos/lookup_scope.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct OutsideChangeCase {
   const char* label;
   std::vector<std::string> files;   // made before the first lookup ("dir/" makes a folder)
   std::vector<std::string> primed;  // looked up first, so that the folders are learnt
-  std::function<bool(const zelmo::test_support::ScratchFolder&)> change;
+  std::function<bool(const test_support::ScratchFolder&)> change;
   std::vector<Expectation> after;
 };
 
@@ -55,7 +55,7 @@ void PrintTo(const OutsideChangeCase& c, std::ostream* os) { *os << c.label; }
 class FolderMemory : public ::testing::TestWithParam<OutsideChangeCase> {};
 
 TEST_P(FolderMemory, SeesWhatAnotherProcessChanged) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   const OutsideChangeCase& c = GetParam();
   for (const std::string& f : c.files) {
     if (f.back() == '/')
@@ -82,19 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
             "created",
             {"other.txt"},
             {"NEW.TXT", "OTHER.TXT"},
-            [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("new.txt")); },
+            [](const test_support::ScratchFolder& d) { return Touch(d.Host("new.txt")); },
             {{"NEW.TXT", 0, "new.txt"}, {"OTHER.TXT", 0, "other.txt"}}},
         OutsideChangeCase{"removed",
                           {"gone.txt", "stays.txt"},
                           {"GONE.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) {
+                          [](const test_support::ScratchFolder& d) {
                             return ::unlink(d.Host("gone.txt").c_str()) == 0;
                           },
                           {{"GONE.TXT", dos::kFileNotFound, ""}, {"STAYS.TXT", 0, "stays.txt"}}},
         OutsideChangeCase{"renamed",
                           {"old.txt"},
                           {"OLD.TXT", "RENAMED.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) {
+                          [](const test_support::ScratchFolder& d) {
                             return ::rename(d.Host("old.txt").c_str(),
                                             d.Host("Renamed.txt").c_str()) == 0;
                           },
@@ -104,19 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
             "upper_case_twin",
             {"Report.txt"},
             {"REPORT.TXT"},
-            [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("REPORT.TXT")); },
+            [](const test_support::ScratchFolder& d) { return Touch(d.Host("REPORT.TXT")); },
             {{"REPORT.TXT", 0, "REPORT.TXT"}, {"report.TXT", 0, "REPORT.TXT"}}},
         // The exact spelling wins over every other one.
         OutsideChangeCase{
             "exact_twin",
             {"NOTES.TXT"},
             {"notes.txt"},
-            [](const zelmo::test_support::ScratchFolder& d) { return Touch(d.Host("notes.txt")); },
+            [](const test_support::ScratchFolder& d) { return Touch(d.Host("notes.txt")); },
             {{"notes.txt", 0, "notes.txt"}, {"NOTES.TXT", 0, "NOTES.TXT"}}},
         OutsideChangeCase{"folder_replaced",
                           {"sub/", "sub/a.txt"},
                           {"SUB\\A.TXT", "SUB\\B.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) {
+                          [](const test_support::ScratchFolder& d) {
                             return ::rename(d.Host("sub").c_str(), d.Host("sub.old").c_str()) ==
                                        0 &&
                                    ::mkdir(d.Host("sub").c_str(), 0777) == 0 &&
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideChangeCase{"folder_on_the_way_created",
                           {},
                           {"LATER\\X.TXT"},
-                          [](const zelmo::test_support::ScratchFolder& d) {
+                          [](const test_support::ScratchFolder& d) {
                             return ::mkdir(d.Host("Later").c_str(), 0777) == 0 &&
                                    Touch(d.Host("Later/x.txt"));
                           },
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Changes that follow each other closely, as a build and another program in the same folder
 // make them: none may fall between two lookups unseen.
 TEST(FolderMemoryTiming, EveryChangeInQuickSuccessionIsSeen) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   std::string host;
   for (int i = 0; i < 40; ++i) {
     const std::string name = "f" + std::to_string(i) + ".txt";
@@ -155,7 +155,7 @@ TEST(FolderMemoryTiming, EveryChangeInQuickSuccessionIsSeen) {
 // A file created anew through the layer replaces a case twin another program made after the
 // folder was learnt, instead of standing beside it.
 TEST(FolderMemoryTwins, RewriteReplacesATwinMadeByAnotherProgram) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   std::string host;
   ASSERT_EQ(dos::ResolveHostPath("DATA.TXT", &host, true), 0);
   InAnotherProcess([&] { return Touch(dir.Host("data.txt")); });
@@ -179,7 +179,7 @@ void Create(const std::string& dosName) {
 // The layer's own creates, renames and deletes are applied to what it learnt: a build of
 // many files in one folder lists it once, not once per file, and still answers right.
 TEST(FolderMemoryOwnChanges, AreKnownWithoutListingTheFolderAgain) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("keep.txt", "k");
   std::string host;
   ASSERT_EQ(dos::ResolveHostPath("KEEP.TXT", &host), 0);
@@ -212,7 +212,7 @@ TEST(FolderMemoryOwnChanges, AreKnownWithoutListingTheFolderAgain) {
 
 // A change the layer did not make, even by this process, is seen as another program's.
 TEST(FolderMemoryOwnChanges, AChangeBesideTheLayerListsTheFolderAgain) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   std::string host;
   ASSERT_EQ(dos::ResolveHostPath("LATE.TXT", &host), dos::kFileNotFound);
   const unsigned long before = dos::detail::FolderListings();
@@ -225,7 +225,7 @@ TEST(FolderMemoryOwnChanges, AChangeBesideTheLayerListsTheFolderAgain) {
 // A name under its exact or upper-case spelling is found by a look at the entry itself: a
 // folder of many files need not be listed for it, and the answer is the one the listing gives.
 TEST(FolderMemoryDirectLook, ExactAndUpperCaseSpellingsNeedNoListing) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("EXACT.TXT", "e");
   dir.WriteFile("Mixed.txt", "m");
   dir.WriteFile("MIXED.TXT", "M");
@@ -252,7 +252,7 @@ TEST(FolderMemoryDirectLook, ExactAndUpperCaseSpellingsNeedNoListing) {
 // Inside a scope the folder is looked at once, and the layer's own changes are known; what
 // another program changed meanwhile is seen once the scope has ended.
 TEST(FolderMemoryScope, LooksOnceAndSeesOutsideChangesAfterwards) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("keep.txt", "k");
   std::string host;
   {
@@ -287,7 +287,7 @@ TEST(FolderMemoryScope, LooksOnceAndSeesOutsideChangesAfterwards) {
 
 // A program the scope's work starts may change any folder: the scope trusts nothing it knew.
 TEST(FolderMemoryScope, AProgramItStartsEndsTheTrust) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("make.sh", "#!/bin/sh\n: > made.txt\n");
   ASSERT_EQ(::chmod(dir.Host("make.sh").c_str(), 0755), 0);
   const dos::LookupScope scope;

@@ -10,7 +10,7 @@
 
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class ListFolderTest : public ::testing::Test {
     ASSERT_EQ(::symlink("Sub", dir_.Host("sublink").c_str()), 0);
     ASSERT_EQ(::symlink("nowhere", dir_.Host("dangle.txt").c_str()), 0);
   }
-  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir_{test_support::kEnter};
 };
 
 TEST_F(ListFolderTest, DeliversWhatTheTwoSearchesDeliver) {

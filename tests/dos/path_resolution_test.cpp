@@ -5,7 +5,7 @@
 
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 using namespace dos::literals;
 
@@ -21,7 +21,7 @@ struct LookupCase {
 class DosPathResolution : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(DosPathResolution, FindsTheHostEntry) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("sub01.txt", "a");
   dir.WriteFile("Data.txt", "b");
   dir.WriteFile("DATA.TXT", "c");
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.label; });
 
 TEST(DosPathResolutionCreate, NewNamesGetTheUpperCaseForm) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.MakeDir("sub");
   std::string host;
   ASSERT_EQ(dos::ResolveHostPath("neu.txt", &host, true), 0);
@@ -106,7 +106,7 @@ TEST(DosPathResolution, RootsParentIsTheRoot) {
 }
 
 TEST(DosPathResolution, HostNamesWithoutCodePageFormAreNotReached) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("\xE6\x97\xA5.txt", "x");  // a CJK character: no code page 437 form
   dir.WriteFile("\xFF.txt", "y");          // no valid UTF-8
   std::string host;
@@ -132,7 +132,7 @@ TEST(DosHostToDosPath, GivesTheUpperCaseDosForm) {
 }
 
 TEST(DosCurrentDirectory, FollowsChangeDirectory) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.MakeDir("Inner/deep");
   const std::string start = dos::CurrentDirectory();
   EXPECT_EQ(start, dir.Dos());

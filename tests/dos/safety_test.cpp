@@ -16,7 +16,7 @@
 #include "dos/command_interpreter.h"
 #include "dos/dos_file.h"
 #include "dos/process_guard.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool IsRegular(const std::string& host) {
 
 // Every kind of entry that can stand under the name, and what CreateNew makes of it.
 TEST(DosCreateNew, RemovesWhatStandsUnderTheNameAndNeverFollowsALink) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.MakeDir("outside");
   struct Case {
     const char* what;
@@ -89,7 +89,7 @@ TEST(DosCreateNew, RemovesWhatStandsUnderTheNameAndNeverFollowsALink) {
 }
 
 TEST(DosCreateNew, ANewFileGetsTheUpperCaseNameAndAReplacedOneKeepsItsName) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dos::File file;
   file.Assign("fresh.tmp");
   ASSERT_EQ(file.CreateNew(true), 0);
@@ -117,7 +117,7 @@ TEST(DosProcessGuard, TheFileSizeSignalIsIgnoredBeforeMain) {
 // A started program: its own process group, the file-size signal at its default, nothing
 // blocked. /proc tells it as the kernel sees it.
 TEST(DosProcessGuard, AStartedProgramRunsInAGroupOfItsOwnWithDefaultSignals) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("probe.sh",
                 "#!/bin/sh\n"
                 "set -- $(cut -d' ' -f1,5 /proc/$$/stat)\n"
@@ -155,7 +155,7 @@ bool Gone(pid_t pid) {
 
 // What a fatal signal handler calls: the running program and what it started end with it.
 TEST(DosProcessGuard, EndRunningProgramEndsTheProgramAndItsChildren) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("slow.sh",
                 "#!/bin/sh\n"
                 "sleep 300 &\n"

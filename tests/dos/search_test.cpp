@@ -9,7 +9,7 @@
 
 #include "dos/cp437.h"
 #include "dos/dos_search.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 using namespace dos::literals;
 
@@ -54,7 +54,7 @@ class DosSearch : public ::testing::Test {
     dir_.MakeDir(dos::Cp437ToUtf8("übung"_cp437));
     ::mkfifo(dir_.Host("pipe").c_str(), 0644);
   }
-  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir_{test_support::kEnter};
   const std::string kUebung{"ÜBUNG"_cp437};
 };
 

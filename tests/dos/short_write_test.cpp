@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "child_process.h"
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
+#include "support/process/child_process.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct ChildResults {
 // A full disk, for root too: a child lowers its file size limit and ignores the signal the
 // kernel would send; it hands its results back on its standard output.
 ChildResults WriteInLimitedChild(long limit) {
-  const auto child = zelmo::test_support::RunInChild(
+  const auto child = test_support::RunInChild(
       [] {
         ChildResults r{};
         std::string block(5000, 'x');
@@ -46,7 +46,7 @@ ChildResults WriteInLimitedChild(long limit) {
 }
 
 TEST(DosShortWrite, FullDiskGivesShortCountOr101) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   ChildResults r = WriteInLimitedChild(1000);
   EXPECT_EQ(r.withCountCode, 0);
   EXPECT_EQ(r.withCountDone, 1000u);

@@ -60,7 +60,7 @@ probes="$source/tests/install/probes"
 probe "$cxx" "$probes/status_probe.cpp" 0 ""
 probe "$cxx" "$probes/status_probe.cpp" 1 "ignoring return value"
 probe "$cxx" "$probes/status_probe.cpp" 2 "ignoring return value"
-probe "$cxx" "$probes/status_probe.cpp" 3 "Status' (is not contextually convertible )?to 'bool'"
+probe "$cxx" "$probes/status_probe.cpp" 3 "Status.{1,3} (is not contextually convertible )?to .{1,3}bool"
 probe "$cc" "$probes/status_probe.c" 0 ""
 probe "$cc" "$probes/status_probe.c" 1 "ignoring return value"
 echo "status probes: ok"
@@ -85,6 +85,20 @@ cmake --build "$work/cmake-build" >/dev/null
 check "find_package C++" "$work/cmake-build/read_entry_cpp"
 check "find_package C" "$work/cmake-build/read_entry_c"
 
+# The package gives an application the API's headers and nothing else: an internal header is
+# not found, neither through the CMake package nor through pkg-config.
+[ "$(ls "$prefix/include")" = "zelmo" ] || { echo "installed beside zelmo/: $(ls "$prefix/include")"; exit 1; }
+probe="$source/tests/install/consumer/internal_header_probe.cpp"
+internal_not_found() {
+  local what="$1" log="$2"
+  grep -q "container/dat_file.h: No such file" "$log" || { cat "$log"; echo "$what: the probe failed, but not on the internal header"; exit 1; }
+  echo "$what: internal header not reachable"
+}
+if cmake --build "$work/cmake-build" --target internal_header_probe >"$work/probe-cmake.log" 2>&1; then
+  echo "find_package: an internal header compiled against the installed package"; exit 1
+fi
+internal_not_found "find_package" "$work/probe-cmake.log"
+
 # pkg-config: both on the shared library, found at run time through the library path.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 [ "$(pkg-config --modversion zelmo)" = "1.0.0" ] || { echo "pkg-config does not know zelmo 1.0.0"; exit 1; }
@@ -94,6 +108,11 @@ export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 "$cc" $flags "$source/tests/install/consumer/read_entry.c" -o "$work/pc_c" $(pkg-config --cflags --libs zelmo)
 LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C++" "$work/pc_cpp"
 LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C" "$work/pc_c"
+# shellcheck disable=SC2046,SC2086
+if g++ -std=c++20 -fsyntax-only $flags "$probe" $(pkg-config --cflags zelmo) 2>"$work/probe-pc.log"; then
+  echo "pkg-config: an internal header compiled against the installed package"; exit 1
+fi
+internal_not_found "pkg-config" "$work/probe-pc.log"
 
 # A failure is a message, not a crash.
 if "$work/cmake-build/read_entry_c" "$work/none.dat" x 2> "$work/err"; then echo "missing container accepted"; exit 1; fi

@@ -1,5 +1,5 @@
 // Compiled as if it were part of the command-line tool.
-#include "editor/build/build_steps.h"
+#include "project/build/build_steps.h"
 #include "zelmo/zelmo.hpp"
 #ifdef ZELMO_LAYOUT_FORBIDDEN
 #include "tui/core/view.h"

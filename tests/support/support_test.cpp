@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "child_process.h"
 #include "dos/dos_file.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
+#include "support/process/child_process.h"
 
-namespace zelmo::test_support {
+namespace test_support {
 namespace {
 
 TEST(TestSupportScratchFolder, IsShortUpperCaseAndGoesAwayWithReadOnlyEntries) {
@@ -140,4 +140,4 @@ TEST(TestSupportProgram, EnvironmentInputFolderErrorsAndTimeLimit) {
 }
 
 }  // namespace
-}  // namespace zelmo::test_support
+}  // namespace test_support

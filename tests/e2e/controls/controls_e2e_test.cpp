@@ -5,10 +5,12 @@
 #include <fstream>
 #include <string>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "terminal.h"
 
 namespace e2e {
+
+using namespace test_support;
 namespace {
 
 class E2eControls : public ::testing::Test {
@@ -68,7 +70,7 @@ class E2eControls : public ::testing::Test {
     return pos.value_or(CellPos{0, 0});
   }
 
-  zelmo::test_support::ScratchFolder dir_;
+  test_support::ScratchFolder dir_;
 };
 
 TEST_F(E2eControls, InputLineTypingEditingAndScrolling) {
@@ -212,14 +214,18 @@ TEST_F(E2eControls, SortedListBoxByKeysMouseScrollBarAndSearch) {
   ASSERT_TRUE(term->WaitForText("Fokus=15 KIRSCHE"));
   EXPECT_FALSE(term->Contains("ANANAS")) << "the list scrolled";
 
-  // Typed letters search; Backspace takes the last one back.
+  // Typed letters search as the string list compares, case and all: a small m is no M.
   term->Type("m");
+  ASSERT_TRUE(term->WaitSettled());
+  EXPECT_TRUE(term->Contains("Fokus=15 KIRSCHE"));
+  term->Type("M");
   ASSERT_TRUE(term->WaitForText("Fokus=18 MANDARINE"));
-  term->Type("e");
+  term->Type("E");
   ASSERT_TRUE(term->WaitForText("Fokus=20 MELONE"));
+  // Backspace takes the last one back.
   term->Press("Backspace");
   ASSERT_TRUE(term->WaitForText("Fokus=18 MANDARINE"));
-  term->Type("x");  // no item begins with MX: nothing moves
+  term->Type("X");  // no item begins with MX: nothing moves
   ASSERT_TRUE(term->WaitSettled());
   EXPECT_TRUE(term->Contains("Fokus=18 MANDARINE"));
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/script/script_writer.h"
+#include "container/container_format.h"
+#include "container/key_file.h"
 #include "editor_fixture.h"
-#include "library/container_format.h"
-#include "library/key_file.h"
+#include "project/script/script_writer.h"
 
 namespace editor_e2e {
 namespace {
@@ -33,7 +33,7 @@ class E2eBuild : public EditorTest {
       std::ofstream(Dir() / name, std::ios::binary) << content;
       names.push_back(name);
     }
-    ASSERT_TRUE(zelmo::WriteScript(DosDir() + "\\TEST.SCT", names, encrypt ? 1 : 0).ok());
+    ASSERT_TRUE(project::WriteScript(DosDir() + "\\TEST.SCT", names, encrypt ? 1 : 0).ok());
   }
 
   bool TempFilesPresent() {
@@ -73,10 +73,10 @@ TEST_F(E2eBuild, SuccessfulBuildShowsOutputAndResultThenCleansUp) {
 
   const std::vector<std::uint8_t> dat = ReadAll(Dir() / "TEST.DAT");
   ASSERT_EQ(dat.size(), 50u + 200u + 10u + 3000u);
-  EXPECT_EQ(zelmo::MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)),
-            zelmo::MainHead::Make("TEST.DAT", 3260, 2));
-  EXPECT_EQ(zelmo::MainFoll::Parse(std::span<const std::uint8_t, 50>(dat.data() + 100, 50)),
-            zelmo::MainFoll::Make(2, "SUB02.TXT", 150 + 50 + 10, true));
+  EXPECT_EQ(container::MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)),
+            container::MainHead::Make("TEST.DAT", 3260, 2));
+  EXPECT_EQ(container::MainFoll::Parse(std::span<const std::uint8_t, 50>(dat.data() + 100, 50)),
+            container::MainFoll::Make(2, "SUB02.TXT", 150 + 50 + 10, true));
   EXPECT_EQ(std::string(dat.begin() + 200, dat.begin() + 210), "Hallo Welt");
 
   T().Press("Enter");
@@ -124,8 +124,8 @@ TEST_F(E2eBuild, EncryptedBuildEndsWithAClick) {
   ASSERT_TRUE(T().WaitForText("Taste drücken"));
   const std::vector<std::uint8_t> dat = ReadAll(Dir() / "TEST.DAT");
   ASSERT_EQ(dat.size(), 50u + 50u + 100u + 6u);
-  const auto head = zelmo::KeyHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50));
-  EXPECT_EQ(head, zelmo::KeyHead::Make(head.Key));
+  const auto head = container::KeyHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50));
+  EXPECT_EQ(head, container::KeyHead::Make(head.Key));
   std::string content;
   for (auto it = dat.end() - 6; it != dat.end(); ++it) content += static_cast<char>(*it ^ head.Key);
   EXPECT_EQ(content, "geheim");

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/script/script_writer.h"
 #include "editor_fixture.h"
+#include "project/script/script_writer.h"
 
 namespace editor_e2e {
 namespace {
@@ -18,7 +18,7 @@ class E2eBuildResize : public EditorTest {};
 TEST_F(E2eBuildResize, AResizeDuringTheKeyWaitIsRedrawnAtOnce) {
   std::ofstream(Dir() / "SUB01.TXT", std::ios::binary) << "Hallo";
   const std::vector<std::string_view> files = {"SUB01.TXT"};
-  ASSERT_TRUE(zelmo::WriteScript(DosDir() + "\\TEST.SCT", files, 0).ok());
+  ASSERT_TRUE(project::WriteScript(DosDir() + "\\TEST.SCT", files, 0).ok());
   Start();
   NewProject("test");
   T().Press("F9");

@@ -7,28 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "editor/script/script_writer.h"
 #include "editor_fixture.h"
+#include "project/script/script_writer.h"
+#include "support/process/child_process.h"
 
 namespace editor_e2e {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
-using zelmo::test_support::ReadBytes;
-using zelmo::test_support::WriteBytes;
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 class E2eCli : public EditorTest {
  protected:
-  zelmo::test_support::ChildResult Zelmo(const std::vector<std::string>& args,
-                                         const fs::path& where) {
-    zelmo::test_support::ProgramRun run;
+  test_support::ChildResult Zelmo(const std::vector<std::string>& args, const fs::path& where) {
+    test_support::ProgramRun run;
     run.program = ZELMO;
     run.arguments = args;
     run.folder = where;
     run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMSPEC="};
     run.separateErrors = true;
-    return zelmo::test_support::RunProgram(run);
+    return test_support::RunProgram(run);
   }
 };
 
@@ -46,7 +47,7 @@ TEST_F(E2eCli, TheToolBuildsAndPacksWhatF9Builds) {
   }
   for (bool encrypt : {false, true}) {
     SCOPED_TRACE(encrypt ? "KEY 1" : "KEY 0");
-    ASSERT_TRUE(zelmo::WriteScript(DosDir() + "\\TEST.SCT", names, encrypt ? 1 : 0).ok());
+    ASSERT_TRUE(project::WriteScript(DosDir() + "\\TEST.SCT", names, encrypt ? 1 : 0).ok());
     Start();
     NewProject("test");
     T().Press("F9");
@@ -74,9 +75,9 @@ TEST_F(E2eCli, TheToolBuildsAndPacksWhatF9Builds) {
     }
 
     // zelmo build of the same script, in a copy of the folder.
-    zelmo::test_support::ScratchFolder copy;
+    test_support::ScratchFolder copy;
     for (const auto& [name, content] : files) WriteBytes(copy / name, content);
-    ASSERT_TRUE(zelmo::WriteScript(copy.Dos("TEST.SCT"), names, encrypt ? 1 : 0).ok());
+    ASSERT_TRUE(project::WriteScript(copy.Dos("TEST.SCT"), names, encrypt ? 1 : 0).ok());
     const auto built = Zelmo({"build", "TEST.SCT"}, copy.Path());
     EXPECT_EQ(built.exitStatus, 0) << built.output << built.errors;
     EXPECT_EQ(ReadBytes(copy / "TEST.DAT"), f9);
@@ -84,7 +85,7 @@ TEST_F(E2eCli, TheToolBuildsAndPacksWhatF9Builds) {
                                                         "TEST.DAT", "TEST.SCT"}));
 
     // zelmo pack of the same files in the same order, from the editor's folder.
-    zelmo::test_support::ScratchFolder packed;
+    test_support::ScratchFolder packed;
     std::vector<std::string> args = {"pack", packed.Host("TEST.DAT")};
     for (const auto& [name, content] : files) args.push_back(name);
     if (!encrypt) args.push_back("--plain");

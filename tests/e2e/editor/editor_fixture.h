@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "terminal.h"
 
 namespace editor_e2e {
@@ -64,7 +64,7 @@ class EditorTest : public ::testing::Test {
   // Quits with Alt+X: exit status 0 and the terminal restored.
   void QuitCleanly();
 
-  zelmo::test_support::ScratchFolder dir_;
+  test_support::ScratchFolder dir_;
   std::unique_ptr<e2e::Terminal> term_;
 };
 

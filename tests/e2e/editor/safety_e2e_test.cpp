@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "editor/script/script_writer.h"
 #include "editor_fixture.h"
+#include "project/script/script_writer.h"
 
 namespace editor_e2e {
 namespace {
@@ -68,7 +68,7 @@ class E2eSafety : public EditorTest {
       std::ofstream(Dir() / name, std::ios::binary) << "Inhalt von " << name;
       names.push_back(name);
     }
-    ASSERT_TRUE(zelmo::WriteScript(DosDir() + "\\TEST.SCT", names, 1).ok());
+    ASSERT_TRUE(project::WriteScript(DosDir() + "\\TEST.SCT", names, 1).ok());
   }
   void OpenEditDialog() {
     OpenProjectMenu();

@@ -13,14 +13,14 @@
 #include <string_view>
 
 #include "emulator.h"
-#include "pty_child.h"
+#include "support/process/pty_child.h"
 
 namespace e2e {
 
 // The pseudo-terminal child is shared with the tests that drive a program without an emulator.
-using zelmo::test_support::ExitResult;
-using zelmo::test_support::LaunchOptions;
-using zelmo::test_support::PtyChild;
+using test_support::ExitResult;
+using test_support::LaunchOptions;
+using test_support::PtyChild;
 
 using Millis = std::chrono::milliseconds;
 

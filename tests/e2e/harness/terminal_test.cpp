@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 
 namespace e2e {
+
+using namespace test_support;
 namespace {
 
 using namespace std::chrono_literals;
@@ -31,7 +33,7 @@ class E2eHarness : public ::testing::Test {
     return term;
   }
 
-  zelmo::test_support::ScratchFolder dir_;
+  test_support::ScratchFolder dir_;
 };
 
 TEST_F(E2eHarness, KeysArriveAsTheProgramsKeyCodes) {

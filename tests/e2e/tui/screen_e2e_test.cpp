@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/process/child_process.h"
 #include "testapp_commands.h"
 #include "testapp_fixture.h"
 #include "tui/core/commands.h"
 
 namespace testapp_e2e {
+
+using namespace test_support;
 namespace {
 
 using namespace testapp;
@@ -203,13 +205,13 @@ TEST_F(E2eScreen, TheTerminalIsRestoredWhenTheProgramCrashes) {
 // message instead of spinning on key reads that fail. TERM is set, so only the missing
 // terminal can stop it.
 TEST(E2eNoTerminal, TheProgramEndsWithAMessageInsteadOfWaiting) {
-  zelmo::test_support::ProgramRun run;
+  test_support::ProgramRun run;
   run.program = TUI_TESTAPP;
   run.environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
   run.inheritEnvironment = false;
   run.captureErrors = true;
   run.timeLimit = std::chrono::seconds(10);
-  const zelmo::test_support::ChildResult result = zelmo::test_support::RunProgram(run);
+  const test_support::ChildResult result = test_support::RunProgram(run);
   ASSERT_FALSE(result.timedOut) << "still running after 10 s";
   EXPECT_EQ(result.exitStatus, 1) << "signal " << result.signal;
   EXPECT_NE(result.output.find("Kein nutzbares Terminal"), std::string::npos) << result.output;

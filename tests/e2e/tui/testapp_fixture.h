@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "terminal.h"
 #include "tui/core/palette.h"
 
@@ -80,7 +80,7 @@ class TestApp : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> extraEnv_;
 
  protected:
-  zelmo::test_support::ScratchFolder dir_;
+  test_support::ScratchFolder dir_;
   std::unique_ptr<e2e::Terminal> term_;
 };
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
 #include "dos/cp437.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/new_project_dialog.h"
 #include "editor/app/project_state.h"
-#include "event_builders.h"
+#include "support/editor/app_test_support.h"
+#include "support/tui/event_builders.h"
+#include "support/tui/view_queries.h"
 #include "tui/app/desktop.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
@@ -28,16 +29,17 @@
 #include "tui/core/heap.h"
 #include "tui/data/memory_stream.h"
 #include "tui/data/stream.h"
-#include "view_queries.h"
 
-namespace zelmo::editor {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 using namespace dos::literals;
 using test_support::CommandEvent;
+using test_support::EditorAppTest;
 using test_support::FindSubview;
 using test_support::Subviews;
-using testing::EditorAppTest;
 
 std::string EditKeyText() {
   tui::TMenuItem* edit = tui::FindMenuItem(tui::TProgram::MenuBar->Menu->Items->SubMenu.get(),
@@ -378,4 +380,4 @@ TEST(EditorStreamErrorDeathTest, EndsWithTheStatusAsExitCode) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

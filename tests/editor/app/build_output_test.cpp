@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zelmo::editor {
+namespace editor {
 namespace {
 
 struct Rect {
@@ -122,4 +122,4 @@ TEST(BuildOutputRegion, ConfinementResetsTheCursorAndDropsLateOutput) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -11,36 +11,38 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
+#include "container/container_format.h"
 #include "dos/cp437.h"
 #include "editor/app/build_output.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
-#include "editor/script/script_writer.h"
-#include "event_builders.h"
-#include "library/container_format.h"
+#include "project/script/script_writer.h"
+#include "support/editor/app_test_support.h"
+#include "support/tui/event_builders.h"
 #include "tui/app/desktop.h"
 #include "tui/app/program.h"
 #include "tui/backend/keys.h"
 #include "tui/core/event_driver.h"
 #include "tui/core/screen.h"
 
-namespace zelmo::editor {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 using namespace dos::literals;
 using test_support::CommandEvent;
 namespace fs = std::filesystem;
 
-class BuildWindow : public testing::EditorAppTest {
+class BuildWindow : public test_support::EditorAppTest {
  protected:
   std::string Row(int y, int x, int count) { return term.display.Text(y, x, count); }
   std::uint8_t Attr(int x, int y) { return term.display.Attr(x, y); }
 };
 
-ProjectDescription Project(std::string_view dir, std::string_view proj) {
-  ProjectDescription d;
+project::ProjectDescription Project(std::string_view dir, std::string_view proj) {
+  project::ProjectDescription d;
   d.Dir = dir;
   d.Proj = proj;
   return d;
@@ -302,7 +304,7 @@ TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
   std::ofstream(TempDir() / "SUB01.TXT", std::ios::binary) << "Hallo";
   const std::string script = dir + "\\TEST.SCT";
   const std::vector<std::string_view> names = {"SUB01.TXT"};
-  ASSERT_TRUE(WriteScript(script, names, 0).ok());
+  ASSERT_TRUE(project::WriteScript(script, names, 0).ok());
   // Built from another directory: the build works in the project's own.
   fs::create_directory(TempDir() / "ELSEWHERE");
   fs::current_path(TempDir() / "ELSEWHERE");
@@ -338,8 +340,8 @@ TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
   EXPECT_FALSE(fs::exists(TempDir() / "SUBHEAD.001"));
   const std::vector<std::uint8_t> dat = ReadAll(TempDir() / "TEST.DAT");
   ASSERT_EQ(dat.size(), 50u + 100u + 5u);
-  EXPECT_EQ(MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)),
-            MainHead::Make("TEST.DAT", 155, 1));
+  EXPECT_EQ(container::MainHead::Parse(std::span<const std::uint8_t, 50>(dat.data(), 50)),
+            container::MainHead::Make("TEST.DAT", 155, 1));
   EXPECT_EQ(std::string(dat.end() - 5, dat.end()), "Hallo");
 }
 
@@ -347,7 +349,7 @@ TEST_F(BuildWindow, BuildWithAMissingFileWritesNothingAndFails) {
   const std::string dir = EnterTempDir();
   const std::string script = dir + "\\TEST.SCT";
   const std::vector<std::string_view> names = {"GONE.TXT"};
-  ASSERT_TRUE(WriteScript(script, names, 0).ok());
+  ASSERT_TRUE(project::WriteScript(script, names, 0).ok());
   ScriptPath = script;
   ProjectOpen = true;
   std::string result, region;
@@ -373,4 +375,4 @@ TEST_F(BuildWindow, BuildWithAMissingFileWritesNothingAndFails) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -11,31 +11,33 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "edit_dialog_support.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_dir_list.h"
 #include "editor/app/project_file_list.h"
 #include "editor/app/project_info_pane.h"
 #include "editor/app/project_state.h"
-#include "editor/script/script_writer.h"
-#include "event_builders.h"
+#include "project/script/script_writer.h"
+#include "support/editor/edit_dialog_support.h"
+#include "support/tui/event_builders.h"
+#include "support/tui/view_queries.h"
 #include "tui/app/desktop.h"
 #include "tui/backend/keys.h"
 #include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
 #include "tui/core/heap.h"
-#include "view_queries.h"
 
-namespace zelmo::editor {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 using namespace dos::literals;
 using test_support::CommandEvent;
+using test_support::EditDialogTest;
+using test_support::ExpectedScript;
 using test_support::Subviews;
-using testing::EditDialogTest;
-using testing::ExpectedScript;
 
 std::vector<std::string> Entries(tui::TListViewer& list) {
   std::vector<std::string> out;
@@ -429,28 +431,28 @@ TEST_F(EditProjectDialog, AFailedSaveKeepsTheDialogOpenAndOkAgainSaves) {
 
 TEST_F(EditProjectDialog, SaveFailureTexts) {
   struct Case {
-    ScriptWriteResult result;
+    project::ScriptWriteResult result;
     std::string text;
   };
   const Case cases[] = {
-      {{ScriptWriteStatus::kWritten, 0}, ""},
-      {{ScriptWriteStatus::kRemoved, 0}, ""},
-      {{ScriptWriteStatus::kWriteFailed, 5},
+      {{project::ScriptWriteStatus::kWritten, 0}, ""},
+      {{project::ScriptWriteStatus::kRemoved, 0}, ""},
+      {{project::ScriptWriteStatus::kWriteFailed, 5},
        "Projektdatei TEST.SCT konnte nicht geschrieben werden (Zugriff verweigert)."},
-      {{ScriptWriteStatus::kWriteFailed, 101},
+      {{project::ScriptWriteStatus::kWriteFailed, 101},
        std::string(
            "Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
-      {{ScriptWriteStatus::kWriteFailed, 0},
+      {{project::ScriptWriteStatus::kWriteFailed, 0},
        std::string(
            "Projektdatei TEST.SCT konnte nicht geschrieben werden (Datenträger voll oder Schreibfehler)."_cp437)},
-      {{ScriptWriteStatus::kWriteFailed, 3},
+      {{project::ScriptWriteStatus::kWriteFailed, 3},
        "Projektdatei TEST.SCT konnte nicht geschrieben werden (Pfad nicht gefunden)."},
-      {{ScriptWriteStatus::kWriteFailed, 12},
+      {{project::ScriptWriteStatus::kWriteFailed, 12},
        "Projektdatei TEST.SCT konnte nicht geschrieben werden (Fehler Nr. 12)."},
-      {{ScriptWriteStatus::kRemoveFailed, 5},
+      {{project::ScriptWriteStatus::kRemoveFailed, 5},
        std::string(
            "Projektdatei TEST.SCT konnte nicht gelöscht werden (Zugriff verweigert)."_cp437)},
-      {{ScriptWriteStatus::kTooLong, 0},
+      {{project::ScriptWriteStatus::kTooLong, 0},
        "Zu viele Projektdateien: TEST.SCT wurde nicht geschrieben."},
   };
   for (const Case& c : cases)
@@ -511,4 +513,4 @@ TEST_F(EditProjectDialog, AFullListRefusesTheNextNameWithAWarning) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

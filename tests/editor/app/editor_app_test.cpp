@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app_palettes.h"
-#include "app_test_support.h"
 #include "dos/cp437.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/editor_status_line.h"
 #include "editor/app/free_mem_view.h"
 #include "editor/app/project_state.h"
-#include "event_builders.h"
+#include "support/editor/app_test_support.h"
+#include "support/tui/app_palettes.h"
+#include "support/tui/event_builders.h"
 #include "tui/app/menu_bar.h"
 #include "tui/app/menu_box.h"
 #include "tui/app/menu_view.h"
@@ -21,13 +21,15 @@
 #include "tui/backend/keys.h"
 #include "tui/core/heap.h"
 
-namespace zelmo::editor {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 using namespace dos::literals;
 using test_support::CommandEvent;
+using test_support::EditorAppTest;
 using test_support::MouseDownEvent;
-using testing::EditorAppTest;
 
 struct ItemRow {
   std::string name;
@@ -211,18 +213,18 @@ TEST(EditorStatusItems, KeysOfBothDefinitions) {
 TEST(EditorPalette, StandardEntriesThenHelpAndBuildWindow) {
   struct ModeCase {
     int mode;
-    const zelmo::test_support::AppPaletteTable* standard;  // pinned, not the framework's own table
+    const test_support::AppPaletteTable* standard;  // pinned, not the framework's own table
     std::vector<std::uint8_t> extra;
   };
   for (const ModeCase& c :
        std::vector<ModeCase>{{tui::apColor,
-                              &zelmo::test_support::kColorAppPalette,
+                              &test_support::kColorAppPalette,
                               {0x37, 0x3F, 0x3A, 0x13, 0x13, 0x30, 0x3E, 0x1E, 0x1F, 0x9F}},
                              {tui::apBlackWhite,
-                              &zelmo::test_support::kBlackWhiteAppPalette,
+                              &test_support::kBlackWhiteAppPalette,
                               {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}},
                              {tui::apMonochrome,
-                              &zelmo::test_support::kMonochromeAppPalette,
+                              &test_support::kMonochromeAppPalette,
                               {0x07, 0x0F, 0x07, 0x70, 0x70, 0x07, 0x0F, 0x70, 0x1F, 0x9F}}}) {
     SCOPED_TRACE("mode " + std::to_string(c.mode));
     const tui::TPalette& p = EditorPalette(c.mode);
@@ -334,4 +336,4 @@ TEST_F(EditorAppEvents, FreeMemoryFollowsTheHeapAccount) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "editor_build_support.h"
-#include "library/key_file.h"
-#include "scratch_folder.h"
+#include "container/key_file.h"
+#include "support/files/scratch_folder.h"
+#include "support/project/editor_build_support.h"
 
-namespace zelmo {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +38,8 @@ struct BuildCase {
 class EditorGoldenBuild : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(EditorGoldenBuild, MakesTheGoldenContainer) {
-  ASSERT_EQ(EncryptionKey(), 165) << "the golden KEY form carries the build's default key byte";
+  ASSERT_EQ(container::EncryptionKey(), 165)
+      << "the golden KEY form carries the build's default key byte";
   const std::vector<std::string> sources = {"SUB01.TXT", "SUB02.TXT", "BILD.BIN"};
   ScratchFolder folder(test_support::kEnter);
   for (const std::string& n : sources) WriteBytes(folder / n, ReadBytes(Golden("sources/" + n)));
@@ -58,4 +61,4 @@ INSTANTIATE_TEST_SUITE_P(Forms, EditorGoldenBuild,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace zelmo
+}  // namespace editor

@@ -8,13 +8,15 @@
 #include <set>
 #include <string>
 
-#include "app_test_support.h"
 #include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
+#include "support/editor/app_test_support.h"
 #include "tui/data/dos_stream.h"
 #include "tui/data/stream.h"
 
-namespace zelmo::editor {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 class EditorHelpFile : public ::testing::Test {
@@ -22,10 +24,10 @@ class EditorHelpFile : public ::testing::Test {
   void SetUp() override {
     tui::RegisterHelpFile();
     std::string dosPath =
-        dos::HostToDosPath(std::filesystem::absolute(testing::HelpFilePath()).string());
+        dos::HostToDosPath(std::filesystem::absolute(test_support::HelpFilePath()).string());
     file_ = std::make_unique<tui::THelpFile>(
         std::make_unique<tui::TDosStream>(dosPath, tui::stOpenRead));
-    ASSERT_EQ(file_->Stream().Status, tui::stOk) << "cannot read " << testing::HelpFilePath();
+    ASSERT_EQ(file_->Stream().Status, tui::stOk) << "cannot read " << test_support::HelpFilePath();
   }
 
   // A topic the file has, as opposed to the stand-in for a missing one.
@@ -68,4 +70,4 @@ TEST_F(EditorHelpFile, EveryCrossReferenceLeadsToATopic) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

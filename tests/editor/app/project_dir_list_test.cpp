@@ -10,22 +10,24 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "edit_dialog_support.h"
 #include "editor/app/edit_project_dialog.h"
 #include "editor/app/editor_app.h"
 #include "editor/app/editor_commands.h"
 #include "editor/app/project_state.h"
-#include "event_builders.h"
+#include "support/editor/edit_dialog_support.h"
+#include "support/tui/event_builders.h"
 #include "tui/app/desktop.h"
 #include "tui/backend/keys.h"
 #include "tui/core/heap.h"
 
-namespace zelmo::editor {
+namespace editor {
+
+using namespace test_support;
 namespace {
 
 using test_support::CommandEvent;
+using test_support::EditDialogTest;
 using test_support::MouseDownEvent;
-using testing::EditDialogTest;
 
 std::vector<std::string> Names(const tui::TFileCollection& c) {
   std::vector<std::string> out;
@@ -191,14 +193,14 @@ TEST_F(ProjectDirList, PaneRowsWithoutAnEntryAndWithALongDirectory) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor
 
-namespace zelmo::editor {
+namespace editor {
 namespace {
 
 // Typed letters search the files whatever their case and whatever Shift state comes with
 // them; only a prefix that no file has goes on among the directories.
-using ProjectDirListSearch = testing::EditDialogTest;
+using ProjectDirListSearch = test_support::EditDialogTest;
 using test_support::CommandEvent;
 
 TEST_F(ProjectDirListSearch, TypedLettersFindFilesFirstThenDirectories) {
@@ -238,4 +240,4 @@ TEST_F(ProjectDirListSearch, TypedLettersFindFilesFirstThenDirectories) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

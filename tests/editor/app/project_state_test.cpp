@@ -7,7 +7,7 @@
 
 #include "dos/cp437.h"
 
-namespace zelmo::editor {
+namespace editor {
 namespace {
 
 struct ShortenCase {
@@ -31,7 +31,7 @@ class EditorShortenPath : public ::testing::TestWithParam<ShortenCase> {};
 
 TEST_P(EditorShortenPath, GivesTheShortenedForm) {
   const ShortenCase& c = GetParam();
-  PathString result = ShortenPath(c.path, static_cast<std::int16_t>(c.maximum));
+  container::PathString result = ShortenPath(c.path, static_cast<std::int16_t>(c.maximum));
   EXPECT_EQ(result.str(), c.expected);
   EXPECT_LE(static_cast<int>(result.size()), c.maximum) << "longer than the display allows";
 }
@@ -57,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditorShortenPathLimits, InputIsCutTo79First) {
   std::string longPath = R"(C:\)" + std::string(70, 'A') + R"(\B\TEST.SCT)";
-  PathString result = ShortenPath(longPath, 79);
+  container::PathString result = ShortenPath(longPath, 79);
   // Cut to 79 characters, the path is not longer than the maximum and comes back as cut.
   EXPECT_EQ(result.str(), longPath.substr(0, 79));
 }
 
 TEST(EditorShortenPathLimits, TooSmallMaximumOrNoBackslashStillEnds) {
   // No defined result, but the loops must end and the result stays bounded.
-  PathString tiny = ShortenPath(R"(C:\ARBEIT\PROJEKTE\TEST.SCT)", 5);
+  container::PathString tiny = ShortenPath(R"(C:\ARBEIT\PROJEKTE\TEST.SCT)", 5);
   EXPECT_EQ(tiny.str(), R"(\...TEST.SCT)");
-  PathString noBackslash = ShortenPath("C:SEHRLANGERNAME.SCT", 10);
+  container::PathString noBackslash = ShortenPath("C:SEHRLANGERNAME.SCT", 10);
   EXPECT_EQ(noBackslash.str(), R"(\...SEHRLANG.SCT)");
 }
 
@@ -86,7 +86,7 @@ class EditorCompleteScriptPath : public ::testing::TestWithParam<CompleteCase> {
 TEST_P(EditorCompleteScriptPath, MakesTheFullScriptName) {
   const CompleteCase& c = GetParam();
   ASSERT_TRUE(HasNamePart(c.typed));
-  PathString path = CompleteScriptPath(c.typed, c.currentDir);
+  container::PathString path = CompleteScriptPath(c.typed, c.currentDir);
   EXPECT_EQ(path.str(), c.expected);
   EXPECT_EQ(MenuKeyText(path), c.keyText);
 }
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditorCompleteScriptPathLimits, LongCurrentDirectoryCutsTheResultAt79) {
   std::string dir = R"(C:\)" + std::string(72, 'D');  // 75 characters
-  PathString path = CompleteScriptPath("name", dir);
+  container::PathString path = CompleteScriptPath("name", dir);
   EXPECT_EQ(path.size(), 79u);
   EXPECT_EQ(path.str(), dir + R"(\NAM)");
 }
@@ -131,4 +131,4 @@ TEST(EditorMenuKeyText, IsTheUpperCasedFileName) {
 }
 
 }  // namespace
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -2,12 +2,14 @@
 
 #include <functional>
 
+#include "support/tui/tui_test_app.h"
 #include "tui/app/dialog.h"
 #include "tui/app/menu_box.h"
 #include "tui/core/screen.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 class TuiMenus : public ::testing::Test {
@@ -375,4 +377,4 @@ TEST(TuiStatusLine, StatusKeysWorkWhileADialogRuns) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

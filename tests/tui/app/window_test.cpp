@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/tui/tui_test_app.h"
 #include "tui/app/frame.h"
 #include "tui/core/heap.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 class TuiWindows : public ::testing::Test {
@@ -90,4 +92,4 @@ TEST_F(TuiWindows, TheKeyboardMovesAndSizesAWindow) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

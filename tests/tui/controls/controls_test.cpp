@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "support/tui/tui_test_app.h"
 #include "tui/app/dialog.h"
 #include "tui/app/message_box.h"
 #include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
 #include "tui/core/screen.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 // Ends the modal dialog it sits in when command 150 comes by after the focused view had it: the
@@ -241,4 +243,4 @@ TEST_F(TuiWidgets, MessageBoxTitlesButtonsAndResults) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

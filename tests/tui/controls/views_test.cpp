@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "tui/app/application.h"
 #include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
@@ -29,6 +29,8 @@
 #include "tui/files/file_dialog.h"
 
 namespace tui {
+
+using namespace test_support;
 namespace {
 
 class App : public TApplication {
@@ -175,7 +177,7 @@ TEST_F(TuiControlsViews, DialogOfControlsAnswersKeysAndGivesItsRecord) {
 }
 
 TEST_F(TuiControlsViews, FileListOfAnOverfullDirectoryWarnsAndKeepsTheLimit) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   for (int i = 0; i < MaxCollectionSize + 1; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "G%05d.TXT", i);
@@ -193,7 +195,7 @@ TEST_F(TuiControlsViews, FileListOfAnOverfullDirectoryWarnsAndKeepsTheLimit) {
 }
 
 TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.MakeDir("SUB");
   dir.WriteFile("SUB/NOTE.TXT", "1234");
   App app;
@@ -213,7 +215,7 @@ TEST_F(TuiControlsViews, FileDialogReturnsTheFullDosPath) {
 }
 
 TEST_F(TuiControlsViews, FileListSearchesTheDirectoriesWhileShiftIsHeld) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.MakeDir("SUBA");
   dir.WriteFile("SUB01.TXT", "1");
   dir.WriteFile("ANFANG.TXT", "1");

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "support/tui/tui_test_app.h"
 #include "tui/app/dialog.h"
 #include "tui/app/window.h"
 #include "tui/controls/button.h"
 #include "tui/controls/static_text.h"
 #include "tui/core/screen.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 class TuiDrawing : public ::testing::Test {
@@ -120,4 +122,4 @@ TEST_F(TuiDrawing, CursorFollowsTheFocusedViewAndHidesWhenCovered) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "app_palettes.h"
+#include "support/tui/app_palettes.h"
+#include "support/tui/tui_test_app.h"
 #include "tui/app/dialog.h"
 #include "tui/app/frame.h"
 #include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 TEST(TuiGeometry, RectOperations) {
@@ -64,13 +66,13 @@ TEST(TuiPalette, StandardPalettesHave127EntriesInEachMode) {
 
 struct PinnedMode {
   int mode;
-  const zelmo::test_support::AppPaletteTable* table;
+  const test_support::AppPaletteTable* table;
   const char* name;
 };
 const PinnedMode kPinnedModes[] = {
-    {apColor, &zelmo::test_support::kColorAppPalette, "colour"},
-    {apBlackWhite, &zelmo::test_support::kBlackWhiteAppPalette, "black-and-white"},
-    {apMonochrome, &zelmo::test_support::kMonochromeAppPalette, "monochrome"},
+    {apColor, &test_support::kColorAppPalette, "colour"},
+    {apBlackWhite, &test_support::kBlackWhiteAppPalette, "black-and-white"},
+    {apMonochrome, &test_support::kMonochromeAppPalette, "monochrome"},
 };
 
 TEST(TuiPalette, EveryModeHoldsThePinnedEntries) {
@@ -214,4 +216,4 @@ TEST(TuiPalette, TheModeFollowsTheColoursOfTheTerminal) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

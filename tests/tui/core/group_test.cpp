@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "support/tui/tui_test_app.h"
 #include "tui/app/dialog.h"
 #include "tui/app/frame.h"
 #include "tui/controls/button.h"
 #include "tui/controls/label.h"
 #include "tui/controls/static_text.h"
 #include "tui/core/heap.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 inline constexpr std::uint16_t cmFirst = 200;
@@ -278,4 +280,4 @@ TEST(TuiGroup, DeletingAViewHandsItBackAndMovesTheSelection) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

@@ -2,14 +2,16 @@
 
 #include <vector>
 
+#include "support/tui/tui_test_app.h"
 #include "tui/app/dialog.h"
 #include "tui/controls/button.h"
 #include "tui/core/event_driver.h"
 #include "tui/core/heap.h"
 #include "tui/core/screen.h"
-#include "tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 // Restores the budget a test changed.
@@ -275,4 +277,4 @@ TEST(TuiProgram, QueuedCommandsThatAreDisabledAreDropped) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

@@ -1,6 +1,8 @@
-#include "tui_test_app.h"
+#include "support/tui/tui_test_app.h"
 
-namespace tui::testing {
+namespace tui {
+
+using namespace test_support;
 namespace {
 
 TEST(TuiSmoke, StartsDrawsAndQuits) {
@@ -17,4 +19,4 @@ TEST(TuiSmoke, StartsDrawsAndQuits) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

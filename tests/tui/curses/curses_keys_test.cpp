@@ -8,7 +8,7 @@
 #include "tui/backend/keys.h"
 #include "tui/core/event.h"
 
-namespace tui::testing {
+namespace tui {
 namespace {
 
 TEST(TuiKeys, TerminalKeysBecomeKeyboardCodes) {
@@ -76,4 +76,4 @@ TEST(TuiKeys, TerminalKeysBecomeKeyboardCodes) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

@@ -9,7 +9,7 @@
 #include "tui/backend/keys.h"
 #include "tui/core/event.h"
 
-namespace tui::testing {
+namespace tui {
 namespace {
 
 using input_decoder::MouseReport;
@@ -116,4 +116,4 @@ TEST(TuiInputDecoder, MouseModifiers) {
 }
 
 }  // namespace
-}  // namespace tui::testing
+}  // namespace tui

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
+#include "support/process/child_process.h"
 #include "tui/data/buf_stream.h"
 #include "tui/data/dos_stream.h"
 #include "tui/data/memory_stream.h"
 
 namespace tui {
+
+using namespace test_support;
 namespace {
 
 // Records every call of the stream-error procedure.
@@ -33,7 +35,7 @@ class TuiControlsStream : public ::testing::Test {
     SetStreamErrorProc(&ErrorLog::Proc);
   }
   void TearDown() override { SetStreamErrorProc(nullptr); }
-  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir_{test_support::kEnter};
 };
 
 TEST_F(TuiControlsStream, AFailedOpenOnlySetsTheStatus) {
@@ -173,7 +175,7 @@ namespace {
 
 // A full disk, for root too: a child process whose file size limit is lower than what it writes.
 int WriteInChildWithFileSizeLimit(bool buffered) {
-  const auto child = zelmo::test_support::RunInChild(
+  const auto child = test_support::RunInChild(
       [buffered] {
         ErrorLog::Calls().clear();
         SetStreamErrorProc(&ErrorLog::Proc);

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "tui/core/heap.h"
 #include "tui/files/file_collection.h"
 
 namespace tui {
+
+using namespace test_support;
 namespace {
 
 std::vector<std::string> Names(const TFileCollection& c) {
@@ -20,7 +22,7 @@ std::vector<std::string> Names(const TFileCollection& c) {
 }
 
 TEST(TuiControlsFileDirectory, FilesThenDirectoriesThenTheParent) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   dir.WriteFile("b.txt", "bb");
   dir.WriteFile("A.TXT", "a");
   dir.WriteFile("NOTE.DOC", "x");
@@ -47,7 +49,7 @@ TEST(TuiControlsFileDirectory, ARootHasNoParentEntry) {
 }
 
 TEST(TuiControlsFileDirectory, AMissingDirectoryGivesNothing) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   TFileCollection c(5, 5);
   EXPECT_EQ(ReadFileDirectory(dir.Dos() + "\\NOWHERE\\*.*", c), DirReadResult::Complete);
   std::vector<std::string> names = Names(c);
@@ -55,7 +57,7 @@ TEST(TuiControlsFileDirectory, AMissingDirectoryGivesNothing) {
 }
 
 TEST(TuiControlsFileDirectory, MoreEntriesThanTheLimitStopAtTheLimit) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   for (int i = 0; i < MaxCollectionSize + 1; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.TXT", i);
@@ -74,7 +76,7 @@ TEST(TuiControlsFileDirectory, MoreEntriesThanTheLimitStopAtTheLimit) {
 }
 
 TEST(TuiControlsFileDirectory, RunningOutOfMemoryStopsTheReading) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   for (int i = 0; i < 50; ++i) dir.WriteFile("F" + std::to_string(i) + ".TXT", "");
   std::size_t budget = HeapBudget();
   // Leave room for only a few records above the safety pool.

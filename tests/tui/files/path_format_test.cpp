@@ -2,11 +2,13 @@
 
 #include <string>
 
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "tui/data/format_str.h"
 #include "tui/files/dos_path.h"
 
 namespace tui {
+
+using namespace test_support;
 namespace {
 
 struct ExpandCase {
@@ -17,7 +19,7 @@ struct ExpandCase {
 class FExpandTest : public ::testing::TestWithParam<ExpandCase> {};
 
 TEST_P(FExpandTest, GivesTheFullDosForm) {
-  zelmo::test_support::ScratchFolder dir{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir{test_support::kEnter};
   std::string cwd = dir.Dos();
   auto fill = [&](std::string s) {
     std::size_t p = s.find('$');

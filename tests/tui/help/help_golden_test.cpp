@@ -6,29 +6,31 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "dos/cp437.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
+#include "support/process/child_process.h"
 #include "tui/data/dos_stream.h"
 #include "tui/help/help_file.h"
 
 namespace tui {
+
+using namespace test_support;
 namespace {
 
 namespace fs = std::filesystem;
 using namespace dos::literals;
-using zelmo::test_support::ReadBytes;
-using zelmo::test_support::ScratchFolder;
+using test_support::ReadBytes;
+using test_support::ScratchFolder;
 
 fs::path Golden(std::string_view relative) { return fs::path(ZELMO_TEST_DATA_DIR) / relative; }
 
 TEST(TuiHelpGolden, TheCompilerWritesTheGoldenBytes) {
   ScratchFolder folder;
-  zelmo::test_support::ProgramRun run;
+  test_support::ProgramRun run;
   run.program = ZELMO_HELPC;
   run.arguments = {Golden("GOLD.HLP.txt").string(), (folder / "GOLD.HLP").string()};
   run.captureErrors = true;
-  const zelmo::test_support::ChildResult r = zelmo::test_support::RunProgram(run);
+  const test_support::ChildResult r = test_support::RunProgram(run);
   ASSERT_EQ(r.exitStatus, 0) << r.output;
   EXPECT_TRUE(ReadBytes(folder / "GOLD.HLP") == ReadBytes(Golden("GOLD.HLP")));
 }
@@ -59,8 +61,8 @@ struct TopicCase {
 
 TEST(TuiHelpGolden, TheReaderFindsEachTopicWithItsTextAndReferences) {
   RegisterHelpFile();
-  ScratchFolder folder(zelmo::test_support::kEnter);
-  zelmo::test_support::WriteBytes(folder / "GOLD.HLP", ReadBytes(Golden("GOLD.HLP")));
+  ScratchFolder folder(test_support::kEnter);
+  test_support::WriteBytes(folder / "GOLD.HLP", ReadBytes(Golden("GOLD.HLP")));
   THelpFile file(std::make_unique<TDosStream>("GOLD.HLP", stOpenRead));
   ASSERT_EQ(file.Stream().Status, stOk);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dos/cp437.h"
-#include "scratch_folder.h"
+#include "support/files/scratch_folder.h"
 #include "tui/data/dos_stream.h"
 #include "tui/data/memory_stream.h"
 #include "tui/data/stream.h"
@@ -15,6 +15,8 @@
 #include "tui/help/help_source.h"
 
 namespace tui {
+
+using namespace test_support;
 namespace {
 
 using namespace dos::literals;
@@ -153,7 +155,7 @@ class TuiControlsHelpFile : public ::testing::Test {
   }
   void TearDown() override { SetStreamErrorProc(nullptr); }
   std::string bytes_;
-  zelmo::test_support::ScratchFolder dir_{zelmo::test_support::kEnter};
+  test_support::ScratchFolder dir_{test_support::kEnter};
 };
 
 TEST_F(TuiControlsHelpFile, FindsTopicsByContext) {

@@ -10,7 +10,7 @@
 #include "tui/core/draw_buffer.h"
 #include "tui/core/view.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 // The region's cells and its output cursor. Coordinates are screen columns and rows, all four
 // edges inclusive.
@@ -81,4 +81,4 @@ class TOutputView : public tui::TView {
   void Draw() override;
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string_view>
 
-#include "editor/script/project_description.h"
+#include "project/script/project_description.h"
 #include "tui/app/dialog.h"
 #include "tui/controls/static_text.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 // A dialog whose palette adds the two build colours of the application palette (136, 137)
 // as its entries 33 and 34.
@@ -38,13 +38,13 @@ using ConcatStep = std::function<int()>;
 // Shows the window centred on the desktop, runs concat inside the confinement, shows the
 // result line, waits for a key (one key is consumed) or a mouse button, removes the window
 // and answers concat's result.
-int RunBuildWindow(const ProjectDescription& desc, const ConcatStep& concat);
+int RunBuildWindow(const project::ProjectDescription& desc, const ConcatStep& concat);
 
 // The editor's F9: the build of the script at scriptPath with this window around its chain,
 // whose output goes into the window's region. A script that cannot be read ends it silently.
 void BuildScript(std::string_view scriptPath);
 
 // The line "Erstelle: " + the shortened project directory + the container's name.
-dos::String255 BuildingText(const ProjectDescription& desc);
+dos::String255 BuildingText(const project::ProjectDescription& desc);
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -6,14 +6,14 @@
 
 #include <string_view>
 
-#include "editor/script/script_writer.h"
+#include "project/script/script_writer.h"
 #include "tui/app/dialog.h"
 #include "tui/controls/check_boxes.h"
 #include "tui/controls/cluster.h"
 #include "tui/controls/scroll_bar.h"
 #include "tui/data/string_collection.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 class TProjectDirList;
 class TProjectFileList;
@@ -56,6 +56,6 @@ class TEditProjectDialog : public tui::TDialog {
 };
 
 // The message for a script that could not be saved, empty for a save that worked.
-std::string SaveFailureText(const ScriptWriteResult& result, std::string_view scriptPath);
+std::string SaveFailureText(const project::ScriptWriteResult& result, std::string_view scriptPath);
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -14,7 +14,7 @@ namespace tui {
 class TStream;
 }
 
-namespace zelmo::editor {
+namespace editor {
 
 class TFreeMemView;
 
@@ -76,4 +76,4 @@ class TEditorApp : private detail::PlatformSetup, public tui::TApplication {
   void ShowAbout();
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

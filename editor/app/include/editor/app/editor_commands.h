@@ -6,7 +6,7 @@
 
 #include "tui/core/commands.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 inline constexpr std::uint16_t cmBuildProject = 100;
 inline constexpr std::uint16_t cmNewProject = 101;
@@ -46,4 +46,4 @@ inline constexpr std::uint8_t kNewProjectHistory = 100;
 // The file dialog's history of "Projekt öffnen".
 inline constexpr std::uint8_t kOpenProjectHistory = 1;
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -7,7 +7,7 @@
 
 #include "tui/app/status_line.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 class TEditorStatusLine : public tui::TStatusLine {
  public:
@@ -19,4 +19,4 @@ class TEditorStatusLine : public tui::TStatusLine {
 // menu line (F1 and the hint).
 std::unique_ptr<tui::TStatusDef> EditorStatusDefs();
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -5,7 +5,7 @@
 
 #include "tui/core/view.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 class TFreeMemView : public tui::TView {
  public:
@@ -20,4 +20,4 @@ class TFreeMemView : public tui::TView {
   std::int32_t shown_ = 0;
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -4,11 +4,11 @@
 
 #include "tui/app/dialog.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 class TNewProjectDialog : public tui::TDialog {
  public:
   TNewProjectDialog();
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

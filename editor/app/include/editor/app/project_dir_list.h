@@ -10,7 +10,7 @@
 #include "tui/files/file_collection.h"
 #include "tui/files/file_list.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 // Reads the files that match the wildcard (a full DOS path) with the read-only and archive
 // attributes (hidden and system files stay out), then every directory of the wildcard's
@@ -43,4 +43,4 @@ class TProjectDirList : public tui::TFileList {
   tui::TSearchRec searchKey_{};
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

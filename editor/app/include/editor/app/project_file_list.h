@@ -7,7 +7,7 @@
 #include "tui/controls/list_viewer.h"
 #include "tui/controls/sorted_list_box.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 class TProjectFileList : public tui::TSortedListBox {
  public:
@@ -16,4 +16,4 @@ class TProjectFileList : public tui::TSortedListBox {
   void HandleEvent(tui::TEvent& event) override;
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

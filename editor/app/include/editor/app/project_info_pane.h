@@ -8,7 +8,7 @@
 #include "tui/files/file_info_pane.h"
 #include "tui/files/file_list.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 class TProjectInfoPane : public tui::TFileInfoPane {
  public:
@@ -22,4 +22,4 @@ class TProjectInfoPane : public tui::TFileInfoPane {
   void HandleEvent(tui::TEvent& event) override;
 };
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "library/utility.h"
+#include "container/utility.h"
 
-namespace zelmo::editor {
+namespace editor {
 
 // Every assignment cuts to 79 characters. Also the data record of "Neues Projekt erstellen".
-extern PathString ScriptPath;
+extern container::PathString ScriptPath;
 // While set, the application's idle pass keeps the project commands enabled.
 extern bool ProjectOpen;
 
@@ -23,7 +23,7 @@ bool HasNamePart(std::string_view typed);
 // directory (currentDirectory in its DOS form, as the operating system gives it), and ".SCT"
 // appended unless the extension is exactly that. The result is cut to 79 characters, which
 // can cut off the appended extension of a very long path.
-PathString CompleteScriptPath(std::string_view typed, std::string_view currentDirectory);
+container::PathString CompleteScriptPath(std::string_view typed, std::string_view currentDirectory);
 
 // The key text the menu shows for a script path: its file name and extension, upper-cased
 // (c:\work\test.sct gives TEST.SCT). Empty for an empty path.
@@ -34,6 +34,6 @@ std::string MenuKeyText(std::string_view path);
 // A path not longer than maximum comes back unchanged. Text behind the extension part does
 // not survive shortening. Meant for maximum >= 17 and a directory part holding a "\"; other
 // inputs still give a bounded result.
-PathString ShortenPath(std::string_view path, std::int16_t maximum);
+container::PathString ShortenPath(std::string_view path, std::int16_t maximum);
 
-}  // namespace zelmo::editor
+}  // namespace editor

@@ -1,0 +1,305 @@
+// Opening and checking a container, the lookup, and the entry readers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "container/container_format.h"
+#include "container/dat_file.h"
+#include "container/key_file.h"
+#include "container_file.h"
+#include "dos/dos_file.h"
+#include "zelmo/zelmo.hpp"
+
+namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
+
+namespace detail {
+
+IoError SystemError(int err, bool writing) {
+  switch (const int code = dos::IoCodeFromErrno(err)) {
+    case Code(Error::FileNotFound):
+    case Code(Error::PathNotFound):
+    case Code(Error::TooManyOpenFiles):
+    case Code(Error::AccessDenied):
+    case Code(Error::DiskReadError):
+    case Code(Error::DiskWriteError):
+      return {code, err};
+    case dos::kNotEnoughMemory:
+      return {Code(Error::OutOfMemory), err};
+    default:
+      return {Code(writing ? Error::DiskWriteError : Error::DiskReadError), err};
+  }
+}
+
+IoError NotAFile(int fd) {
+  std::uint8_t probe = 0;
+  return {Code(Error::AccessDenied), ::pread(fd, &probe, 1, 0) < 0 ? errno : 0};
+}
+
+Status Failure(IoError step, std::string subject) {
+  return Status(static_cast<Error>(step.code), std::move(subject), step.systemError);
+}
+
+ContainerFile::~ContainerFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(into);
+  while (count > 0) {
+    const ssize_t n = ::pread(fd, bytes, count, static_cast<off_t>(position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {Code(Error::DiskReadError), errno};
+    // The file was cut while it was open: the bytes the directory promised are not there.
+    if (n == 0) return {Code(Error::Truncated), 0};
+    bytes += n;
+    position += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+void Decrypt(std::uint8_t* bytes, std::size_t count, std::uint8_t key) {
+  if (key == 0) return;
+  constexpr std::size_t kPiece = 32 * 1024;  // KeyXor counts in 16 bits
+  for (std::size_t at = 0; at < count; at += kPiece)
+    container::KeyXor(bytes + at, static_cast<std::uint16_t>(std::min(kPiece, count - at)), key);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::ContainerFile;
+
+constexpr std::size_t kRecord = container::kHeaderRecordSize;
+// Large enough that byte-wise reading makes one system call per 64 KiB, as the DOS layer does.
+constexpr std::size_t kReaderBuffer = 64 * 1024;
+
+bool HasShape(const std::uint8_t* record, const char (&kind)[4]) {
+  return record[0] == 'Q' && record[1] == 'X' && std::memcmp(record + 3, kind, 3) == 0;
+}
+
+Status Fail(Error code, const std::filesystem::path& path) { return Status(code, path.string()); }
+Status Fail(detail::IoError step, const std::filesystem::path& path) {
+  return detail::Failure(step, path.string());
+}
+
+// A name as the writer stores it: at least one character, then only zero bytes. Anything
+// else could not be found under the name the directory lists.
+bool IsStoredName(const container::NameField& field) {
+  const auto end = std::find(field.begin(), field.end(), 0);
+  return end != field.begin() &&
+         std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// The header and directory checks of Open, on a file that is open and measured.
+Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
+  container::HeaderRecord first{};
+  if (fileSize < kRecord) return Fail(Error::Truncated, c.path);
+  if (auto rc = detail::ReadAt(c.fd, 0, first.data(), kRecord)) return Fail(rc, c.path);
+  if (HasShape(first.data(), "KEY")) {
+    c.form = Form::Key;
+    c.key = container::KeyHead::Parse(first).Key;
+    c.base = kRecord;
+  } else if (HasShape(first.data(), "DAT")) {
+    c.form = Form::Plain;
+  } else {
+    return Fail(Error::NotDatFormat, c.path);
+  }
+  const std::uint64_t plainSize = fileSize - c.base;
+  container::HeaderRecord bytes{};
+  if (plainSize < kRecord) return Fail(Error::Truncated, c.path);
+  if (auto rc = c.ReadPlain(0, bytes.data(), kRecord)) return Fail(rc, c.path);
+  const container::MainHead main = container::MainHead::Parse(bytes);
+  if (!HasShape(bytes.data(), "DAT") || main.Version != 1) return Fail(Error::NotDatFormat, c.path);
+  c.name = std::string(container::NameFieldText(main.Name));
+  if (main.TotalSize > plainSize) return Fail(Error::Truncated, c.path);
+  if (main.TotalSize < plainSize) return Fail(Error::DamagedDirectory, c.path);
+  const std::uint64_t total = main.TotalSize;
+  const std::uint64_t count = main.Count;
+  if (kRecord + 2 * kRecord * count > total) return Fail(Error::DamagedDirectory, c.path);
+
+  std::vector<std::uint8_t> directory(kRecord * count);
+  if (count > 0)
+    if (auto rc = c.ReadPlain(kRecord, directory.data(), directory.size())) return Fail(rc, c.path);
+  c.entries.reserve(count);
+  c.names.reserve(count);
+  std::uint64_t expected = kRecord + kRecord * count;
+  for (std::uint64_t i = 1; i <= count; ++i) {
+    const auto record =
+        std::span<const std::uint8_t, kRecord>(directory.data() + kRecord * (i - 1), kRecord);
+    const container::MainFoll entry = container::MainFoll::Parse(record);
+    const bool last = i == count;
+    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected ||
+        !IsStoredName(entry.Name))
+      return Fail(Error::DamagedDirectory, c.path);
+    if (expected + kRecord > total) return Fail(Error::DamagedDirectory, c.path);
+    if (auto rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);
+    const container::SubHead sub = container::SubHead::Parse(bytes);
+    if (!HasShape(bytes.data(), "SUB") || sub.Version != 1 || sub.Name != entry.Name ||
+        expected + kRecord + sub.Size > total)
+      return Fail(Error::DamagedSubHead, c.path);
+    c.entries.push_back(Entry{entry.Index, std::string(container::NameFieldText(entry.Name)),
+                              sub.Size, entry.Offset});
+    c.names.push_back(entry.Name);
+    expected += kRecord + sub.Size;
+  }
+  if (expected != total) return Fail(Error::DamagedDirectory, c.path);
+  return {};
+}
+
+bool SameIgnoringCase(const container::NameField& a, const container::NameField& b) {
+  auto fold = [](std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(),
+                    [&](std::uint8_t x, std::uint8_t y) { return fold(x) == fold(y); });
+}
+
+}  // namespace
+
+detail::IoError detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std::uint8_t* into,
+                                                 std::size_t count) const {
+  if (auto rc = ReadAt(fd, base + plainOffset, into, count)) return rc;
+  Decrypt(into, count, key);
+  return {};
+}
+
+Result<Container> Container::Open(const std::filesystem::path& path) {
+  auto file = std::make_shared<ContainerFile>();
+  file->path = path;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(detail::SystemError(errno), path);
+  file->fd = fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Fail(detail::SystemError(errno), path);
+  // A folder or a device is no container; a FIFO must not stop the program either.
+  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd), path);
+  if (Status s = CheckLayout(*file, static_cast<std::uint64_t>(st.st_size)); !s.ok()) return s;
+  return Container(std::move(file));
+}
+
+Container::Container(std::shared_ptr<const detail::ContainerFile> file) : file_(std::move(file)) {}
+Container::Container(Container&&) noexcept = default;
+Container& Container::operator=(Container&&) noexcept = default;
+Container::~Container() = default;
+
+const std::filesystem::path& Container::Path() const { return file_->path; }
+Form Container::Form() const { return file_->form; }
+std::uint8_t Container::Key() const { return file_->key; }
+const std::string& Container::Name() const { return file_->name; }
+const std::vector<Entry>& Container::Entries() const { return file_->entries; }
+
+const Entry* Container::Find(std::string_view name, NameEncoding encoding) const {
+  std::string stored;
+  if (encoding == NameEncoding::Utf8) {
+    if (!Utf8ToCp437(name, &stored).ok()) return nullptr;
+    name = stored;
+  }
+  const container::NameField key = container::LookupKey(name);
+  const auto& names = file_->names;
+  auto exact = std::find(names.begin(), names.end(), key);
+  if (exact == names.end())
+    exact = std::find_if(names.begin(), names.end(),
+                         [&](const container::NameField& n) { return SameIgnoringCase(n, key); });
+  if (exact == names.end()) return nullptr;
+  return &file_->entries[static_cast<std::size_t>(exact - names.begin())];
+}
+
+Result<EntryReader> Container::OpenEntry(std::string_view name, NameEncoding encoding) const {
+  if (encoding == NameEncoding::Utf8)
+    if (std::string stored; !Utf8ToCp437(name, &stored).ok())
+      return Status(Error::InvalidName, std::string(name));
+  const Entry* entry = Find(name, encoding);
+  if (entry == nullptr) return Status(Error::EntryNotFound, std::string(name));
+  return EntryReader(file_, *entry);
+}
+
+Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
+  if (number < 1 || number > file_->entries.size())
+    return Status(Error::InvalidArgument, file_->path.string());
+  return EntryReader(file_, file_->entries[number - 1]);
+}
+
+EntryReader::EntryReader(std::shared_ptr<const detail::ContainerFile> file,
+                         const zelmo::Entry& entry)
+    : file_(std::move(file)), entry_(entry) {}
+EntryReader::EntryReader(EntryReader&&) noexcept = default;
+EntryReader& EntryReader::operator=(EntryReader&&) noexcept = default;
+EntryReader::~EntryReader() = default;
+
+bool EntryReader::Fetch(std::uint64_t position, std::uint8_t* into, std::size_t count) {
+  const std::uint64_t at = static_cast<std::uint64_t>(entry_.offset) + kRecord + position;
+  if (auto rc = file_->ReadPlain(at, into, count)) {
+    error_ = detail::Failure(rc, file_->path.string());
+    return false;
+  }
+  return true;
+}
+
+int EntryReader::Refill() {
+  const std::uint64_t at = Tell();
+  if (at >= entry_.size) return -1;
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReaderBuffer);
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kReaderBuffer, entry_.size - at));
+  pos_ = end_ = buffer_.get();
+  next_ = at;
+  if (!Fetch(at, buffer_.get(), n)) return -1;
+  end_ = buffer_.get() + n;
+  next_ = at + n;
+  return *pos_++;
+}
+
+std::size_t EntryReader::Read(void* buffer, std::size_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  std::size_t done = 0;
+  const std::uint64_t left = entry_.size - std::min<std::uint64_t>(entry_.size, Tell());
+  count = static_cast<std::size_t>(std::min<std::uint64_t>(count, left));
+  const auto buffered = std::min(count, static_cast<std::size_t>(end_ - pos_));
+  if (buffered > 0) std::memcpy(out, pos_, buffered);
+  pos_ += buffered;
+  done += buffered;
+  if (done == count) return done;
+  // Past the buffer: large reads go straight into the caller's memory, small ones refill.
+  const std::uint64_t at = Tell();
+  pos_ = end_ = nullptr;
+  next_ = at;
+  const std::size_t rest = count - done;
+  if (rest >= kReaderBuffer) {
+    if (!Fetch(at, out + done, rest)) return done;
+    next_ = at + rest;
+    return count;
+  }
+  const int first = Refill();
+  if (first < 0) return done;
+  out[done++] = static_cast<std::uint8_t>(first);
+  const auto more = std::min(count - done, static_cast<std::size_t>(end_ - pos_));
+  std::memcpy(out + done, pos_, more);
+  pos_ += more;
+  return done + more;
+}
+
+Status EntryReader::Seek(std::uint64_t position) {
+  if (position > entry_.size) return Status(Error::InvalidArgument, file_->path.string());
+  // Within the buffered bytes only the pointer moves; elsewhere the next read fetches.
+  if (pos_ != nullptr && position <= next_ &&
+      position >= next_ - static_cast<std::uint64_t>(end_ - buffer_.get())) {
+    pos_ = end_ - (next_ - position);
+  } else {
+    pos_ = end_ = nullptr;
+    next_ = position;
+  }
+  return {};
+}
+
+std::uint8_t DefaultKey() { return container::EncryptionKey(); }
+
+}  // namespace ZELMO_ABI_NAMESPACE
+}  // namespace zelmo

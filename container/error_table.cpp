@@ -1,0 +1,114 @@
+#include "container/error_table.h"
+
+#include <algorithm>
+
+#include "container/error_report.h"
+#include "container/utility.h"
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+
+namespace container {
+
+using namespace dos::literals;
+
+// The DOS layer answers with its own constants; they are the same numbers.
+static_assert(Code(Error::FileNotFound) == dos::kFileNotFound &&
+              Code(Error::PathNotFound) == dos::kPathNotFound &&
+              Code(Error::TooManyOpenFiles) == dos::kTooManyOpenFiles &&
+              Code(Error::AccessDenied) == dos::kAccessDenied &&
+              Code(Error::InvalidAccessCode) == dos::kInvalidAccessCode &&
+              Code(Error::InvalidDrive) == dos::kInvalidDrive &&
+              Code(Error::CannotRemoveCurrentDir) == dos::kCannotRemoveCurrentDir &&
+              Code(Error::NotSameDevice) == dos::kNotSameDevice &&
+              Code(Error::NoMoreFiles) == dos::kNoMoreFiles &&
+              Code(Error::DiskReadError) == dos::kDiskReadError &&
+              Code(Error::DiskWriteError) == dos::kDiskWriteError &&
+              Code(Error::FileNotAssigned) == dos::kFileNotAssigned &&
+              Code(Error::FileNotOpen) == dos::kFileNotOpen &&
+              Code(Error::FileNotOpenForInput) == dos::kFileNotOpenForInput &&
+              Code(Error::FileNotOpenForOutput) == dos::kFileNotOpenForOutput &&
+              Code(Error::InvalidNumericFormat) == dos::kInvalidNumericFormat);
+
+namespace {
+
+using enum Error;
+using enum ErrorOwner;
+using enum DetailShape;
+
+constexpr ErrorTableEntry kTable[] = {
+    {Ok, Standard, None, "Es liegt kein Fehler vor, alles OK.", ""},
+    {FileNotFound, Standard, NameExt, "Datei ", "nicht gefunden."},
+    {PathNotFound, Standard, Folder, "Pfad ", "nicht gefunden."},
+    {TooManyOpenFiles, Standard, None, "Zu viele offene Dateien.", ""},
+    {AccessDenied, Standard, None, "Dateizugriff verweigert.", ""},
+    {InvalidAccessCode, Standard, None, "Ungültiger Zugriffscode."_cp437, ""},
+    {InvalidDrive, Standard, None, "Ungültiges Laufwerk."_cp437, ""},
+    {CannotRemoveCurrentDir, Standard, None,
+     "Aktuelles Verzeichnis kann nicht gelöscht werden."_cp437, ""},
+    {NotSameDevice, Standard, None, "Umbenennen über Laufwerke hinweg nicht erlaubt."_cp437, ""},
+    {NoMoreFiles, Standard, None, "Keine weiteren Dateien.", ""},
+    {DiskReadError, Standard, None, "Fehler beim Lesen von Diskette/Festplatte.", ""},
+    {DiskWriteError, Standard, None, "Fehler beim Schreiben auf Diskette/Festplatte.", ""},
+    {FileNotAssigned, Standard, None, "Datei-Variable ist keiner Datei zugeordnet.", ""},
+    {FileNotOpen, Standard, Whole, "Datei ", "nicht geöffnet."_cp437},
+    {FileNotOpenForInput, Standard, Whole, "Datei ",
+     "wurde nicht für Leseoperationen geöffnet."_cp437},
+    {FileNotOpenForOutput, Standard, Whole, "Datei ",
+     "wurde nicht für Schreibeoperationen geöffnet."_cp437},
+    {InvalidNumericFormat, Standard, None, "Ungültiges numerisches Format."_cp437, ""},
+    {NotKeyFormat, KeyFile, Whole, "Datei ", "hat nicht das KEY-Format."},
+    {NotDatFormat, DatFile, Whole, "Datei ", "hat nicht das DAT-Format."},
+    {Truncated, Api, Whole, "Datei ", "ist unvollständig."_cp437},
+    {DamagedDirectory, Api, Whole, "Datei ", "hat ein beschädigtes Verzeichnis."_cp437},
+    {DamagedSubHead, Api, Whole, "Datei ",
+     "hat einen beschädigten Kopf einer gepackten Datei."_cp437},
+    {EntryNotFound, Api, Whole, "Datei ", "ist nicht im Container."},
+    {InvalidName, Api, Whole, "Name ", "ist kein gültiger DOS-Dateiname."_cp437},
+    {TooManyFiles, Api, None, "Zu viele Dateien (höchstens 999)."_cp437, ""},
+    {TooLarge, Api, Whole, "Datei ", "würde größer als 4 GiB."_cp437},
+    {InvalidArgument, Api, None, "Ungültiger Parameter."_cp437, ""},
+    {OutOfMemory, Api, None, "Nicht genug Speicher.", ""},
+    {DuplicateName, Api, Whole, "Name ",
+     "steht zweimal im Container (Groß- und Kleinschreibung von a-z gleich)."_cp437},
+    {KeyboardController, Keyboard, None, "Fehler beim Zugriff auf Tastaturkontroller.", ""},
+};
+
+}  // namespace
+
+std::span<const ErrorTableEntry> ErrorTable() { return kTable; }
+
+const ErrorTableEntry* FindErrorEntry(int code) {
+  const auto* it = std::find_if(std::begin(kTable), std::end(kTable),
+                                [code](const ErrorTableEntry& e) { return Code(e.code) == code; });
+  return it == std::end(kTable) ? nullptr : it;
+}
+
+bool IsKnownError(int code) { return FindErrorEntry(code) != nullptr; }
+
+dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail) {
+  const ErrorTableEntry* entry = FindErrorEntry(ErrorNumber);
+  if (entry == nullptr || entry->owner != owner) return {};
+  dos::String255 line = ErrorPrefix();
+  line += entry->before;
+  if (entry->shape == None) return line;
+  // The separator follows the detail as given, also when the part shown is empty.
+  dos::String255 shown;
+  switch (entry->shape) {
+    case NameExt:
+      shown = NamePart(detail);
+      shown += ExtPart(detail);
+      break;
+    case Folder:
+      shown = DirPart(detail);
+      break;
+    default:
+      shown = detail;
+      break;
+  }
+  shown += DetailSeparator(detail);
+  line += UpperCase(shown);
+  line += entry->after;
+  return line;
+}
+
+}  // namespace container

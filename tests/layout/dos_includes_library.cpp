@@ -1,6 +1,0 @@
-// Compiled as if it were part of the DOS layer.
-#include "dos/dos_file.h"
-#ifdef ZELMO_LAYOUT_FORBIDDEN
-#include "library/dat_file.h"
-#endif
-int LayoutProbeDosLibrary() { return 0; }
