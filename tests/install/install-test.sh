@@ -91,7 +91,7 @@ check "find_package C" "$work/cmake-build/read_entry_c"
 probe="$source/tests/install/consumer/internal_header_probe.cpp"
 internal_not_found() {
   local what="$1" log="$2"
-  grep -q "container/dat_file.h: No such file" "$log" || { cat "$log"; echo "$what: the probe failed, but not on the internal header"; exit 1; }
+  grep -Eq "container/dat_file.h(: No such file|' file not found)" "$log" || { cat "$log"; echo "$what: the probe failed, but not on the internal header"; exit 1; }
   echo "$what: internal header not reachable"
 }
 if cmake --build "$work/cmake-build" --target internal_header_probe >"$work/probe-cmake.log" 2>&1; then
