@@ -258,9 +258,9 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   std::uint32_t before = 0;
   for (std::uint32_t i = 1; i <= n; ++i) {
     const std::uint32_t offset = container::EntryOffset(n, i, before);
-    if (auto rc = sink.Put(container::MainFoll::Make(static_cast<std::uint16_t>(i), stored[i - 1],
-                                                     offset, i == n)
-                               .Serialise()))
+    if (auto rc = sink.Put(
+            container::MainFoll::Make(static_cast<std::uint16_t>(i), stored[i - 1], offset, i == n)
+                .Serialise()))
       return failed(rc);
     before += static_cast<std::uint32_t>(sizes[i - 1]);
   }

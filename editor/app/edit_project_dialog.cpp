@@ -54,7 +54,8 @@ std::string SaveFailureText(const project::ScriptWriteResult& result, std::strin
     case project::ScriptWriteStatus::kRemoved:
       return {};
     case project::ScriptWriteStatus::kTooLong:
-      return dos::LiteralString("Zu viele Projektdateien: "_cp437) + file + " wurde nicht geschrieben.";
+      return dos::LiteralString("Zu viele Projektdateien: "_cp437) + file +
+             " wurde nicht geschrieben.";
     case project::ScriptWriteStatus::kWriteFailed:
       return "Projektdatei " + file + " konnte nicht geschrieben werden (" +
              FailureReason(result.ioCode) + ").";

@@ -84,9 +84,9 @@ TEST(LibraryApiMessages, EachNumberOnceAndThePublicListKnown) {
     EXPECT_NE(container::FindErrorEntry(code), nullptr) << code;
   }
   using container::Error;
-  for (int code : {7, 8000, container::Code(Error::NotKeyFormat),
-                   container::Code(Error::KeyboardController),
-                   container::Code(Error::InvalidAccessCode), container::Code(Error::FileNotOpen)})
+  for (int code :
+       {7, 8000, container::Code(Error::NotKeyFormat), container::Code(Error::KeyboardController),
+        container::Code(Error::InvalidAccessCode), container::Code(Error::FileNotOpen)})
     EXPECT_FALSE(IsKnownError(code)) << code;
 }
 
