@@ -92,7 +92,9 @@ std::string StatusLine(zelmo::Error code, std::string_view hostFile) {
   return line;
 }
 
-std::string StatusLine(const zelmo::Status& status) { return StatusLine(status.code, status.file); }
+std::string StatusLine(const zelmo::Status& status) {
+  return StatusLine(status.code(), status.subject());
+}
 
 int Fail(const zelmo::Status& status) {
   Err(StatusLine(status) + "\n");

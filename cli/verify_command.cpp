@@ -145,7 +145,7 @@ int VerifyCommand(const Arguments& args) {
   if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
   const std::string& path = args.operands[0];
   auto opened = zelmo::Container::Open(path);
-  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code;
+  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code();
   // A file that cannot be opened at all has no structure to walk.
   const bool structural = code == zelmo::Error::Ok || code == zelmo::Error::NotDatFormat ||
                           code == zelmo::Error::Truncated ||
