@@ -102,7 +102,6 @@ class Container:
         status.check(lib.zelmo_entry(self._handle, number, ctypes.byref(info), status.handle))
         return Entry(info.number, info.name_utf8.decode("utf-8"), info.size, info.offset, info.name)
 
-    # Life time ---------------------------------------------------------------------------
     @property
     def closed(self) -> bool:
         """True once :meth:`close` was called."""
@@ -133,7 +132,6 @@ class Container:
             raise ValueError("I/O operation on closed container")
         return self._handle
 
-    # The directory -----------------------------------------------------------------------
     def __len__(self) -> int:
         return len(self._entries)
 
@@ -190,7 +188,6 @@ class Container:
             raise _make(ENTRY_NOT_FOUND, str(item), str(item), 0)
         raise status.error()
 
-    # Reading -----------------------------------------------------------------------------
     def open_entry(self, item: NameOrEntry, buffering: int = -1) -> io.BufferedReader | EntryIO:
         """A binary file object over one entry, by name or :class:`Entry`.
 
