@@ -89,18 +89,25 @@ class Container:
         """The name its main header stores, read as code page 437."""
         self.raw_name = self._stored_name(L.NAMES_CP437)
         """That name's bytes."""
-        self._entries = [self._read_entry(n) for n in range(1, lib.zelmo_entry_count(self._handle) + 1)]
+        self._entries = self._read_directory()
+
+    def _read_directory(self) -> list[Entry]:
+        info = L.EntryInfo()
+        ref = ctypes.byref(info)
+        entry_at = lib.zelmo_entry
+        entries = []
+        for number in range(1, lib.zelmo_entry_count(self._handle) + 1):
+            if entry_at(self._handle, number, ref, None) != 0:
+                # Numbers within the count always answer; ask again to learn why not.
+                status = Status()
+                status.check(entry_at(self._handle, number, ref, status.handle))
+            entries.append(Entry(info.number, info.name_utf8.decode("utf-8"), info.size, info.offset, info.name))
+        return entries
 
     def _stored_name(self, names: int) -> bytes:
         buffer = ctypes.create_string_buffer(37)
         lib.zelmo_name(self._handle, names, buffer, len(buffer))
         return buffer.value
-
-    def _read_entry(self, number: int) -> Entry:
-        info = L.EntryInfo()
-        status = Status()
-        status.check(lib.zelmo_entry(self._handle, number, ctypes.byref(info), status.handle))
-        return Entry(info.number, info.name_utf8.decode("utf-8"), info.size, info.offset, info.name)
 
     @property
     def closed(self) -> bool:
@@ -156,9 +163,16 @@ class Container:
         code = lib.zelmo_find(self._open_handle(), raw, names, ctypes.byref(number), None)
         return self._entries[number.value - 1] if code == 0 else None
 
+    def _holds(self, entry: Entry) -> bool:
+        number = entry.number
+        if not 1 <= number <= len(self._entries):
+            return False
+        held = self._entries[number - 1]
+        return held is entry or held == entry
+
     def __contains__(self, name: object) -> bool:
         if isinstance(name, Entry):
-            return name in self._entries
+            return self._holds(name)
         if not isinstance(name, (str, bytes, bytearray)):
             return False
         try:
@@ -172,7 +186,7 @@ class Container:
 
     def _resolve(self, item: NameOrEntry) -> Entry:
         if isinstance(item, Entry):
-            if item not in self._entries:
+            if not self._holds(item):
                 raise ValueError(f"{item.name} is no entry of {self.path}")
             return item
         found = self._find(item)
@@ -203,8 +217,18 @@ class Container:
 
     def read(self, item: NameOrEntry) -> bytes:
         """The bytes of one entry, by name or :class:`Entry`."""
-        with EntryIO(self, self._resolve(item)) as f:
-            return f.readall()
+        entry = self._resolve(item)
+        status = Status()
+        reader = ctypes.c_void_p()
+        status.check(lib.zelmo_open_entry_at(self._open_handle(), entry.number, ctypes.byref(reader), status.handle))
+        try:
+            # The directory knows the size: one buffer, one call.
+            buffer = ctypes.create_string_buffer(entry.size)
+            done = ctypes.c_size_t()
+            status.check(lib.zelmo_reader_read(reader, buffer, entry.size, ctypes.byref(done), status.handle))
+            return buffer.raw if done.value == entry.size else buffer.raw[: done.value]
+        finally:
+            lib.zelmo_reader_close(reader)
 
 
 class EntryIO(io.RawIOBase):
