@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <set>
+#include <string>
 
 #include "container/container_format.h"
 #include "container/key_file.h"
@@ -194,6 +196,20 @@ Status StoredForm(std::string_view name, NameEncoding encoding, std::string* sto
   return Utf8ToCp437(name, stored);
 }
 
+// The first stored name that an earlier item already has, compared as the reader's lookup
+// compares names (ignoring the case of a-z): its entry could never be found by name.
+// Answers its index, or stored.size() when every name is new.
+std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    std::string key = stored[i];
+    for (char& c : key)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!seen.insert(std::move(key)).second) return i;
+  }
+  return stored.size();
+}
+
 }  // namespace
 
 Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
@@ -212,6 +228,8 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
     if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;
     if (!dos::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
   }
+  if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
+    return Refuse(Error::DuplicateName, items[twice].storedName);
 
   std::vector<std::uint64_t> sizes(items.size());
   std::uint64_t total = container::kHeaderRecordSize;

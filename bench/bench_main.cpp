@@ -10,10 +10,11 @@
 #include <stdlib.h>
 
 #include "build_measure.h"
-#include "dialog_measure.h"
-#include "encrypt_measure.h"
 #include "container/error_report.h"
 #include "container/startup.h"
+#include "dialog_measure.h"
+#include "encrypt_measure.h"
+#include "mount_measure.h"
 #include "options.h"
 #include "reader_measure.h"
 #include "startup_measure.h"
@@ -28,6 +29,7 @@ constexpr bench::Measurement kMeasurements[] = {
     {"reader", bench::MeasureReader}, {"encryption", bench::MeasureEncryption},
     {"builds", bench::MeasureBuilds}, {"writer", bench::MeasureWriter},
     {"dialog", bench::MeasureDialog}, {"startup", bench::MeasureStartup},
+    {"mount", bench::MeasureMount},
 };
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <span>
 #include <string_view>
 
+#include "container/container_format.h"
 #include "dos/dos_file.h"
+#include "least_build.h"
 #include "project/build/build_steps.h"
 #include "project/script/script_writer.h"
-#include "least_build.h"
-#include "container/container_format.h"
 #include "support.h"
 #include "syscall_count.h"
 #include "timing.h"
@@ -84,7 +84,8 @@ bool BuiltContainerMatches(const std::vector<std::string>& names, std::uint32_t 
   bool same = built != nullptr && joined != nullptr;
   std::vector<char> a(fileSize), b(fileSize);
   for (std::uint32_t i = 0; same && i < n; ++i) {
-    const auto offset = container::EntryOffset(n, i + 1, i * fileSize) + container::kHeaderRecordSize;
+    const auto offset =
+        container::EntryOffset(n, i + 1, i * fileSize) + container::kHeaderRecordSize;
     same = std::fseek(built, static_cast<long>(offset), SEEK_SET) == 0 &&
            std::fread(a.data(), 1, fileSize, built) == fileSize &&
            std::fread(b.data(), 1, fileSize, joined) == fileSize && a == b;

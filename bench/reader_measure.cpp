@@ -41,7 +41,8 @@ void WriteContainer(const char* source, std::uint32_t size) {
     std::fwrite(buffer.data(), 1, n, out);
   std::fclose(in);
   if (std::fclose(out) != 0) Fail("cannot write BENCH.001");
-  if (container::core::KeyEncryptFile("BENCH.001", "BENCH.DAT", container::EncryptionKey()).code != 0)
+  if (container::core::KeyEncryptFile("BENCH.001", "BENCH.DAT", container::EncryptionKey()).code !=
+      0)
     Fail("cannot encrypt BENCH.001");
   std::remove("BENCH.001");
 }

@@ -15,20 +15,19 @@
 #include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "host_files.h"
 #include "project/build/build_steps.h"
 #include "project/script/project_description.h"
 #include "project/script/script_buffer.h"
 
 namespace cli {
 
-using namespace dos::literals;
-
 namespace {
 
 // A failure that ends the program during the build (a header file that cannot be written, a
 // failed encryption): its line on standard error, and the tool's status for a failure.
 [[noreturn]] void EndBuild(std::string_view line, int /*code*/) {
-  Err(std::string(line) + "\n");
+  Err(dos::Cp437ToUtf8(line) + "\n");
   std::_Exit(kFailed);
 }
 
@@ -45,9 +44,10 @@ void StartUnits() {
 }  // namespace
 
 int BuildCommand(const Arguments& args) {
-  if (args.operands.empty()) return UsageError("build: PROJEKT.SCT fehlt.");
-  if (args.operands.size() > 1) return UsageError("build: zu viele Angaben.");
+  if (int rc = Operands("build", args, 1, 1, "PROJEKT.SCT")) return rc;
   const std::string& given = args.operands[0];
+  if (std::optional<std::string> problem = CheckInput(given, Wanted::Script))
+    return FailWith(*problem);
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
   const std::string script =
@@ -55,34 +55,34 @@ int BuildCommand(const Arguments& args) {
   // Every path of the build is a DOS path of at most 79 characters: a longer one would name
   // another file.
   if (script.empty() || script.size() > 79 || dos::Cp437ToUtf8(script).empty()) {
-    Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + HostText(given) + "\n");
+    Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + given + "\n");
     return kFailed;
   }
   StartUnits();
-  std::string built;
+  std::string container;
   bool lineEnded = true;
-  const int result = project::BuildScript(
-      script, [&](const project::ProjectDescription& desc, const project::BuildChain& chain) {
-        built = std::string(std::string_view(desc.Dir)) +
-                std::string(std::string_view(container::UpperCase(desc.Proj)));
-        return chain([&lineEnded](std::string_view cp437) {
-          if (cp437.empty()) return;
-          Out(cp437);
-          FlushOut();  // as it comes: a long build is followed while it runs
-          lineEnded = cp437.back() == '\n';
-        });
-      });
+  const int result = project::BuildScript(script, [&](const project::ProjectDescription& desc,
+                                                      const project::BuildChain& chain) {
+    container = dos::Cp437ToUtf8(std::string(std::string_view(desc.Dir)) +
+                                 std::string(std::string_view(container::UpperCase(desc.Proj))));
+    return chain([&lineEnded](std::string_view cp437) {
+      if (cp437.empty() || Quiet()) return;
+      Out(dos::Cp437ToUtf8(cp437));
+      FlushOut();  // as it comes: a long build is followed while it runs
+      lineEnded = cp437.back() == '\n';
+    });
+  });
   if (result == project::kScriptNotRead) {
     Err(StatusLine(zelmo::Error::FileNotFound, given) + "\n");
     return kFailed;
   }
   // The result on a line of its own, also after output whose last line has no end.
   if (!lineEnded) Out("\n");
-  Out((result == 0 ? Str("Erfolgreich erstellt: "_cp437)
-                   : Str("Erstellung fehlgeschlagen: "_cp437)) +
-      built + "\n");
+  if (!Quiet())
+    Out((result == 0 ? "Erfolgreich erstellt: " : "Erstellung fehlgeschlagen: ") + container +
+        "\n");
   if (result != 0) {
-    Err(Str("Erstellung fehlgeschlagen: "_cp437) + built + " (Fehler Nr. " +
+    Err("Erstellung fehlgeschlagen: " + container + " (Fehler Nr. " +
         Number(static_cast<std::uint64_t>(result)) + ")\n");
     return kFailed;
   }

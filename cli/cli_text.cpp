@@ -3,101 +3,122 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-#include "dos/console_locale.h"
+#include "container/error_table.h"
 #include "dos/cp437.h"
 
 namespace cli {
 
 namespace {
 
-bool Utf8Locale() {
-  static const bool utf8 =
-      dos::LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  return utf8;
-}
+Charset gCharset = Charset::Ascii;
+bool gQuiet = false;
+int gOutputError = 0;  // errno of the first write to standard output that failed
 
-void WriteAll(int fd, std::string_view bytes) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a closed standard output or error loses the text; the status still tells
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
-std::string ForPeople(std::string_view cp437) {
-  return Utf8Locale() ? dos::Cp437ToUtf8(cp437) : std::string(cp437);
+// Why a write failed, in the program's language.
+std::string WriteFailure(int err) {
+  switch (err) {
+    case ENOSPC:
+      return "kein Platz mehr auf dem Gerät";
+    case EPIPE:
+      return "der Leser hat die Leitung geschlossen";
+    case EBADF:
+      return "nicht geöffnet";
+    case EFBIG:
+      return "Datei zu groß";
+    default:
+      return "Schreibfehler (errno " + std::to_string(err) + ")";
+  }
 }
 
 std::string& Pending() {
-  static std::string* pending = new std::string;  // lives to the end: the exit handler flushes it
+  static std::string* pending = new std::string;  // lives to the end of the program
   return *pending;
-}
-
-struct FlushAtExit {
-  FlushAtExit() {
-    std::atexit([] { FlushOut(); });
-  }
-};
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
 }
 
 }  // namespace
 
-void Out(std::string_view cp437) {
-  static FlushAtExit registered;
+void SetCharset(Charset charset) { gCharset = charset; }
+Charset OutputCharset() { return gCharset; }
+void SetQuiet(bool quiet) { gQuiet = quiet; }
+bool Quiet() { return gQuiet; }
+
+void Out(std::string_view utf8) {
   std::string& pending = Pending();
-  pending += ForPeople(cp437);
+  pending += ForLocale(utf8, gCharset);
   if (pending.size() >= 16384) FlushOut();
 }
 
-void FlushOut() {
+bool FlushOut() {
   std::string& pending = Pending();
-  WriteAll(STDOUT_FILENO, pending);
+  if (!pending.empty() && gOutputError == 0) gOutputError = WriteAll(STDOUT_FILENO, pending);
   pending.clear();
+  return gOutputError == 0;
 }
 
-void Err(std::string_view cp437) {
+void NoteOutputFailure(int err) {
+  if (gOutputError == 0) gOutputError = err;
+}
+
+int FinishOutput(int status) {
+  if (FlushOut()) return status;
+  // Standard error may be gone as well; the status still tells.
+  WriteAll(
+      STDERR_FILENO,
+      ForLocale("zelmo: Standardausgabe nicht geschrieben: " + WriteFailure(gOutputError) + "\n",
+                gCharset));
+  return status == kSucceeded ? kFailed : status;
+}
+
+void Err(std::string_view utf8) {
   FlushOut();
-  WriteAll(STDERR_FILENO, ForPeople(cp437));
+  WriteAll(STDERR_FILENO, ForLocale(utf8, gCharset));
 }
 
-std::string FromUtf8(std::string_view utf8) { return dos::Utf8ToCp437(utf8); }
+std::string Shown(std::string_view stored) { return StoredNameText(stored); }
 
-std::string Shown(std::string_view stored) {
-  std::string out(stored);
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) c = '?';
+std::string StatusLine(zelmo::Error code, std::string_view given) {
+  std::string line = "Fehler Nr. " + Number(static_cast<std::uint64_t>(Code(code))) + " : ";
+  const container::ErrorTableEntry* entry = container::FindErrorEntry(Code(code));
+  if (entry == nullptr) return line + "Unbekannter Fehler.";
+  line += dos::Cp437ToUtf8(entry->before);
+  std::string_view detail = given;
+  switch (entry->shape) {
+    case container::DetailShape::None:
+      return given.empty() ? line : line + " (" + std::string(given) + ")";
+    case container::DetailShape::Folder: {
+      const std::size_t slash = detail.rfind('/');
+      detail = slash == std::string_view::npos ? std::string_view() : detail.substr(0, slash + 1);
+      break;
+    }
+    default:
+      break;
   }
-  return out;
-}
-
-std::string StatusLine(zelmo::Error code, std::string_view hostFile) {
-  std::string line = FromUtf8(zelmo::Message(code, hostFile));
-  if (hostFile.empty()) return line;
-  std::string_view last = hostFile;
-  if (const std::size_t slash = last.rfind('/');
-      slash != std::string_view::npos && slash + 1 < last.size())
-    last.remove_prefix(slash + 1);
-  if (line.find(FromUtf8(UpperAscii(last))) == std::string::npos)
-    line += " (" + HostText(hostFile) + ")";
-  return line;
+  line += detail;
+  if (!detail.empty()) line += ' ';
+  return line + dos::Cp437ToUtf8(entry->after);
 }
 
 std::string StatusLine(const zelmo::Status& status) {
   return StatusLine(status.code(), status.subject());
 }
 
-int Fail(const zelmo::Status& status) {
-  Err(StatusLine(status) + "\n");
+int Fail(const zelmo::Status& status) { return FailWith(StatusLine(status)); }
+
+int FailWith(std::string_view line) {
+  Err(std::string(line) + "\n");
   return kFailed;
 }
 

@@ -1,12 +1,13 @@
-// What the tool says to people, and how: code page 437 inside, UTF-8 on the way out when the
-// locale asks for it (as the console layer does), standard output for results, standard error
-// for problems. Packed bytes never pass through here.
+// What the tool says to people, and how: UTF-8 inside the tool, in the locale's character set
+// on the way out, standard output for results, standard error for problems. Packed bytes
+// never pass through here.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "locale_text.h"
 #include "zelmo/error.hpp"
 
 namespace cli {
@@ -15,35 +16,42 @@ inline constexpr int kSucceeded = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 
+// The character set of the output; ASCII until the program learns its locale.
+void SetCharset(Charset charset);
+Charset OutputCharset();
+
+// -q: no progress and no report of what went well.
+void SetQuiet(bool quiet);
+bool Quiet();
+
 // Results on standard output; buffered until FlushOut or the next Err.
-void Out(std::string_view cp437);
-void FlushOut();
+void Out(std::string_view utf8);
+// Writes what Out collected; false when standard output took it not (or failed before).
+bool FlushOut();
+// A write to standard output made elsewhere failed with err.
+void NoteOutputFailure(int err);
+// The end of every command: flushes standard output, and where it could not be written says
+// so and makes a success a failure.
+int FinishOutput(int status);
 // A problem on standard error, at once (what was said before it on standard output first).
-void Err(std::string_view cp437);
+void Err(std::string_view utf8);
 
-// A message of the library (UTF-8) as the program's own text.
-std::string FromUtf8(std::string_view utf8);
-// A host path or name as the program's own text, for messages.
-inline std::string HostText(std::string_view host) { return FromUtf8(host); }
-
-// A stored name as it may be shown: a crafted container can hold any bytes there, and control
-// characters must not reach the terminal as commands, so each is shown as "?".
+// A stored name (code page 437) as it is shown.
 std::string Shown(std::string_view stored);
 
-// The library's numbered line for status, in the program's text. Where the library's text
-// does not name the file (access denied, read and write errors), the file follows in
-// parentheses, since the user must learn which one it was.
+// The numbered line of code with the file it concerns as the user gave it: the path itself
+// where the message names a file, its folder part where it names a folder, and in
+// parentheses behind a message that names none.
+std::string StatusLine(zelmo::Error code, std::string_view given);
 std::string StatusLine(const zelmo::Status& status);
-std::string StatusLine(zelmo::Error code, std::string_view hostFile);
 
 // Reports status on standard error and answers kFailed.
 int Fail(const zelmo::Status& status);
+// A line of the tool's own on standard error; kFailed.
+int FailWith(std::string_view line);
 
 // A usage error: the problem and the one-line hint to the help, on standard error; kUsage.
 int UsageError(std::string_view problem);
-
-// A literal of the program's text as a string, for joining.
-inline std::string Str(std::string_view cp437) { return std::string(cp437); }
 
 // A decimal number.
 std::string Number(std::uint64_t value);

@@ -1,5 +1,5 @@
-// The tool's commands. Each takes the arguments after its command word and answers the exit
-// status: kSucceeded, kFailed, or kUsage for arguments it cannot take.
+// The tool's commands. Each takes its operands and options and answers the exit status:
+// kSucceeded, kFailed, or kUsage for arguments it cannot take.
 #pragma once
 
 #include <optional>
@@ -9,27 +9,39 @@
 
 namespace cli {
 
-// The arguments of one command: operands in order and the options it knows. "--" ends the
-// options, so that a file named "-x" can still be given.
+// The options a command may take, as bits of Command::options.
+enum Option : unsigned {
+  kForce = 1u << 0,         // -f, --force
+  kPlain = 1u << 1,         // --plain
+  kFolder = 1u << 2,        // -C DIR, --directory=DIR
+  kVerbose = 1u << 3,       // -v, --verbose
+  kQuiet = 1u << 4,         // -q, --quiet
+  kForeground = 1u << 5,    // -f, --foreground (mount: where -f is no --force)
+  kMountOptions = 1u << 6,  // -o OPTIONS
+};
+
+// The arguments of one command after the options are read: operands in order.
 struct Arguments {
   std::vector<std::string> operands;
-  bool force = false;                 // extract --force
-  bool plain = false;                 // pack --plain
-  std::optional<std::string> folder;  // extract -C FOLDER
-  bool help = false;                  // --help after the command word
-};
-
-// Which options a command takes.
-struct OptionSet {
   bool force = false;
   bool plain = false;
-  bool folder = false;
+  bool verbose = false;
+  bool quiet = false;
+  std::optional<std::string> folder;
+  bool foreground = false;
+  std::vector<std::string> mountOptions;  // the words of each -o, in order
 };
 
-// Fills args; on an option the command does not know, or -C without its folder, says so as a
-// usage error and answers false.
-bool ParseArguments(std::string_view command, const std::vector<std::string>& words,
-                    const OptionSet& known, Arguments* args, int* status);
+// One command of the tool. A new command is one more row of the table in main.cpp.
+struct Command {
+  std::string_view word;
+  int (*run)(const Arguments&);
+  unsigned options;               // the Option bits it takes
+  std::string_view firstOperand;  // what its first operand names ("CONTAINER"), for "-"
+  std::string_view synopsis;      // "list CONTAINER", for the tool's help
+  std::string_view summary;       // one line, for the tool's help
+  std::string_view help;          // its own help, starting with "Aufruf: zelmo "
+};
 
 int ListCommand(const Arguments& args);
 int CatCommand(const Arguments& args);
@@ -37,10 +49,12 @@ int ExtractCommand(const Arguments& args);
 int VerifyCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int BuildCommand(const Arguments& args);
+int MountCommand(const Arguments& args);
+int UmountCommand(const Arguments& args);
 
-// The help of one command (code page 437).
-std::string_view CommandHelp(std::string_view command);  // empty for a word that is none
-// The help of the whole tool.
-std::string_view ToolHelp();
+// Whether args has between least and most operands; else the usage error's status, naming
+// missing when there are too few.
+int Operands(std::string_view command, const Arguments& args, std::size_t least, std::size_t most,
+             std::string_view missing);
 
 }  // namespace cli

@@ -1,13 +1,18 @@
 // zelmo: the command-line tool. Reads containers in both forms, writes them through the
 // application API's writer, and builds a script as the editor's F9 does, without a screen.
-// It never waits for a key and needs no terminal.
+// It never waits for a key and needs no terminal. Options follow the GNU conventions and may
+// stand before or after the command word; "--" ends them.
+#include <getopt.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
-#include "dos/cp437.h"
 
 #ifndef ZELMO_VERSION
 #define ZELMO_VERSION "?"
@@ -15,80 +20,94 @@
 
 namespace cli {
 
-using namespace dos::literals;
-
 namespace {
 
-struct Command {
-  std::string_view word;
-  int (*run)(const Arguments&);
-  OptionSet options;
-  std::string_view help;
-};
+int HelpCommand(const Arguments& args);
 
+// Every command, in the order the tool's help lists them.
 const Command kCommands[] = {
-    {"list",
-     ListCommand,
-     {},
+    {"list", ListCommand, kQuiet, "CONTAINER", "list CONTAINER", "gepackte Dateien zeigen",
      "Aufruf: zelmo list CONTAINER\n"
      "Zeigt die gepackten Dateien in der Reihenfolge des Containers: Nummer, Name, Größe in\n"
-     "Bytes und Offset, zuletzt ihre Anzahl und die Summe der Größen.\n"_cp437},
-    {"cat",
-     CatCommand,
-     {},
-     "Aufruf: zelmo cat CONTAINER NAME\n"
-     "Schreibt die Bytes der gepackten Datei NAME auf die Standardausgabe, sonst nichts.\n"
-     "Der Name wird erst genau, dann ohne Rücksicht auf Groß- und Kleinschreibung gesucht.\n"_cp437},
-    {"extract",
-     ExtractCommand,
-     {.force = true, .folder = true},
-     "Aufruf: zelmo extract CONTAINER [NAME...] [-C ORDNER] [--force]\n"
+     "Bytes und Offset, zuletzt ihre Anzahl und die Summe der Größen. Namen erscheinen im\n"
+     "Zeichensatz der Umgebung (Locale); was er nicht darstellen kann, steht als \"?\".\n"},
+    {"cat", CatCommand, kQuiet, "CONTAINER", "cat CONTAINER NAME|#N",
+     "eine gepackte Datei auf die Standardausgabe schreiben",
+     "Aufruf: zelmo cat CONTAINER NAME|#N\n"
+     "Schreibt die Bytes der gepackten Datei NAME (oder des Eintrags Nummer N) auf die\n"
+     "Standardausgabe, sonst nichts. Der Name wird so angenommen, wie list ihn zeigt: erst\n"
+     "genau, dann ohne Rücksicht auf Groß- und Kleinschreibung von a-z gesucht; ein \"?\" steht\n"
+     "für ein Zeichen, das die Umgebung nicht darstellen kann.\n"},
+    {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER",
+     "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
+     "gepackte Dateien in einen Ordner schreiben",
+     "Aufruf: zelmo extract CONTAINER [NAME|#N...] [-C ORDNER] [-f] [-v|-q]\n"
      "Schreibt alle (oder die genannten) gepackten Dateien unter ihrem gespeicherten Namen in\n"
-     "den Ordner (ohne -C den aktuellen). Ein gespeicherter Name, der kein einfacher 8.3-Name\n"
-     "ist, wird gemeldet und nicht geschrieben. Eine vorhandene Datei wird nur mit --force\n"
-     "ersetzt. Jede Datei entsteht unter einem vorläufigen Namen und erhält ihren Namen erst,\n"
-     "wenn sie vollständig ist.\n"_cp437},
-    {"verify",
-     VerifyCommand,
-     {},
-     "Aufruf: zelmo verify CONTAINER\n"
+     "den Ordner (ohne -C den aktuellen). Namen wie bei cat, #N für den Eintrag Nummer N. Ein\n"
+     "gespeicherter Name, der kein einfacher 8.3-Name ist, wird gemeldet und nicht geschrieben.\n"
+     "Eine vorhandene Datei wird nur mit -f ersetzt. Jede Datei entsteht unter einem\n"
+     "vorläufigen Namen und erhält ihren Namen erst, wenn sie vollständig ist.\n"
+     "  -C ORDNER, --directory=ORDNER  in diesen Ordner schreiben\n"
+     "  -f, --force                    vorhandene Dateien ersetzen\n"
+     "  -v, --verbose                  eine Zeile je geschriebener Datei\n"
+     "  -q, --quiet                    keine Fortschrittsanzeige\n"},
+    {"verify", VerifyCommand, kQuiet, "CONTAINER", "verify CONTAINER", "Container prüfen",
+     "Aufruf: zelmo verify CONTAINER [-q]\n"
      "Prüft den ganzen Aufbau des Containers und dass die Datei so lang ist, wie ihr Kopf\n"
-     "sagt. Nennt jedes Problem mit der Nummer des Eintrags. Status 0: intakt, 1: nicht.\n"_cp437},
-    {"pack",
-     PackCommand,
-     {.plain = true},
-     "Aufruf: zelmo pack CONTAINER DATEI... [--plain]\n"
+     "sagt, und seine Namen: ein Eintrag, den kein Name erreicht (derselbe Name steht schon\n"
+     "vorher), und ein Name, den extract nicht schreiben würde, sind Fehler. Nennt jedes\n"
+     "Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Status 0: intakt, 1: nicht.\n"
+     "  -q, --quiet   nichts zeigen, wenn der Container intakt ist\n"},
+    {"pack", PackCommand, kPlain | kVerbose | kQuiet, "CONTAINER",
+     "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
+     "Aufruf: zelmo pack CONTAINER DATEI... [--plain] [-v|-q]\n"
      "Schreibt einen Container aus den Dateien in dieser Reihenfolge, in der KEY-Form oder mit\n"
-     "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben; er muss\n"
-     "ein einfacher 8.3-Name sein. Ein alter Container bleibt, bis der neue vollständig ist.\n"_cp437},
-    {"build",
-     BuildCommand,
-     {},
-     "Aufruf: zelmo build PROJEKT.SCT\n"
+     "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben (a-z);\n"
+     "er muss ein einfacher 8.3-Name aus Zeichen der Codepage 437 sein. Zwei Dateien, deren\n"
+     "Namen so gleich werden, werden abgelehnt. Ein alter Container bleibt, bis der neue\n"
+     "vollständig ist.\n"
+     "  --plain         unverschlüsselt schreiben\n"
+     "  -v, --verbose   eine Zeile je gepackter Datei\n"
+     "  -q, --quiet     keine Fortschrittsanzeige\n"},
+    {"build", BuildCommand, kQuiet, "PROJEKT.SCT", "build PROJEKT.SCT",
+     "Projekt erstellen wie F9 im Editor",
+     "Aufruf: zelmo build PROJEKT.SCT [-q]\n"
      "Erstellt den Container des Projekts wie F9 im Editor, ohne Bildschirm: die Ausgabe des\n"
      "Befehlsinterpreters auf der Standardausgabe, zuletzt eine Zeile, ob die Erstellung\n"
-     "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"_cp437},
+     "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"
+     "  -q, --quiet   nur Fehler zeigen\n"},
+    {"mount", MountCommand, kForeground | kMountOptions, "CONTAINER",
+     "mount CONTAINER ORDNER [-f] [-o OPTIONEN]", "Container als Ordner nur zum Lesen einhängen",
+     "Aufruf: zelmo mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
+     "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
+     "Lesen (über FUSE). Der Container wird zuerst in seinem ganzen Aufbau geprüft wie mit\n"
+     "verify; einen beschädigten lehnt mount mit denselben Zeilen ab. Danach hält der Ordner\n"
+     "seine eigene offene Datei: ein später ersetzter Container ändert nicht, was er zeigt.\n"
+     "Jede gepackte Datei erscheint als Datei ihrer Größe (Modus 0444, der Ordner 0555), mit\n"
+     "der Zeit des Containers, unter ihrem Namen wie list ihn zeigt, in UTF-8. Ein Name wird\n"
+     "erst genau, dann ohne Rücksicht auf Groß- und Kleinschreibung von a-z gesucht. Ein\n"
+     "Eintrag, dessen Name kein Dateiname sein kann (leer, nur Leerzeichen, \".\", \"..\", mit\n"
+     "\"/\" oder einem Steuerzeichen, oder in der Form #ZAHL), oder dessen Name schon ein\n"
+     "früherer Eintrag zeigt, erscheint als # und seine Nummer mit mindestens vier Ziffern,\n"
+     "etwa #0007 für den Eintrag, den cat als #7 liest.\n"
+     "Schreiben, Anlegen, Umbenennen, Löschen und Ändern der Attribute: Fehler EROFS.\n"
+     "Ohne -f läuft mount im Hintergrund weiter, bis zelmo umount ORDNER (oder\n"
+     "fusermount3 -u ORDNER) den Ordner aushängt; mit -f bleibt es im Vordergrund, und\n"
+     "Strg+C, SIGTERM oder SIGHUP hängen den Ordner aus.\n"
+     "  -f, --foreground   im Vordergrund bleiben\n"
+     "  -o OPTIONEN        Einhängeoptionen für FUSE, durch Kommas getrennt (etwa\n"
+     "                     allow_other); ro gilt immer\n"
+     "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler, 2: falscher Aufruf.\n"},
+    {"umount", UmountCommand, 0, "", "umount ORDNER", "eingehängten Container aushängen",
+     "Aufruf: zelmo umount ORDNER\n"
+     "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
+     "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
+     "ist noch offen).\n"},
+    {"help", HelpCommand, 0, "", "help [BEFEHL]", "Hilfe zu einem Befehl",
+     "Aufruf: zelmo help [BEFEHL]\n"
+     "Zeigt die Hilfe zu BEFEHL, ohne BEFEHL die Hilfe des ganzen Programms. Dasselbe zeigen\n"
+     "zelmo BEFEHL --help und zelmo --help.\n"},
 };
-
-const std::string_view kToolHelp =
-    "Aufruf: zelmo BEFEHL [ARGUMENTE]\n"
-    "Packt Dateien in Container (.DAT), zeigt und prüft sie und holt Dateien heraus.\n"
-    "\n"
-    "Befehle:\n"
-    "  list CONTAINER                  gepackte Dateien zeigen\n"
-    "  cat CONTAINER NAME              eine gepackte Datei auf die Standardausgabe schreiben\n"
-    "  extract CONTAINER [NAME...] [-C ORDNER] [--force]\n"
-    "                                  gepackte Dateien in einen Ordner schreiben\n"
-    "  verify CONTAINER                Container prüfen\n"
-    "  pack CONTAINER DATEI... [--plain]\n"
-    "                                  Container aus Dateien schreiben\n"
-    "  build PROJEKT.SCT               Projekt erstellen wie F9 im Editor\n"
-    "  help BEFEHL                     Hilfe zu einem Befehl\n"
-    "\n"
-    "  --help                          diese Hilfe\n"
-    "  --version                       die Version\n"
-    "\n"
-    "Status: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n"_cp437;
 
 const Command* FindCommand(std::string_view word) {
   for (const Command& c : kCommands)
@@ -96,85 +115,190 @@ const Command* FindCommand(std::string_view word) {
   return nullptr;
 }
 
-int Run(const std::vector<std::string>& words) {
-  if (words.empty()) return UsageError("Befehl fehlt.");
-  const std::string& first = words[0];
-  if (first == "--help" || first == "-h") {
-    Out(kToolHelp);
+std::string ToolHelp() {
+  std::string help =
+      "Aufruf: zelmo BEFEHL [OPTIONEN] [ARGUMENTE]\n"
+      "Packt Dateien in Container (.DAT), zeigt und prüft sie und holt Dateien heraus.\n"
+      "\n"
+      "Befehle:\n";
+  constexpr std::size_t kColumn = 34;
+  for (const Command& c : kCommands) {
+    std::string line = "  " + std::string(c.synopsis);
+    line += line.size() + 1 < kColumn ? std::string(kColumn - line.size(), ' ')
+                                      : "\n" + std::string(kColumn, ' ');
+    help += line + std::string(c.summary) + "\n";
+  }
+  help +=
+      "\n"
+      "Optionen (vor oder nach dem Befehl; -- beendet sie):\n"
+      "  -C ORDNER, --directory=ORDNER  extract: in diesen Ordner schreiben\n"
+      "  -f, --force                    extract: vorhandene Dateien ersetzen\n"
+      "  -f, --foreground               mount: im Vordergrund bleiben\n"
+      "  -o OPTIONEN                    mount: Einhängeoptionen für FUSE\n"
+      "  --plain                        pack: unverschlüsselt schreiben\n"
+      "  -v, --verbose                  pack, extract: eine Zeile je Datei\n"
+      "  -q, --quiet                    keine Fortschrittsanzeige; verify, build: nur Fehler\n"
+      "  -h, --help                     diese Hilfe (nach einem Befehl: seine)\n"
+      "  -V, --version                  die Version\n"
+      "\n"
+      "Ein Eintrag lässt sich statt mit seinem Namen mit #N (seine Nummer in list) nennen.\n"
+      "Status: 0 Erfolg, 1 Fehler, 2 falscher Aufruf.\n";
+  return help;
+}
+
+int HelpCommand(const Arguments& args) {
+  if (args.operands.size() > 1) return UsageError("help nimmt einen Befehl.");
+  if (args.operands.empty()) {
+    Out(ToolHelp());
     return kSucceeded;
   }
-  if (first == "--version") {
+  const Command* command = FindCommand(args.operands[0]);
+  if (command == nullptr) return UsageError("unbekannter Befehl: " + args.operands[0]);
+  Out(command->help);
+  return kSucceeded;
+}
+
+// An option as read, with the text the user typed for it.
+struct Given {
+  Option option;
+  std::string typed;
+};
+
+constexpr int kPlainOption = 256;
+constexpr int kForegroundOption = 257;
+
+int Run(int argc, char** argv) {
+  static const option kLong[] = {
+      {"directory", required_argument, nullptr, 'C'},
+      {"force", no_argument, nullptr, 'f'},
+      {"quiet", no_argument, nullptr, 'q'},
+      {"verbose", no_argument, nullptr, 'v'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {"plain", no_argument, nullptr, kPlainOption},
+      {"foreground", no_argument, nullptr, kForegroundOption},
+      {nullptr, 0, nullptr, 0},
+  };
+  // "-": operands come back in their place, whatever POSIXLY_CORRECT says; ":": a missing
+  // argument is told apart from an unknown option.
+  const char* const kShort = "-:C:fo:qvhV";
+  std::vector<std::string> operands;
+  std::vector<Given> given;
+  Arguments args;
+  bool help = false;
+  bool version = false;
+  opterr = 0;
+  optind = 1;
+  for (;;) {
+    const int at = optind;
+    const int c = getopt_long(argc, argv, kShort, kLong, nullptr);
+    if (c == -1) break;
+    // What the user typed for this option: the word it stood in.
+    const std::string typed = at < argc ? argv[at] : "";
+    switch (c) {
+      case 1:
+        operands.emplace_back(optarg);
+        break;
+      case 'C':
+        args.folder = optarg;
+        given.push_back({kFolder, typed.starts_with("--") ? "--directory" : "-C"});
+        break;
+      case 'f':
+        args.force = true;
+        given.push_back({kForce, typed.starts_with("--") ? "--force" : "-f"});
+        break;
+      case 'q':
+        args.quiet = true;
+        given.push_back({kQuiet, typed.starts_with("--") ? "--quiet" : "-q"});
+        break;
+      case 'v':
+        args.verbose = true;
+        given.push_back({kVerbose, typed.starts_with("--") ? "--verbose" : "-v"});
+        break;
+      case kForegroundOption:
+        args.foreground = true;
+        given.push_back({kForeground, "--foreground"});
+        break;
+      case 'o':
+        args.mountOptions.emplace_back(optarg);
+        given.push_back({kMountOptions, "-o"});
+        break;
+      case kPlainOption:
+        args.plain = true;
+        given.push_back({kPlain, "--plain"});
+        break;
+      case 'h':
+        help = true;
+        break;
+      case 'V':
+        version = true;
+        break;
+      case ':':
+        if (optopt == 'o') return UsageError("-o ohne Optionen.");
+        return UsageError((optopt == 'C' && !typed.starts_with("--") ? std::string("-C") : typed) +
+                          " ohne Ordner.");
+      default:
+        if (typed.starts_with("--") || optopt == 0 || !std::isprint(optopt))
+          return UsageError("unbekannte Option: " + typed);
+        return UsageError("unbekannte Option: -" + std::string(1, static_cast<char>(optopt)));
+    }
+  }
+  for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
+
+  if (version) {
     Out("zelmo " ZELMO_VERSION "\n");
     return kSucceeded;
   }
-  if (first == "help") {
-    if (words.size() == 1) {
-      Out(kToolHelp);
+  if (operands.empty()) {
+    if (help) {
+      Out(ToolHelp());
       return kSucceeded;
     }
-    if (words.size() > 2) return UsageError("help nimmt einen Befehl.");
-    const Command* command = FindCommand(words[1]);
-    if (command == nullptr) return UsageError("unbekannter Befehl: " + Shown(HostText(words[1])));
+    return UsageError("Befehl fehlt.");
+  }
+  const Command* command = FindCommand(operands[0]);
+  if (command == nullptr) return UsageError("unbekannter Befehl: " + operands[0]);
+  if (help) {
     Out(command->help);
     return kSucceeded;
   }
-  const Command* command = FindCommand(first);
-  if (command == nullptr) return UsageError("unbekannter Befehl: " + Shown(HostText(first)));
-  Arguments args;
-  int status = kUsage;
-  if (!ParseArguments(command->word, std::vector<std::string>(words.begin() + 1, words.end()),
-                      command->options, &args, &status))
-    return status;
-  if (args.help) {
-    Out(command->help);
-    return kSucceeded;
-  }
+  const std::string word(command->word);
+  // Where a command stays in the foreground instead of replacing files, -f says so.
+  if ((command->options & kForeground) != 0)
+    for (Given& g : given)
+      if (g.option == kForce && g.typed == "-f") {
+        g.option = kForeground;
+        args.force = false;
+        args.foreground = true;
+      }
+  for (const Given& g : given)
+    if ((command->options & g.option) == 0)
+      return UsageError(word + ": Option " + g.typed + " gilt hier nicht.");
+  if (args.verbose && args.quiet) return UsageError(word + ": -v und -q schließen sich aus.");
+  if (args.folder && args.folder->empty()) return UsageError(word + ": -C ohne Ordner.");
+  args.operands.assign(operands.begin() + 1, operands.end());
+  if (!command->firstOperand.empty() && !args.operands.empty() && args.operands[0] == "-")
+    return UsageError(word + ": \"-\" geht nicht als " + std::string(command->firstOperand) +
+                      ": zelmo liest und schreibt ihn nur als Datei, in der es springen kann, "
+                      "nicht über die Standardein- oder -ausgabe.");
+  SetQuiet(args.quiet);
   return command->run(args);
 }
 
 }  // namespace
 
-std::string_view CommandHelp(std::string_view command) {
-  const Command* c = FindCommand(command);
-  return c == nullptr ? std::string_view() : c->help;
-}
-
-std::string_view ToolHelp() { return kToolHelp; }
-
-bool ParseArguments(std::string_view command, const std::vector<std::string>& words,
-                    const OptionSet& known, Arguments* args, int* status) {
-  bool options = true;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
-    if (options && w == "--") {
-      options = false;
-    } else if (options && (w == "--help" || w == "-h")) {
-      args->help = true;
-    } else if (options && known.force && w == "--force") {
-      args->force = true;
-    } else if (options && known.plain && w == "--plain") {
-      args->plain = true;
-    } else if (options && known.folder && w == "-C") {
-      if (i + 1 == words.size()) {
-        *status = UsageError(std::string(command) + ": -C ohne Ordner.");
-        return false;
-      }
-      args->folder = words[++i];
-    } else if (options && w.size() > 1 && w[0] == '-') {
-      *status = UsageError(std::string(command) + ": unbekannte Option: " + Shown(HostText(w)));
-      return false;
-    } else {
-      args->operands.push_back(w);
-    }
-  }
-  return true;
+int Operands(std::string_view command, const Arguments& args, std::size_t least, std::size_t most,
+             std::string_view missing) {
+  if (args.operands.size() < least)
+    return UsageError(std::string(command) + ": " + std::string(missing) + " fehlt.");
+  if (args.operands.size() > most) return UsageError(std::string(command) + ": zu viele Angaben.");
+  return kSucceeded;
 }
 
 }  // namespace cli
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const int status = cli::Run(words);
-  cli::FlushOut();
-  return status;
+  std::setlocale(LC_ALL, "");
+  cli::SetCharset(cli::CharsetOfCodeset(nl_langinfo(CODESET)));
+  return cli::FinishOutput(cli::Run(argc, argv));
 }

@@ -1,35 +1,70 @@
 // pack: a container of host files through the application API's writer, byte for byte what
 // the editor's build makes of a script listing the same files with the same KEY setting.
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
 #include "container/utility.h"
-#include "dos/cp437.h"
 #include "dos/dos_search.h"
+#include "host_files.h"
+#include "locale_text.h"
 #include "progress.h"
 #include "zelmo/zelmo.hpp"
 
 namespace cli {
 
+namespace {
+
+// The name a host file is stored under, or the line that says why it has none. The name
+// goes into the container in code page 437 and upper case (a-z), as the build stores it.
+std::optional<std::string> StoredName(const std::string& given, std::string* problem) {
+  const std::string host = std::filesystem::path(given).filename().string();
+  if (host.empty()) {
+    *problem = StatusLine(zelmo::Error::InvalidName, given);
+    return std::nullopt;
+  }
+  const std::string where = host == given ? std::string() : " (" + given + ")";
+  const std::optional<std::string> cp437 = NameToCp437(host);
+  if (!cp437) {
+    *problem = "Name " + host + where +
+               " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; nicht "
+               "gepackt.";
+    return std::nullopt;
+  }
+  const std::string stored(std::string_view(container::UpperCase(*cp437)));
+  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
+    *problem = StatusLine(zelmo::Error::InvalidName, host) + where;
+    return std::nullopt;
+  }
+  return stored;
+}
+
+}  // namespace
+
 int PackCommand(const Arguments& args) {
   if (args.operands.empty()) return UsageError("pack: CONTAINER fehlt.");
   if (args.operands.size() == 1) return UsageError("pack: keine DATEI angegeben.");
-  const std::filesystem::path target = args.operands[0];
+  const std::string& target = args.operands[0];
+  if (std::optional<std::string> problem = CheckTarget(target)) return FailWith(*problem);
   std::vector<zelmo::PackItem> items;
+  // The reader finds a name ignoring the case of a-z: two names equal so would leave the
+  // second file out of reach. Stored names are upper case already.
+  std::map<std::string, std::string> firstWith;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const std::filesystem::path file = args.operands[i];
-    const std::string host = file.filename().string();
-    // The name goes into the container in code page 437; one that has no such form, or is no
-    // plain 8.3 name, could not be found under the name the user sees.
-    const std::string stored(std::string_view(container::UpperCase(dos::Utf8ToCp437(host))));
-    if (host.empty() || dos::Cp437ToUtf8(dos::Utf8ToCp437(host)) != host ||
-        !dos::IsValidDosName(stored)) {
-      Err(StatusLine(zelmo::Error::InvalidName, host.empty() ? file.string() : host) + "\n");
-      return kFailed;
-    }
-    items.push_back({stored, file});
+    const std::string& file = args.operands[i];
+    if (std::optional<std::string> problem = CheckInput(file, Wanted::PackFile))
+      return FailWith(*problem);
+    std::string problem;
+    const std::optional<std::string> stored = StoredName(file, &problem);
+    if (!stored) return FailWith(problem);
+    const auto [first, isNew] = firstWith.emplace(*stored, file);
+    if (!isNew)
+      return FailWith(first->second + " und " + file + " würden beide als " + Shown(*stored) +
+                      " gespeichert; nur der erste wäre erreichbar. Nicht gepackt.");
+    items.push_back({*stored, file});
   }
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
@@ -38,9 +73,12 @@ int PackCommand(const Arguments& args) {
     if (!progress) progress.emplace(total);
     progress->Set(written);
   };
-  const zelmo::Status status = zelmo::WriteContainer(target, items, options);
+  const zelmo::Status status = WriteContainer(target, items, options);
   progress.reset();
   if (!status.ok()) return Fail(status);
+  if (args.verbose)
+    for (const zelmo::PackItem& item : items)
+      Out(Shown(item.storedName) + " <- " + item.hostFile.string() + "\n");
   return kSucceeded;
 }
 

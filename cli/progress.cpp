@@ -17,7 +17,7 @@ constexpr auto kRedraw = std::chrono::milliseconds(200);
 }  // namespace
 
 Progress::Progress(std::uint64_t total)
-    : active_(::isatty(STDERR_FILENO) == 1),
+    : active_(!Quiet() && ::isatty(STDERR_FILENO) == 1),
       total_(total),
       start_(Clock::now()),
       lastDrawn_(start_) {}

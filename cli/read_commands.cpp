@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -11,32 +12,27 @@
 
 #include "cli_text.h"
 #include "commands.h"
-#include "dos/cp437.h"
 #include "dos/dos_file.h"
-#include "dos/dos_search.h"
+#include "host_files.h"
+#include "locale_text.h"
 #include "progress.h"
 #include "zelmo/zelmo.hpp"
 
 namespace cli {
-
-using namespace dos::literals;
 
 namespace {
 
 // Large blocks go from the container straight into this buffer and out again.
 constexpr std::size_t kCopyBlock = 1 << 20;
 
-int Operands(std::string_view command, const Arguments& args, std::size_t least, std::size_t most,
-             std::string_view missing) {
-  if (args.operands.size() < least)
-    return UsageError(std::string(command) + ": " + std::string(missing) + " fehlt.");
-  if (args.operands.size() > most) return UsageError(std::string(command) + ": zu viele Angaben.");
-  return kSucceeded;
-}
-
+// Pads to width characters, counted as a terminal shows UTF-8 (a name shown as "GRüßE.TXT"
+// takes nine columns).
 std::string Padded(std::string text, std::size_t width, bool right) {
-  if (text.size() >= width) return text;
-  const std::string fill(width - text.size(), ' ');
+  const auto shown = static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+  if (shown >= width) return text;
+  const std::string fill(width - shown, ' ');
   return right ? fill + text : text + fill;
 }
 
@@ -45,39 +41,90 @@ std::string ListLine(std::string number, std::string name, std::string size, std
          Padded(std::move(size), 10, true) + "  " + Padded(std::move(offset), 10, true) + "\n";
 }
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t n = ::write(fd, bytes, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     bytes += n;
     count -= static_cast<std::size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 // Copies the whole entry to fd. Ok, or the failure: of the container's reading, or a write
-// error naming written.
+// error naming written (its errno through writeError).
 zelmo::Status CopyEntry(zelmo::EntryReader& reader, int fd, std::string_view written,
-                        Progress* progress) {
+                        Progress* progress, int* writeError = nullptr) {
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyBlock);
   for (;;) {
     const std::size_t n = reader.Read(buffer.get(), kCopyBlock);
     if (n == 0) break;
-    if (!WriteAll(fd, buffer.get(), n))
+    if (const int err = WriteAll(fd, buffer.get(), n)) {
+      if (writeError != nullptr) *writeError = err;
       return zelmo::Status{zelmo::Error::DiskWriteError, std::string(written)};
+    }
     if (progress != nullptr) progress->Add(n);
   }
   return reader.LastError();
+}
+
+// The container the user named, opened, or the failure reported.
+std::optional<zelmo::Container> OpenContainer(const std::string& given) {
+  if (std::optional<std::string> problem = CheckInput(given, Wanted::Container)) {
+    FailWith(*problem);
+    return std::nullopt;
+  }
+  auto container = zelmo::Container::Open(given);
+  if (!container) {
+    Fail(container.status());
+    return std::nullopt;
+  }
+  return std::move(container.value());
+}
+
+// The entry a typed name or "#N" stands for, or the failure reported (naming the container).
+const zelmo::Entry* FindEntry(const zelmo::Container& container, const std::string& typed,
+                              const std::string& containerGiven) {
+  const std::vector<zelmo::Entry>& entries = container.Entries();
+  const NameLookup found = LookUpName(entries, typed, OutputCharset());
+  using enum NameLookup::Outcome;
+  switch (found.outcome) {
+    case Found:
+      return &entries[found.index];
+    case NotFound:
+      FailWith(StatusLine(zelmo::Error::EntryNotFound, typed) + " (" + containerGiven + ")");
+      break;
+    case NoSuchNumber:
+      FailWith("Eintrag " + typed + " gibt es nicht in " + containerGiven + " (Nummern 1 bis " +
+               Number(entries.size()) + ").");
+      break;
+    case NoCp437Form:
+      FailWith("Name " + typed +
+               " hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in " +
+               containerGiven + ".");
+      break;
+    case Ambiguous: {
+      std::string numbers;
+      for (std::uint16_t n : found.candidates)
+        numbers += (numbers.empty() ? "#" : ", #") + Number(n);
+      FailWith("Name " + typed + " passt in " + containerGiven + " auf mehrere Einträge (" +
+               numbers + "); einen davon mit #N nennen.");
+      break;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 int ListCommand(const Arguments& args) {
   if (int rc = Operands("list", args, 1, 1, "CONTAINER")) return rc;
-  auto container = zelmo::Container::Open(args.operands[0]);
-  if (!container) return Fail(container.status());
-  Out(ListLine("Nr.", "Name", Str("Größe"_cp437), "Offset"));
+  std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
+  if (!container) return kFailed;
+  Out(ListLine("Nr.", "Name", "Größe", "Offset"));
   std::uint64_t total = 0;
   for (const zelmo::Entry& e : container->Entries()) {
     Out(ListLine(Number(e.number), Shown(e.name), Number(e.size), Number(e.offset)));
@@ -90,16 +137,22 @@ int ListCommand(const Arguments& args) {
 
 int CatCommand(const Arguments& args) {
   if (int rc = Operands("cat", args, 2, 2, args.operands.empty() ? "CONTAINER" : "NAME")) return rc;
-  auto container = zelmo::Container::Open(args.operands[0]);
-  if (!container) return Fail(container.status());
-  auto reader = container->OpenEntry(args.operands[1]);
-  if (!reader) {
-    Err(StatusLine(reader.status()) + " (" + HostText(args.operands[0]) + ")\n");
+  std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
+  if (!container) return kFailed;
+  const zelmo::Entry* entry = FindEntry(*container, args.operands[1], args.operands[0]);
+  if (entry == nullptr) return kFailed;
+  auto reader = container->OpenEntryAt(entry->number);
+  if (!reader) return Fail(reader.status());
+  Progress progress(reader->Size());
+  int writeError = 0;
+  if (zelmo::Status s =
+          CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress, &writeError);
+      !s.ok()) {
+    if (writeError == 0) return Fail(s);
+    // Said once, by the end of the program, as for every command.
+    NoteOutputFailure(writeError);
     return kFailed;
   }
-  Progress progress(reader->Size());
-  if (zelmo::Status s = CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress); !s.ok())
-    return Fail(s);
   return kSucceeded;
 }
 
@@ -212,22 +265,20 @@ std::string AlreadyThere(const std::string& shown) {
 
 int ExtractCommand(const Arguments& args) {
   if (int rc = Operands("extract", args, 1, SIZE_MAX, "CONTAINER")) return rc;
-  if (args.folder && args.folder->empty()) return UsageError("extract: -C ohne Ordner.");
-  auto container = zelmo::Container::Open(args.operands[0]);
-  if (!container) return Fail(container.status());
+  const std::string& given = args.operands[0];
+  std::optional<zelmo::Container> container = OpenContainer(given);
+  if (!container) return kFailed;
+  const std::string folderGiven = args.folder.value_or(".");
+  if (std::optional<std::string> problem = CheckFolder(folderGiven)) return FailWith(*problem);
   Folder folder;
-  if (zelmo::Status s = folder.Open(args.folder.value_or(".")); !s.ok()) return Fail(s);
+  if (zelmo::Status s = folder.Open(folderGiven); !s.ok()) return Fail(s);
 
   // Every name must be there before anything is written.
   std::vector<const zelmo::Entry*> chosen;
   bool missing = false;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const zelmo::Entry* e = container->Find(args.operands[i]);
-    if (e == nullptr) {
-      Err(StatusLine(zelmo::Error::EntryNotFound, args.operands[i]) + " (" +
-          HostText(args.operands[0]) + ")\n");
-      missing = true;
-    }
+    const zelmo::Entry* e = FindEntry(*container, args.operands[i], given);
+    if (e == nullptr) missing = true;
     chosen.push_back(e);
   }
   if (missing) return kFailed;
@@ -243,19 +294,17 @@ int ExtractCommand(const Arguments& args) {
   for (const zelmo::Entry* e : chosen) {
     if (!done.insert(e).second) continue;  // the same entry named twice
     const std::string number = Number(e->number);
-    // The stored name becomes a name in the folder: only a plain 8.3 name, one component
-    // without separators, drive, dots of its own or control characters, stays inside it.
-    if (!dos::IsValidDosName(e->name)) {
+    if (!IsExtractableName(e->name)) {
       Err("Eintrag " + number + ": gespeicherter Name \"" + Shown(e->name) +
           "\" ist kein einfacher 8.3-Name; nicht geschrieben.\n");
       failed = true;
       continue;
     }
-    const std::string host = dos::Cp437ToUtf8(e->name);
-    const std::string shown = HostText(folder.Shown(host));
+    const std::string host = StoredNameToHost(e->name);
+    const std::string shown = folder.Shown(host);
     if (!written.insert(host).second) {
       Err("Eintrag " + number + ": Datei " + shown +
-          Str(" kam schon mit einem früheren Eintrag; nicht geschrieben.\n"_cp437));
+          " kam schon mit einem früheren Eintrag; nicht geschrieben.\n");
       failed = true;
       continue;
     }
@@ -272,11 +321,11 @@ int ExtractCommand(const Arguments& args) {
     }
     PendingFile out(folder);
     if (int rc = out.Create(host)) {
-      Fail(zelmo::Status{static_cast<zelmo::Error>(rc), folder.Shown(host)});
+      Fail(zelmo::Status{static_cast<zelmo::Error>(rc), shown});
       failed = true;
       continue;
     }
-    if (zelmo::Status s = CopyEntry(*reader, out.Fd(), folder.Shown(host), &progress); !s.ok()) {
+    if (zelmo::Status s = CopyEntry(*reader, out.Fd(), shown, &progress); !s.ok()) {
       Fail(s);
       failed = true;
       continue;
@@ -286,9 +335,11 @@ int ExtractCommand(const Arguments& args) {
       if (existed)
         Err(AlreadyThere(shown));
       else
-        Fail(zelmo::Status{static_cast<zelmo::Error>(rc), folder.Shown(host)});
+        Fail(zelmo::Status{static_cast<zelmo::Error>(rc), shown});
       failed = true;
+      continue;
     }
+    if (args.verbose) Out(Shown(e->name) + " -> " + shown + "\n");
   }
   return failed ? kFailed : kSucceeded;
 }

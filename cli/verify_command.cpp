@@ -13,12 +13,13 @@
 #include "commands.h"
 #include "container/container_format.h"
 #include "container/key_file.h"
-#include "dos/cp437.h"
+#include "container_check.h"
+#include "dos/dos_file.h"
+#include "host_files.h"
+#include "locale_text.h"
 #include "zelmo/zelmo.hpp"
 
 namespace cli {
-
-using namespace dos::literals;
 
 namespace {
 
@@ -35,34 +36,33 @@ class Walk {
 
   std::vector<Problem> Run() {
     if (fileSize_ < kRecord)
-      return Stop(0, Str("Datei kürzer als ein Kopf ("_cp437) + Number(fileSize_) + " Bytes).");
+      return Stop(0, std::string("Datei kürzer als ein Kopf (") + Number(fileSize_) + " Bytes).");
     container::HeaderRecord first{};
     if (!ReadAt(0, first)) return Stop(0, "Datei nicht lesbar.");
     if (HasShape(first, "KEY")) {
       base_ = kRecord;
       key_ = container::KeyHead::Parse(first).Key;
     } else if (!HasShape(first, "DAT")) {
-      return Stop(
-          0,
-          Str("weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX und KEY oder DAT)."_cp437));
+      return Stop(0, std::string("weder KEY-Form noch unverschlüsselter Container (der Kopf "
+                                 "beginnt nicht mit QX und KEY oder DAT)."));
     }
     plainSize_ = fileSize_ - base_;
     container::HeaderRecord bytes{};
     if (!ReadPlain(0, bytes)) return Stop(0, "kein Hauptkopf hinter dem KEY-Kopf.");
     const container::MainHead main = container::MainHead::Parse(bytes);
     if (!HasShape(bytes, "DAT") || main.Version != 1)
-      return Stop(0, Str("Hauptkopf beschädigt (Kennung oder Version)."_cp437));
+      return Stop(0, std::string("Hauptkopf beschädigt (Kennung oder Version)."));
     const std::uint64_t total = main.TotalSize;
     // The length the header promises against the file's.
     if (total > plainSize_)
       Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat nur " + Number(plainSize_) +
-                 Str(" (unvollständig)."_cp437));
+                 std::string(" (unvollständig)."));
     if (total < plainSize_)
       Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat " + Number(plainSize_) +
-                 Str(" (Bytes hinter dem Ende)."_cp437));
+                 std::string(" (Bytes hinter dem Ende)."));
     const std::uint64_t count = main.Count;
     if (kRecord + 2 * kRecord * count > total)
-      Add(0, Number(count) + Str(" Einträge passen nicht in "_cp437) + Number(total) + " Bytes.");
+      Add(0, Number(count) + std::string(" Einträge passen nicht in ") + Number(total) + " Bytes.");
 
     std::uint64_t expected = kRecord + kRecord * count;
     for (std::uint64_t i = 1; i <= count; ++i) {
@@ -82,14 +82,14 @@ class Walk {
       const container::SubHead sub = container::SubHead::Parse(subBytes);
       // Without a sound header the size is unknown, and with it where the next file lies.
       if (!HasShape(subBytes, "SUB") || sub.Version != 1)
-        return Stop(i, Str("Kopf der gepackten Datei beschädigt (Kennung oder Version)."_cp437));
+        return Stop(i, std::string("Kopf der gepackten Datei beschädigt (Kennung oder Version)."));
       if (sub.Name != entry.Name)
         Add(i, "Name im Kopf der gepackten Datei (" + Shown(container::NameFieldText(sub.Name)) +
                    ") passt nicht zum Verzeichnis (" + Shown(container::NameFieldText(entry.Name)) +
                    ").");
       if (expected + kRecord + sub.Size > total)
-        return Stop(i, Str("Größe "_cp437) + Number(sub.Size) +
-                           Str(" reicht über das Ende des Containers."_cp437));
+        return Stop(i, std::string("Größe ") + Number(sub.Size) +
+                           std::string(" reicht über das Ende des Containers."));
       expected += kRecord + sub.Size;
     }
     if (expected != total)
@@ -140,10 +140,40 @@ class Walk {
 
 }  // namespace
 
-int VerifyCommand(const Arguments& args) {
-  if (args.operands.empty()) return UsageError("verify: CONTAINER fehlt.");
-  if (args.operands.size() > 1) return UsageError("verify: zu viele Angaben.");
-  const std::string& path = args.operands[0];
+namespace {
+
+// The names' problems in a container whose structure is sound: an entry that the reader's
+// lookup never reaches, since an earlier one answers to its name, and a name that extract
+// would not write.
+std::vector<Problem> NameProblems(const zelmo::Container& container) {
+  std::vector<Problem> problems;
+  for (const zelmo::Entry& e : container.Entries()) {
+    const zelmo::Entry* found = container.Find(e.name);
+    if (found != nullptr && found->number != e.number)
+      problems.push_back(
+          {e.number, "Name " + Shown(e.name) + " gehört schon Eintrag " + Number(found->number) +
+                         "; dieser ist über seinen Namen nicht erreichbar (nur als #" +
+                         Number(e.number) + ")."});
+    if (!IsExtractableName(e.name))
+      problems.push_back(
+          {e.number, "gespeicherter Name \"" + Shown(e.name) +
+                         "\" ist kein einfacher 8.3-Name; extract schreibt ihn nicht."});
+  }
+  return problems;
+}
+
+std::string ProblemLine(const Problem& p) {
+  return (p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text;
+}
+
+}  // namespace
+
+ContainerCheck CheckContainer(const std::string& path) {
+  ContainerCheck check;
+  if (std::optional<std::string> problem = CheckInput(path, Wanted::Container)) {
+    check.verdict = *problem;
+    return check;
+  }
   auto opened = zelmo::Container::Open(path);
   const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code();
   // A file that cannot be opened at all has no structure to walk.
@@ -151,13 +181,17 @@ int VerifyCommand(const Arguments& args) {
                           code == zelmo::Error::Truncated ||
                           code == zelmo::Error::DamagedDirectory ||
                           code == zelmo::Error::DamagedSubHead;
-  if (!structural) return Fail(opened.status());
-
+  if (!structural) {
+    check.verdict = StatusLine(opened.status());
+    return check;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0) ::close(fd);
-    return Fail(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
+    check.verdict =
+        StatusLine(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
+    return check;
   }
   std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
   ::close(fd);
@@ -165,17 +199,36 @@ int VerifyCommand(const Arguments& args) {
   if (problems.empty() && code != zelmo::Error::Ok)
     problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
-    const std::size_t n = opened->Entries().size();
-    Out("intakt: " + HostText(path) + " (" +
-        (opened->Form() == zelmo::Form::Key ? "KEY-Form" : Str("unverschlüsselt"_cp437)) + ", " +
-        Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
-    return kSucceeded;
+    check.container.emplace(std::move(opened).value());
+    return check;
   }
-  for (const Problem& p : problems)
-    Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text +
-        "\n");
-  Err(code != zelmo::Error::Ok ? StatusLine(opened.status()) + "\n"
-                               : "Container " + HostText(path) + Str(" ist beschädigt.\n"_cp437));
+  for (const Problem& p : problems) check.problems.push_back(ProblemLine(p));
+  check.verdict = code != zelmo::Error::Ok ? StatusLine(opened.status())
+                                           : "Container " + path + " ist beschädigt.";
+  return check;
+}
+
+int VerifyCommand(const Arguments& args) {
+  if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
+  const std::string& path = args.operands[0];
+  ContainerCheck check = CheckContainer(path);
+  if (check.container) {
+    const std::vector<Problem> names = NameProblems(*check.container);
+    if (names.empty()) {
+      if (Quiet()) return kSucceeded;
+      const std::size_t n = check.container->Entries().size();
+      Out("intakt: " + path + " (" +
+          (check.container->Form() == zelmo::Form::Key ? "KEY-Form"
+                                                       : std::string("unverschlüsselt")) +
+          ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+      return kSucceeded;
+    }
+    for (const Problem& p : names) check.problems.push_back(ProblemLine(p));
+    check.verdict = "Container " + path + " ist beschädigt.";
+  }
+  if (check.problems.empty()) return FailWith(check.verdict);
+  for (const std::string& line : check.problems) Out(line + "\n");
+  Err(check.verdict + "\n");
   return kFailed;
 }
 

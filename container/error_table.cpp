@@ -68,6 +68,8 @@ constexpr ErrorTableEntry kTable[] = {
     {TooLarge, Api, Whole, "Datei ", "würde größer als 4 GiB."_cp437},
     {InvalidArgument, Api, None, "Ungültiger Parameter."_cp437, ""},
     {OutOfMemory, Api, None, "Nicht genug Speicher.", ""},
+    {DuplicateName, Api, Whole, "Name ",
+     "steht zweimal im Container (Groß- und Kleinschreibung von a-z gleich)."_cp437},
     {KeyboardController, Keyboard, None, "Fehler beim Zugriff auf Tastaturkontroller.", ""},
 };
 

@@ -32,8 +32,7 @@ bool IsDirectory(const std::string& host) {
 // instead of a look at the folder (and maybe a new listing of it), and the caller learns
 // what the entry is on the way. False when neither is there (or cannot be looked at): the
 // listing decides.
-bool FindEntryDirectly(const std::string& hostDir, std::string_view cp437Component,
-                       Resolved* out) {
+bool FindEntryDirectly(const std::string& hostDir, std::string_view cp437Component, Resolved* out) {
   if (cp437Component.find('/') != std::string_view::npos ||
       cp437Component.find('\0') != std::string_view::npos)
     return false;

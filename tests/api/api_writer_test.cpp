@@ -187,6 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector<PackItem>{{"A.B.C", f / "GUT.TXT"}};
                     },
                     Error::InvalidName, "A.B.C"},
+        RefusalCase{"SameNameTwice",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{Good(f), {"A.TXT", f / "GUT.TXT"}, Good(f)};
+                    },
+                    Error::DuplicateName, "GUT.TXT"},
+        RefusalCase{"SameNameButForCase",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"\x81"
+                                                    "BER.TXT",
+                                                    f / "GUT.TXT"},
+                                                   {"\x81"
+                                                    "ber.txt",
+                                                    f / "GUT.TXT"}};
+                    },
+                    Error::DuplicateName,
+                    "\x81"
+                    "ber.txt"},
         RefusalCase{"MoreThan999",
                     [](const fs::path& f) { return std::vector<PackItem>(1000, Good(f)); },
                     Error::TooManyFiles, "/OLD.DAT"},
@@ -209,7 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LibraryApiWriter, NineHundredNinetyNineFilesAreTheLimitNotARefusal) {
   ScratchFolder folder;
   WriteBytes(folder / "X.TXT", "x");
-  const std::vector<PackItem> items(999, PackItem{"X.TXT", folder / "X.TXT"});
+  std::vector<PackItem> items;
+  for (int i = 1; i <= 999; ++i)
+    items.push_back({"X" + std::to_string(i) + ".TXT", folder / "X.TXT"});
   ASSERT_TRUE(WriteContainer(folder / "MAX.DAT", items).ok());
   auto c = Container::Open(folder / "MAX.DAT");
   ASSERT_TRUE(c) << c.status().Message();

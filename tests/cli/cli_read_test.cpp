@@ -39,11 +39,18 @@ TEST_F(CliRead, ListShowsTheGoldenContainersInBothForms) {
   }
 }
 
-TEST_F(CliRead, ListSpeaksCodePage437WhereTheLocaleIsNotUtf8) {
+// Without a UTF-8 locale the tool speaks ASCII: what it cannot show is "?", never a raw byte.
+TEST_F(CliRead, ListSpeaksAsciiWhereTheLocaleIsNotUtf8) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
-  const ToolResult r = Zelmo({"list", "GOLD.DAT"}, {"LANG=C", "LC_ALL=C"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, test_support::Cp437(kGoldList));
+  std::string ascii = kGoldList;
+  ascii.replace(ascii.find("Größe"), std::string("Größe").size(), "Gr??e");
+  for (const char* locale : {"C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    const ToolResult r = Zelmo({"list", "GOLD.DAT"},
+                               {std::string("LANG=") + locale, std::string("LC_ALL=") + locale});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, ascii);
+  }
 }
 
 TEST_F(CliRead, CatWritesExactlyThePackedBytes) {
@@ -72,23 +79,33 @@ TEST_F(CliRead, FailuresNameTheFileOnStandardError) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
   WriteBytes(folder / "NODAT.DAT",
              "kein Container, nur Text, aber lang genug für einen Kopf von fünfzig Bytes");
-  folder.MakeDir("ORDNER.DAT");
+  folder.MakeDir("texte");
+  WriteBytes(folder / "texte" / "nodat.dat", ReadBytes(folder / "NODAT.DAT"));
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const Case cases[] = {
       {{"list", "FEHLT.DAT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
-      {{"cat", "fehlt.dat", "SUB01.TXT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
+      {{"cat", "fehlt.dat", "SUB01.TXT"}, "Fehler Nr. 2 : Datei fehlt.dat nicht gefunden.\n"},
       {{"extract", "FEHLT.DAT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
       {{"verify", "FEHLT.DAT"}, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"},
       {{"list", "NODAT.DAT"}, "Fehler Nr. 200 : Datei NODAT.DAT hat nicht das DAT-Format.\n"},
-      {{"list", "ORDNER.DAT"}, "Fehler Nr. 5 : Dateizugriff verweigert. (ORDNER.DAT)\n"},
+      {{"list", "texte/nodat.dat"},
+       "Fehler Nr. 200 : Datei texte/nodat.dat hat nicht das DAT-Format.\n"},
       {{"cat", "GOLD.DAT", "NOPE.TXT"},
        "Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"},
       {{"extract", "GOLD.DAT", "SUB01.TXT", "NOPE.TXT"},
        "Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"},
-      {{"extract", "GOLD.DAT", "-C", "WEG"}, "Fehler Nr. 3 : Pfad WEG/ nicht gefunden.\n"},
+      {{"extract", "GOLD.DAT", "-C", "weg"}, "Fehler Nr. 3 : Pfad weg/ nicht gefunden.\n"},
+      {{"extract", "GOLD.DAT", "-C", "weg/unten"}, "Fehler Nr. 3 : Pfad weg/ nicht gefunden.\n"},
+      {{"cat", "nichda/GOLD.DAT", "#1"}, "Fehler Nr. 3 : Pfad nichda/ nicht gefunden.\n"},
+      {{"cat", "GOLD.DAT/X.DAT", "#1"},
+       "Fehler Nr. 3 : Pfad GOLD.DAT/ nicht gefunden. (GOLD.DAT ist eine Datei, kein Ordner)\n"},
+      {{"cat", "GOLD.DAT", "#4"}, "Eintrag #4 gibt es nicht in GOLD.DAT (Nummern 1 bis 3).\n"},
+      {{"cat", "GOLD.DAT", "EURO€.TXT"},
+       "Name EURO€.TXT hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in "
+       "GOLD.DAT.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -340,7 +357,7 @@ TEST_F(CliRead, UsageErrorsEndWithStatusTwoAndAHint) {
 TEST_F(CliRead, HelpAndVersion) {
   const ToolResult help = Zelmo({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Aufruf: zelmo BEFEHL [ARGUMENTE]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Aufruf: zelmo BEFEHL [OPTIONEN] [ARGUMENTE]\n")) << help.out;
   for (const char* command : {"list", "cat", "extract", "verify", "pack", "build"}) {
     SCOPED_TRACE(command);
     EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos);

@@ -100,8 +100,11 @@ TEST_F(CliWrite, AFailedPackLeavesTheOldContainer) {
   };
   const Case cases[] = {
       {"FEHLT.TXT", "Fehler Nr. 2 : Datei FEHLT.TXT nicht gefunden.\n"},
-      {"langername.txt", "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein gültiger DOS-Dateiname.\n"},
-      {"ORDNER", "Fehler Nr. 5 : Dateizugriff verweigert. (ORDNER)\n"},
+      {"langername.txt", "Fehler Nr. 205 : Name langername.txt ist kein gültiger DOS-Dateiname.\n"},
+      {"./langername.txt",
+       "Fehler Nr. 205 : Name langername.txt ist kein gültiger DOS-Dateiname. "
+       "(./langername.txt)\n"},
+      {"nichda/X.TXT", "Fehler Nr. 3 : Pfad nichda/ nicht gefunden.\n"},
   };
   const std::vector<std::string> before = folder.Entries();
   for (const Case& c : cases) {

@@ -23,6 +23,7 @@
   X(TooManyFiles, TOO_MANY_FILES, 206)        \
   X(TooLarge, TOO_LARGE, 207)                 \
   X(InvalidArgument, INVALID_ARGUMENT, 208)   \
-  X(OutOfMemory, OUT_OF_MEMORY, 209)
+  X(OutOfMemory, OUT_OF_MEMORY, 209)          \
+  X(DuplicateName, DUPLICATE_NAME, 210)
 
 #endif

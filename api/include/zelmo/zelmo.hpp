@@ -236,8 +236,9 @@ struct WriteOptions {
 // script listing the same files with the same KEY setting. The container is written to a new
 // file beside target, which replaces target only when it is complete; on any failure target
 // is left as it was. Refused before anything is written: a stored or container name that is
-// not a plain DOS 8.3 name (naming that name), more than 999 items, a container past 4 GiB,
-// an item that cannot be opened (naming its host file, with the errno).
+// not a plain DOS 8.3 name (naming that name), a stored name that an earlier item has already
+// (ignoring the case of a-z, as the lookup does: DuplicateName), more than 999 items, a
+// container past 4 GiB, an item that cannot be opened (naming its host file, with the errno).
 [[nodiscard]] ZELMO_API Status WriteContainer(const std::filesystem::path& target,
                                               std::span<const PackItem> items,
                                               const WriteOptions& options = {});

@@ -37,10 +37,11 @@ enum class Error : int {
   TooLarge = 207,
   InvalidArgument = 208,
   OutOfMemory = 209,
+  DuplicateName = 210,
   KeyboardController = 500,
 };
 
-inline constexpr std::size_t kErrorCount = 29;
+inline constexpr std::size_t kErrorCount = 30;
 
 constexpr int Code(Error e) { return static_cast<int>(e); }
 

@@ -48,6 +48,11 @@ THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* hScrollBar, TScr
     : TListViewer(bounds, 1, hScrollBar, vScrollBar), HistoryId(historyId) {
   SetRange(HistoryCount(historyId));
   if (Range > 1) FocusItem(1);  // the most recent one is in the line already
+  // Sideways as far as the end of the longest entry comes into view.
+  int textWidth = std::max(1, Size.x - 1);
+  if (HScrollBar)
+    HScrollBar->SetParams(0, 0, std::max(0, HistoryWidth() - textWidth), std::max(1, textWidth - 1),
+                          1);
 }
 
 const TPalette& THistoryViewer::GetPalette() const {
@@ -93,12 +98,13 @@ THistoryWindow::THistoryWindow(const TRect& bounds, std::uint8_t historyId)
     : TWindow(bounds, "", wnNoNumber) {
   Flags = wfClose;
   TRect r = GetExtent();
-  auto bar = std::make_unique<TScrollBar>(TRect(r.b.x - 1, 1, r.b.x, r.b.y - 1));
-  TScrollBar* vbar = Insert(std::move(bar));
+  // Both bars lie on the frame, clear of its corners.
+  TScrollBar* vbar = Insert(std::make_unique<TScrollBar>(TRect(r.b.x - 1, 1, r.b.x, r.b.y - 1)));
+  TScrollBar* hbar = Insert(std::make_unique<TScrollBar>(TRect(2, r.b.y - 1, r.b.x - 2, r.b.y)));
   r.Grow(-1, -1);
   r.b.x -= 1;
   if (r.b.x <= r.a.x) r.b.x = r.a.x + 1;
-  viewer_ = Insert(std::make_unique<THistoryViewer>(r, nullptr, vbar, historyId));
+  viewer_ = Insert(std::make_unique<THistoryViewer>(r, hbar, vbar, historyId));
 }
 
 const TPalette& THistoryWindow::GetPalette() const {
@@ -146,9 +152,10 @@ void THistory::Open() {
   if (!Link || !Owner) return;
   if (!Link->Focus()) return;  // the line refused to take the focus
   RecordHistory(Link->Data);
+  // Over the line, one column wider on each side, so that this button stays in sight.
   TRect r = Link->GetBounds();
   r.a.x -= 1;
-  r.b.x = GetBounds().b.x + 1;
+  r.b.x += 1;
   r.a.y -= 1;
   r.b.y += 7;
   TRect extent = Owner->GetExtent();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/dos_path.h"
 #include "tui/backend/keys.h"
 #include "tui/controls/list_box.h"
 #include "tui/controls/sorted_list_box.h"
@@ -14,11 +13,6 @@ namespace tui {
 namespace {
 
 constexpr char kDivider = '\xB3';
-
-char FlipCase(char c) {
-  char upper = dos::AsciiUpper(c);
-  return upper != c ? upper : dos::AsciiLower(c);
-}
 
 }  // namespace
 
@@ -43,13 +37,9 @@ void TListViewer::UpdateScrollBars() {
   int rows = std::max(1, Size.y);
   if (VScrollBar)
     VScrollBar->SetParams(Focused, 0, last, ItemsPerPage() - 1 > 0 ? ItemsPerPage() - 1 : 1, 1);
-  if (HScrollBar) {
-    // Several columns scroll sideways a column at a time.
-    if (NumCols > 1)
-      HScrollBar->SetParams(Focused, 0, last, ItemsPerPage(), rows);
-    else
-      HScrollBar->SetParams(Focused, 0, last, std::max(1, rows - 1), 1);
-  }
+  // Several columns scroll sideways a column at a time; one column leaves the bar's range to
+  // whoever knows the widest text.
+  if (HScrollBar && NumCols > 1) HScrollBar->SetParams(Focused, 0, last, ItemsPerPage(), rows);
 }
 
 void TListViewer::ChangeBounds(const TRect& bounds) {
@@ -89,7 +79,7 @@ void TListViewer::FocusItem(int item) {
   TopItem = std::max(0, TopItem);
   // The bars answer with cmScrollBarChanged, which finds the focus already there.
   if (VScrollBar && VScrollBar->Value != item) VScrollBar->SetValue(item);
-  if (HScrollBar && HScrollBar->Value != item) HScrollBar->SetValue(item);
+  if (HScrollBar && NumCols > 1 && HScrollBar->Value != item) HScrollBar->SetValue(item);
 }
 
 void TListViewer::FocusItemNum(int item) {
@@ -125,8 +115,9 @@ void TListViewer::Draw() {
         }
         int textWidth = std::max(0, width - (col < NumCols - 1 ? 2 : 1));
         b.MoveChar(x, ' ', color, col < NumCols - 1 ? width - 1 : width);
-        b.MoveStr(x + 1, GetText(item, textWidth).substr(0, static_cast<std::size_t>(textWidth)),
-                  color);
+        std::string text = GetText(item, Indent + textWidth);
+        text.erase(0, std::min(text.size(), static_cast<std::size_t>(Indent)));
+        b.MoveStr(x + 1, text.substr(0, static_cast<std::size_t>(textWidth)), color);
         if (ShowMarkers && item == Focused) {
           b.PutChar(x, '\x10');
           if (x + width - 2 >= 0) b.PutChar(x + width - (col < NumCols - 1 ? 2 : 1), '\x11');
@@ -208,12 +199,15 @@ void TListViewer::HandleEvent(TEvent& event) {
         target = Focused + 1;
         break;
       case kbRight:
-        if (NumCols == 1) return;
-        target = Focused + rows;
-        break;
       case kbLeft:
-        if (NumCols == 1) return;
-        target = Focused - rows;
+        if (NumCols == 1) {
+          if (!ScrollsSideways()) return;
+          int step = event.keyDown.keyCode == kbRight ? HScrollBar->ArStep : -HScrollBar->ArStep;
+          HScrollBar->SetValue(HScrollBar->Value + step);  // answered by cmScrollBarChanged
+          ClearEvent(event);
+          return;
+        }
+        target = Focused + (event.keyDown.keyCode == kbRight ? rows : -rows);
         break;
       case kbPgDn:
         target = Focused + page;
@@ -252,6 +246,13 @@ void TListViewer::HandleEvent(TEvent& event) {
       if (Options & ofSelectable) Focus();
     } else if (event.message.command == cmScrollBarChanged) {
       int value = static_cast<TScrollBar*>(bar)->Value;
+      if (bar == HScrollBar && ScrollsSideways()) {
+        if (value != Indent) {
+          Indent = value;
+          DrawView();
+        }
+        return;
+      }
       if (value != Focused) {
         FocusItemNum(value);
         DrawView();
@@ -371,12 +372,9 @@ void TSortedListBox::HandleEvent(TEvent& event) {
     if (ch > ' ' && event.keyDown.keyCode != kbBack && event.keyDown.keyCode != kbTab &&
         event.keyDown.keyCode != kbEnter && event.keyDown.keyCode != kbEsc) {
       ShiftState = event.keyDown.controlKeyState;
-      std::string attempt = search_ + static_cast<char>(ch);
-      if (!TrySearch(attempt)) {
-        // Names are often all in one case: the other case of a letter is the next guess.
-        attempt.back() = FlipCase(static_cast<char>(ch));
-        if (attempt.back() != static_cast<char>(ch)) TrySearch(attempt);
-      }
+      // The search compares as the collection does: a list that ignores case says so in its
+      // key and match; a plain string list finds a lower-case letter among capitals nowhere.
+      TrySearch(search_ + static_cast<char>(ch));
       ClearEvent(event);
       return;
     }

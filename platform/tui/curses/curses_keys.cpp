@@ -48,9 +48,21 @@ constexpr Motion kMotions[] = {
     {"kIC", kbIns, kbCtrlIns, kbAltIns},     {"kDC", kbDel, kbCtrlDel, kbAltDel},
 };
 
+// Multiplexers (tmux, screen) and some terminals send these forms of Home and End whatever TERM
+// names; a description that lacks them would hand their bytes on as Alt+[ and typed digits.
+struct FixedKey {
+  const char* sequence;
+  int code;
+};
+constexpr FixedKey kVt220Keys[] = {
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END}};
+
 }  // namespace
 
 void InitExtendedKeys() {
+  // A form the description binds already keeps its meaning there (rxvt's Find and Select).
+  for (const FixedKey& k : kVt220Keys)
+    if (key_defined(k.sequence) == 0) define_key(k.sequence, k.code);
   auto& table = Extended();
   table.clear();
   // The digit is xterm's modifier: 2 Shift, 3 Alt, 4 Alt+Shift, 5 Ctrl, 6 Ctrl+Shift, 7 Ctrl+Alt.

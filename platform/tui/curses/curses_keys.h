@@ -8,8 +8,9 @@
 
 namespace tui::curses_keys {
 
-// Looks up the codes the terminal gives to modified cursor keys (Ctrl+Left and the like);
-// call once after the terminal started.
+// Looks up the codes the terminal gives to modified cursor keys (Ctrl+Left and the like) and
+// teaches the terminal library the VT220 forms of Home and End its description lacks; call once
+// after the terminal started.
 void InitExtendedKeys();
 // A curses function-key code (KEY_F(13), KEY_LEFT ...) as a key event; false when unknown.
 bool MapKeyCode(int code, RawInput& out);

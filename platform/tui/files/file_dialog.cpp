@@ -91,7 +91,8 @@ TFileDialog::TFileDialog(std::string_view aWildCard, std::string_view aTitle,
   if (aOptions & fdOKButton) button("O~K~", cmFileOpen);
   if (aOptions & fdReplaceButton) button("~R~eplace", cmFileReplace);
   if (aOptions & fdClearButton) button("~C~lear", cmFileClear);
-  button(aOptions & fdClearButton ? "Cancel" : "~C~ancel", cmCancel);
+  // Cancel has no hot key: Alt+C and a typed c stay free for the caller's own controls.
+  button("Cancel", cmCancel);
   if (aOptions & fdHelpButton) button("~H~elp", cmHelp);
 
   Insert(std::make_unique<TFileInfoPane>(TRect(1, 16, 48, 18)));

@@ -214,14 +214,18 @@ TEST_F(E2eControls, SortedListBoxByKeysMouseScrollBarAndSearch) {
   ASSERT_TRUE(term->WaitForText("Fokus=15 KIRSCHE"));
   EXPECT_FALSE(term->Contains("ANANAS")) << "the list scrolled";
 
-  // Typed letters search; Backspace takes the last one back.
+  // Typed letters search as the string list compares, case and all: a small m is no M.
   term->Type("m");
+  ASSERT_TRUE(term->WaitSettled());
+  EXPECT_TRUE(term->Contains("Fokus=15 KIRSCHE"));
+  term->Type("M");
   ASSERT_TRUE(term->WaitForText("Fokus=18 MANDARINE"));
-  term->Type("e");
+  term->Type("E");
   ASSERT_TRUE(term->WaitForText("Fokus=20 MELONE"));
+  // Backspace takes the last one back.
   term->Press("Backspace");
   ASSERT_TRUE(term->WaitForText("Fokus=18 MANDARINE"));
-  term->Type("x");  // no item begins with MX: nothing moves
+  term->Type("X");  // no item begins with MX: nothing moves
   ASSERT_TRUE(term->WaitSettled());
   EXPECT_TRUE(term->Contains("Fokus=18 MANDARINE"));
 

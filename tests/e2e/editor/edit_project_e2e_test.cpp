@@ -194,5 +194,84 @@ TEST_F(E2eEditProject, HelpButtonShowsHelpWhileTheDialogStays) {
   QuitCleanly();
 }
 
+// Terminal multiplexers send the VT220 forms of Home and End under any TERM; under
+// xterm-256color, whose description knows only ESC O H and ESC O F, they still move the focus
+// to the first and the last entry of the page.
+TEST_F(E2eEditProject, Vt220HomeAndEndMoveInTheListsWhateverTheTerminal) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) std::ofstream(Dir() / name) << name;
+  StartWith({{"TERM", "xterm-256color"}});
+  NewProject("test");
+  EditProjectSession s(*this);
+  s.Open();
+  ASSERT_EQ(RowFrom(22, 6, 7), " A.TXT ") << T().Dump();
+  struct Case {
+    const char* bytes;
+    const char* shown;  // the info pane's entry afterwards
+  };
+  const Case cases[] = {{"\x1b[4~", " D.TXT "},
+                        {"\x1b[1~", " A.TXT "},
+                        {"\x1b[8~", " D.TXT "},
+                        {"\x1b[7~", " A.TXT "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("ESC") + (c.bytes + 1));
+    T().WriteRaw(c.bytes);
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_EQ(RowFrom(22, 6, 7), c.shown) << T().Dump();
+  }
+  EXPECT_TRUE(T().Contains("Projekt bearbeiten")) << "no key closed the dialog";
+  Esc();
+  ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
+  QuitCleanly();
+}
+
+// The project list compares its names byte by byte, case and all: typed letters find only
+// what begins with them in that case, and a miss leaves the focus where it was.
+TEST_F(E2eEditProject, TheProjectListSearchesCaseSensitively) {
+  const std::vector<std::string> files = {"A.TXT", "SUB01.TXT", "SUB02.TXT"};
+  for (const std::string& name : files) std::ofstream(Dir() / name) << name;
+  {
+    std::ofstream out(Dir() / "TEST.SCT", std::ios::binary);
+    out << "# Script-Datei erzeugt mit ZELMO EDITOR\r\n"
+        << ScriptBody(DosDir() + "\\", files, true);
+  }
+  Start();
+  NewProject("test");
+  EditProjectSession s(*this);
+  s.Open();
+  ASSERT_EQ(s.Column(kProjectColumn - 1), files) << T().Dump();
+  T().Press("Alt+R");
+  ASSERT_TRUE(T().WaitSettled());
+  // The focused entry is told by its colour: the one A.TXT has now.
+  const auto focused = Attr(kProjectColumn, kListTop);
+  const auto normal = Attr(kProjectColumn, kListTop + 1);
+  ASSERT_NE(focused, normal) << T().Dump();
+  auto focusRow = [&] {
+    for (int row = kListTop; row < kListTop + 3; ++row)
+      if (Attr(kProjectColumn, row) == focused) return row;
+    return -1;
+  };
+  struct Case {
+    const char* typed;
+    int row;  // of the focused entry afterwards
+  };
+  const Case cases[] = {
+      {"s", kListTop},      // no name begins with a small s
+      {"S", kListTop + 1},  // SUB01.TXT
+      {"U", kListTop + 1},  // SU...
+      {"b", kListTop + 1},  // SUb: nothing, SU stays
+      {"B0", kListTop + 1}, {"2", kListTop + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    T().Type(c.typed);
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_EQ(focusRow(), c.row) << T().Dump();
+  }
+  EXPECT_TRUE(T().Contains("Projekt bearbeiten"));
+  Esc();
+  ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
+  QuitCleanly();
+}
+
 }  // namespace
 }  // namespace editor_e2e

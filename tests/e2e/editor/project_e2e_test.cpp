@@ -147,5 +147,35 @@ TEST_F(E2eEditorProject, OpenProjectThroughTheFileDialog) {
   QuitCleanly();
 }
 
+// The file dialog's Cancel has no hot key: neither Alt+C nor a typed c, even with the button
+// focused, closes the dialog; Space on the focused button does.
+TEST_F(E2eEditorProject, TheFileDialogsCancelHasNoHotKey) {
+  Start();
+  T().Press("F3");
+  ASSERT_TRUE(T().WaitForText(" Projekt öffnen ═"));
+  const e2e::CellPos open = Where("Open");
+  const e2e::CellPos cancel = Where("Cancel");
+  EXPECT_NE(Attr(open.column, open.row), Attr(open.column + 1, open.row))
+      << "Open shows its hot key";
+  EXPECT_EQ(Attr(cancel.column, cancel.row), Attr(cancel.column + 1, cancel.row))
+      << "the C of Cancel is drawn as the rest of it\n"
+      << T().Dump();
+  T().Press("Alt+C");
+  ASSERT_TRUE(T().WaitSettled());
+  EXPECT_TRUE(T().Contains(" Projekt öffnen ═")) << T().Dump();
+  // Line, file list, Open, Cancel.
+  for (int i = 0; i < 3; ++i) T().Press("Tab");
+  T().Type("c");
+  ASSERT_TRUE(T().WaitSettled());
+  EXPECT_TRUE(T().Contains(" Projekt öffnen ═")) << T().Dump();
+  T().Press("Space");
+  ASSERT_TRUE(T().WaitForTextGone(" Projekt öffnen ═"));
+  OpenProjectMenu();
+  ExpectProjectCommands(*this, false, "after Cancel");
+  Esc();
+  Esc();
+  QuitCleanly();
+}
+
 }  // namespace
 }  // namespace editor_e2e

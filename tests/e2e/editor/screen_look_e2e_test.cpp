@@ -137,6 +137,83 @@ TEST_F(E2eScreenLook, TheOpenProjectFileDialogIs49By19) {
   QuitCleanly();
 }
 
+// The history window of an input line lies over the line, one column wider on each side, so
+// that the arrow of the history button stays in sight; it reaches from the row above the line
+// towards seven rows below, inside the dialog and off its bottom frame. Its bottom frame holds
+// a scroll bar for the entries' width, its right frame one for the entries.
+TEST_F(E2eScreenLook, TheHistoryWindowLiesOverItsInputLineWithBothScrollBars) {
+  std::ofstream(Dir() / "DEMO.SCT") << "x";
+  const std::string typed = "ein_recht_langer_name_der_breiter_ist_als_jedes_fenster";
+  struct Case {
+    const char* dialog;
+    const char* key;  // opens the dialog
+    int lineColumn;   // the input line's first screen column
+    int lineRow;
+    int lineWidth;
+    int windowWidth;
+    int windowBottom;  // the screen row of the window's bottom frame
+  };
+  // "Neues Projekt erstellen" (41 x 8 at columns 19 to 59, rows 8 to 15): the line
+  // (3, 3, 36, 4); "Projekt öffnen" (49 x 19 at columns 15 to 63, rows 3 to 21): (3, 3, 31, 4).
+  const Case cases[] = {{"Neues Projekt erstellen", "Alt+P N", 22, 11, 33, 35, 14},
+                        {"Projekt öffnen ═", "F3", 18, 6, 28, 30, 12}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    std::string keys = c.key;
+    for (std::size_t at = 0, next; at < keys.size(); at = next + 1) {
+      next = std::min(keys.find(' ', at), keys.size());
+      T().Press(keys.substr(at, next - at));
+    }
+    ASSERT_TRUE(T().WaitForText(c.dialog));
+    T().Type(typed);
+    T().Press("Down");
+    ASSERT_TRUE(T().WaitSettled());
+    const int left = c.lineColumn - 1;
+    const int right = c.lineColumn + c.lineWidth;
+    const int top = c.lineRow - 1;
+    EXPECT_EQ(right - left + 1, c.windowWidth);
+    EXPECT_EQ(T().CellAt(left, top).text, "╔") << T().Dump();
+    EXPECT_EQ(T().CellAt(right, top).text, "╗");
+    EXPECT_EQ(T().CellAt(left, c.windowBottom).text, "╚");
+    EXPECT_EQ(T().CellAt(right, c.windowBottom).text, "╝");
+    EXPECT_EQ(T().CellAt(right + 1, c.lineRow).text, "↓") << "the button's arrow stays visible";
+    // The bottom frame: a corner and a frame line, then the bar from its left arrow to its
+    // right one, a frame line and a corner.
+    EXPECT_EQ(RowFrom(c.windowBottom, left + 1, 1), "═");
+    EXPECT_EQ(T().CellAt(left + 2, c.windowBottom).text, "◄");
+    EXPECT_EQ(T().CellAt(left + 3, c.windowBottom).text, "■") << "the thumb at the left end";
+    std::string page;
+    for (int i = 0; i < c.windowWidth - 7; ++i) page += "▒";
+    EXPECT_EQ(RowFrom(c.windowBottom, left + 4, c.windowWidth - 7), page);
+    EXPECT_EQ(T().CellAt(right - 2, c.windowBottom).text, "►");
+    EXPECT_EQ(RowFrom(c.windowBottom, right - 1, 1), "═");
+    EXPECT_EQ(T().CellAt(right, c.lineRow).text, "▲") << "the vertical bar on the right frame";
+    EXPECT_EQ(T().CellAt(right, c.windowBottom - 1).text, "▼");
+
+    // The entry starts one column into the list; the bar's right arrow and the Right key
+    // move it sideways a column at a time.
+    const int shown = c.lineWidth - 2;
+    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(0, shown));
+    T().Click(right - 2, c.windowBottom);
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(1, shown)) << T().Dump();
+    EXPECT_NE(T().CellAt(left + 3, c.windowBottom).text, "■") << "the thumb moved on";
+    T().Press("Right");
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(2, shown));
+    T().Press("Left");
+    ASSERT_TRUE(T().WaitSettled());
+    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(1, shown));
+    Esc();
+    ASSERT_TRUE(T().WaitForText(c.dialog)) << "Esc closed only the history window";
+    EXPECT_NE(T().CellAt(left, top).text, "╔") << T().Dump();
+    Esc();
+    ASSERT_TRUE(T().WaitForTextGone(c.dialog));
+  }
+  QuitCleanly();
+}
+
 // Eight colours are enough for the colour palette: the terminal shows the bright half as bold.
 TEST_F(E2eScreenLook, EightColourTerminalsKeepTheirColours) {
   for (const char* term : {"xterm", "linux"}) {

@@ -2,8 +2,10 @@
 // most recent first, without duplicates and bounded (the oldest ones drop out).
 //
 // THistory is the small button at the right of an input line. It records the line's text when
-// the line loses the focus or a button is pressed (cmRecordHistory), and opens a drop-down
-// list of the history below the line on a click or on Down while the line has the focus;
+// the line loses the focus or a button is pressed (cmRecordHistory), and opens a window with
+// the history on a click or on Down while the line has the focus: over the line and one column
+// wider on each side, from the row above it to seven rows below it, kept inside the owner and
+// off its bottom frame, with scroll bars on its frame for the entries and for their width.
 // Enter or a double click takes the chosen text into the line, Esc or a click outside leaves
 // the line as it was.
 #pragma once

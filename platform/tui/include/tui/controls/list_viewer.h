@@ -3,11 +3,13 @@
 // page), Ctrl+PgUp/Ctrl+PgDn (first and last item), Left/Right a column in a list of several
 // columns, Space selects the focused item. Mouse: a click focuses the item under it, dragging
 // moves the focus (scrolling past the edges), a double click selects, the wheel scrolls.
-// Linked scroll bars follow the focused item and move it.
+// Linked scroll bars follow the focused item and move it; a list of one column has its
+// horizontal bar (and Left/Right) move the texts sideways instead, over a range its owner sets.
 //
 // TListBox shows a collection of heap strings and owns it. TSortedListBox adds the incremental
-// search: typed characters find the first item that begins with them, Backspace takes the last
-// one back, any other key ends the search.
+// search: typed characters find the first item that begins with them as the collection
+// compares (a TStringCollection byte by byte, so case counts), Backspace takes the last one
+// back, any other key ends the search.
 #pragma once
 
 #include <memory>
@@ -31,6 +33,7 @@ class TListViewer : public TView {
   int TopItem = 0;
   int Focused = 0;
   int Range = 0;
+  int Indent = 0;  // columns of every text hidden on the left (one column with a horizontal bar)
 
   void ChangeBounds(const TRect& bounds) override;
   void Draw() override;
@@ -55,6 +58,7 @@ class TListViewer : public TView {
  protected:
   // Each column but the last ends in its divider; the last one takes what is left.
   int ColumnWidth() const { return NumCols > 1 ? Size.x / NumCols + 1 : std::max(1, Size.x); }
+  bool ScrollsSideways() const { return NumCols == 1 && HScrollBar != nullptr; }
   void UpdateScrollBars();
 };
 

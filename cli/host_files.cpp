@@ -1,0 +1,96 @@
+#include "host_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "cli_text.h"
+
+namespace cli {
+
+namespace {
+
+// What stands at a path, for "X ist ...".
+std::string KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return "eine Datei";
+  if (S_ISDIR(mode)) return "ein Ordner";
+  if (S_ISFIFO(mode)) return "eine benannte Pipe (FIFO)";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "ein Gerät";
+  if (S_ISSOCK(mode)) return "ein Socket";
+  return "keine gewöhnliche Datei";
+}
+
+// The line for a path whose stat failed with err: the first folder on the way that is
+// missing or is none, else the path itself.
+std::string Missing(const std::string& given, int err, bool isFolder) {
+  for (std::size_t slash = given.find('/', 1); slash != std::string::npos;
+       slash = given.find('/', slash + 1)) {
+    const std::string folder = given.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+      if (errno == ENOENT) return StatusLine(zelmo::Error::PathNotFound, folder + "/");
+      if (errno == EACCES) return StatusLine(zelmo::Error::AccessDenied, folder);
+      break;
+    }
+    if (!S_ISDIR(st.st_mode))
+      return StatusLine(zelmo::Error::PathNotFound, folder + "/") + " (" + folder + " ist " +
+             KindOf(st.st_mode) + ", kein Ordner)";
+  }
+  if (err == EACCES) return StatusLine(zelmo::Error::AccessDenied, given);
+  if (err != ENOENT && err != ENOTDIR) return StatusLine(zelmo::Error::DiskReadError, given);
+  if (isFolder)
+    return StatusLine(zelmo::Error::PathNotFound, given.ends_with('/') ? given : given + "/");
+  return StatusLine(zelmo::Error::FileNotFound, given);
+}
+
+std::string NotWanted(const std::string& given, mode_t mode, Wanted wanted) {
+  const std::string is = given + " ist " + KindOf(mode);
+  if (S_ISDIR(mode)) {
+    switch (wanted) {
+      case Wanted::Container:
+        return is + ", kein Container.";
+      case Wanted::Script:
+        return is + ", kein Skript.";
+      case Wanted::PackFile:
+        return is + "; pack nimmt Dateien (alle Dateien darin etwa mit " + given + "/*).";
+    }
+  }
+  return is + ", keine gewöhnliche Datei; gelesen werden nur gewöhnliche Dateien.";
+}
+
+}  // namespace
+
+std::optional<std::string> CheckInput(const std::string& given, Wanted wanted) {
+  struct stat st {};
+  if (::stat(given.c_str(), &st) != 0) return Missing(given, errno, false);
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  return NotWanted(given, st.st_mode, wanted);
+}
+
+std::optional<std::string> CheckTarget(const std::string& given) {
+  struct stat st {};
+  if (::stat(given.c_str(), &st) != 0) {
+    if (errno != ENOENT) return Missing(given, errno, false);
+    // Nothing there yet: its folder must be.
+    const std::size_t slash = given.rfind('/');
+    if (slash == std::string::npos || slash == 0) return std::nullopt;
+    const std::string folder = given.substr(0, slash);
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::nullopt;
+    return Missing(folder + "/", ENOENT, true);
+  }
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode))
+    return given + " ist ein Ordner; der Container braucht einen Dateinamen (etwa " + given +
+           "/NAME.DAT).";
+  return given + " ist " + KindOf(st.st_mode) +
+         ", keine gewöhnliche Datei; ein Container wird nur als gewöhnliche Datei geschrieben.";
+}
+
+std::optional<std::string> CheckFolder(const std::string& given) {
+  struct stat st {};
+  if (::stat(given.c_str(), &st) != 0) return Missing(given, errno, true);
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
+  return given + " ist " + KindOf(st.st_mode) + ", kein Ordner.";
+}
+
+}  // namespace cli
