@@ -189,12 +189,11 @@ TEST(EditorStatusItems, KeysOfBothDefinitions) {
       {"", tui::kbCtrlF5, tui::cmResize}, {"", tui::kbF6, tui::cmNext},
       {"", tui::kbShiftF6, tui::cmPrev}};
   const std::string openText = dos::LiteralString("~F3~ Projekt öffnen"_cp437);
-  std::vector<Key> plain = {
-      {"~F1~ Hilfe", tui::kbF1, tui::cmHelp},
-      {openText, tui::kbF3, cmOpenProject},
-      {"~F9~ Projekt erstellen", tui::kbF9, cmBuildProject},
-      {std::string(22, ' '), tui::kbAltX, tui::cmQuit},
-      {std::string(22, ' '), tui::kbF10, tui::cmMenu}};
+  std::vector<Key> plain = {{"~F1~ Hilfe", tui::kbF1, tui::cmHelp},
+                            {openText, tui::kbF3, cmOpenProject},
+                            {"~F9~ Projekt erstellen", tui::kbF9, cmBuildProject},
+                            {std::string(22, ' '), tui::kbAltX, tui::cmQuit},
+                            {std::string(22, ' '), tui::kbF10, tui::cmMenu}};
   plain.insert(plain.end(), standard.begin(), standard.end());
   std::vector<Key> menu = {{"~F1~ Hilfe", tui::kbF1, tui::cmHelp}};
   menu.insert(menu.end(), standard.begin(), standard.end());
