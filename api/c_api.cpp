@@ -1,6 +1,7 @@
 // The C interface: thin handles around the C++ classes. No exception leaves it: allocation
 // failures become ZELMO_OUT_OF_MEMORY.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -56,6 +57,16 @@ Status Wrap(zelmo::Result<zelmo::EntryReader> opened, zelmo_reader** out) {
   return {};
 }
 
+// Copies text into buffer as zelmo_message and zelmo_name promise.
+std::size_t CopyOut(const std::string& text, char* buffer, std::size_t capacity) {
+  if (buffer != nullptr && capacity > 0) {
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return text.size();
+}
+
 }  // namespace
 
 extern "C" {
@@ -79,12 +90,7 @@ size_t zelmo_message(const zelmo_status* status, char* buffer, size_t capacity) 
   try {
     const std::string line =
         status == nullptr ? zelmo::Message(Error::InvalidArgument) : status->status.Message();
-    if (buffer != nullptr && capacity > 0) {
-      const std::size_t n = std::min(line.size(), capacity - 1);
-      std::memcpy(buffer, line.data(), n);
-      buffer[n] = '\0';
-    }
-    return line.size();
+    return CopyOut(line, buffer, capacity);
   } catch (...) {
     if (buffer != nullptr && capacity > 0) buffer[0] = '\0';
     return 0;
@@ -107,6 +113,17 @@ void zelmo_close(zelmo_container* container) { delete container; }
 int zelmo_form(const zelmo_container* container) {
   if (container == nullptr) return -1;
   return container->container.Form() == zelmo::Form::Key ? ZELMO_FORM_KEY : ZELMO_FORM_PLAIN;
+}
+
+size_t zelmo_name(const zelmo_container* container, int names, char* buffer, size_t capacity) {
+  try {
+    if (container == nullptr || !KnownNames(names)) return CopyOut({}, buffer, capacity);
+    const std::string& stored = container->container.Name();
+    return CopyOut(names == ZELMO_NAMES_UTF8 ? zelmo::Cp437ToUtf8(stored) : stored, buffer,
+                   capacity);
+  } catch (...) {
+    return CopyOut({}, buffer, capacity);
+  }
 }
 
 size_t zelmo_entry_count(const zelmo_container* container) {
@@ -206,11 +223,28 @@ int zelmo_reader_eof(const zelmo_reader* reader) {
 
 uint8_t zelmo_default_key(void) { return zelmo::DefaultKey(); }
 
-int zelmo_write(const char* target, const zelmo_pack_item* items, size_t count, int form,
-                uint8_t key, int names, zelmo_status* status) {
-  if (target == nullptr || (count > 0 && items == nullptr) || !KnownNames(names))
+void zelmo_write_options_init(zelmo_write_options* options) {
+  if (options == nullptr) return;
+  *options = zelmo_write_options{};
+  options->size = sizeof *options;
+  options->form = ZELMO_FORM_KEY;
+  options->key = zelmo::DefaultKey();
+  options->names = ZELMO_NAMES_CP437;
+}
+
+int zelmo_write_with(const char* target, const zelmo_pack_item* items, size_t count,
+                     const zelmo_write_options* options, zelmo_status* status) {
+  zelmo_write_options o;
+  zelmo_write_options_init(&o);
+  if (options != nullptr) {
+    // A caller built against fewer fields leaves the rest at their defaults.
+    if (options->size < offsetof(zelmo_write_options, form) + sizeof o.form) return Invalid(status);
+    std::memcpy(static_cast<void*>(&o), options, std::min(options->size, sizeof o));
+    o.size = sizeof o;
+  }
+  if (target == nullptr || (count > 0 && items == nullptr) || !KnownNames(o.names))
     return Invalid(status);
-  if (form != ZELMO_FORM_KEY && form != ZELMO_FORM_PLAIN) return Invalid(status);
+  if (o.form != ZELMO_FORM_KEY && o.form != ZELMO_FORM_PLAIN) return Invalid(status);
   return Guard(status, [&]() -> Status {
     std::vector<zelmo::PackItem> packed;
     packed.reserve(count);
@@ -222,11 +256,27 @@ int zelmo_write(const char* target, const zelmo_pack_item* items, size_t count, 
       packed.push_back({items[i].stored_name, items[i].host_file});
     }
     zelmo::WriteOptions options;
-    options.form = form == ZELMO_FORM_KEY ? zelmo::Form::Key : zelmo::Form::Plain;
-    options.key = key;
-    options.names = Encoding(names);
+    options.form = o.form == ZELMO_FORM_KEY ? zelmo::Form::Key : zelmo::Form::Plain;
+    options.key = o.key;
+    options.names = Encoding(o.names);
+    if (o.container_name != nullptr) options.containerName = o.container_name;
+    if (o.progress != nullptr)
+      options.progress = [fn = o.progress, context = o.progress_context](std::uint64_t written,
+                                                                         std::uint64_t total) {
+        fn(context, written, total);
+      };
     return zelmo::WriteContainer(target, packed, options);
   });
+}
+
+int zelmo_write(const char* target, const zelmo_pack_item* items, size_t count, int form,
+                uint8_t key, int names, zelmo_status* status) {
+  zelmo_write_options options;
+  zelmo_write_options_init(&options);
+  options.form = form;
+  options.key = key;
+  options.names = names;
+  return zelmo_write_with(target, items, count, &options, status);
 }
 
 }  // extern "C"

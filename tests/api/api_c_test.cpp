@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "c_client.h"
@@ -266,6 +269,130 @@ TEST_F(LibraryApiCWriter, Utf8NamesBothWays) {
   EXPECT_EQ(zelmo_reader_size(r), 47u);
   zelmo_reader_close(r);
   zelmo_close(c);
+}
+
+std::string Name(const zelmo_container* c, int names) {
+  char name[37];
+  const std::size_t n = zelmo_name(c, names, name, sizeof name);
+  EXPECT_LT(n, sizeof name);
+  return name;
+}
+
+// The name the main header stores, in both spellings; written from UTF-8 under a name of the
+// caller's choosing, not the target's.
+TEST_F(LibraryApiCWriter, ContainerNameOfTheHeader) {
+  zelmo_container* c = nullptr;
+  ASSERT_EQ(zelmo_open((GoldenDir() / "key" / "GOLD.DAT").c_str(), &c, nullptr), ZELMO_OK);
+  EXPECT_EQ(Name(c, ZELMO_NAMES_CP437), "GOLD.DAT");
+  EXPECT_EQ(Name(c, 9), "");
+  char cut[4] = "xyz";
+  EXPECT_EQ(zelmo_name(c, ZELMO_NAMES_UTF8, cut, sizeof cut), 8u);
+  EXPECT_STREQ(cut, "GOL");
+  EXPECT_EQ(zelmo_name(c, ZELMO_NAMES_UTF8, nullptr, 0), 8u);
+  zelmo_close(c);
+  EXPECT_EQ(Name(nullptr, ZELMO_NAMES_UTF8), "");
+
+  zelmo_write_options options;
+  zelmo_write_options_init(&options);
+  options.form = ZELMO_FORM_PLAIN;
+  options.names = ZELMO_NAMES_UTF8;
+  options.container_name = "GRÜßE.DAT";
+  ASSERT_EQ(zelmo_write_with(target.c_str(), golden, 3, &options, nullptr), ZELMO_OK);
+  ASSERT_EQ(zelmo_open(target.c_str(), &c, nullptr), ZELMO_OK);
+  EXPECT_EQ(Name(c, ZELMO_NAMES_CP437),
+            "GR\x9A\xE1"
+            "E.DAT");
+  EXPECT_EQ(Name(c, ZELMO_NAMES_UTF8), "GRÜßE.DAT");
+  zelmo_close(c);
+
+  // Apart from the name, the bytes of the golden container.
+  options.names = ZELMO_NAMES_CP437;
+  options.container_name = "GOLD.DAT";
+  const std::string other = (folder / "ANDERS.DAT").string();
+  ASSERT_EQ(zelmo_write_with(other.c_str(), golden, 3, &options, nullptr), ZELMO_OK);
+  EXPECT_EQ(ReadBytes(other), ReadBytes(GoldenDir() / "plain" / "GOLD.DAT"));
+
+  CStatus status;
+  options.container_name = "VIEL-ZU-LANG.DAT";
+  EXPECT_EQ(zelmo_write_with(other.c_str(), golden, 3, &options, status.get()), ZELMO_INVALID_NAME);
+  EXPECT_STREQ(zelmo_status_subject(status.get()), "VIEL-ZU-LANG.DAT");
+  EXPECT_EQ(ReadBytes(other), ReadBytes(GoldenDir() / "plain" / "GOLD.DAT"));
+}
+
+// The key byte chosen is the one the container carries and is XORed with; the reader finds
+// the same bytes under either key.
+TEST_F(LibraryApiCWriter, KeyOfTheCallersChoice) {
+  zelmo_write_options options;
+  zelmo_write_options_init(&options);
+  EXPECT_EQ(options.form, ZELMO_FORM_KEY);
+  EXPECT_EQ(options.key, zelmo_default_key());
+  ASSERT_EQ(zelmo_write_with(target.c_str(), golden, 3, &options, nullptr), ZELMO_OK);
+  EXPECT_EQ(ReadBytes(target), ReadBytes(GoldenDir() / "key" / "GOLD.DAT"));
+  options.key = 0x3C;
+  ASSERT_EQ(zelmo_write_with(target.c_str(), golden, 3, &options, nullptr), ZELMO_OK);
+  const Bytes written = ReadBytes(target);
+  const Bytes plain = ReadBytes(GoldenDir() / "plain" / "GOLD.DAT");
+  ASSERT_EQ(written.size(), plain.size() + 50);
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    ASSERT_EQ(static_cast<unsigned char>(written[50 + i]),
+              static_cast<unsigned char>(plain[i]) ^ 0x3C)
+        << i;
+  char listing[256];
+  char bytes[64];
+  std::size_t length = 0;
+  ASSERT_EQ(c_client_read(target.c_str(), "SUB01.TXT", listing, sizeof listing, bytes, sizeof bytes,
+                          &length, nullptr, 0),
+            ZELMO_OK);
+  EXPECT_EQ(Bytes(bytes, length), ReadBytes(paths[0]));
+}
+
+struct ProgressLog {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+  static void Record(void* context, std::uint64_t written, std::uint64_t total) {
+    static_cast<ProgressLog*>(context)->calls.emplace_back(written, total);
+  }
+};
+
+// Told in growing steps up to the whole, which is the container without its key header.
+TEST_F(LibraryApiCWriter, ProgressReachesTheWhole) {
+  const Bytes big = RandomBytes(3 << 20, 25);
+  const std::string bigPath = (folder / "GROSS.BIN").string();
+  WriteBytes(bigPath, big);
+  const zelmo_pack_item items[] = {golden[0], {"GROSS.BIN", bigPath.c_str()}};
+  for (int form : {ZELMO_FORM_PLAIN, ZELMO_FORM_KEY}) {
+    ProgressLog log;
+    zelmo_write_options options;
+    zelmo_write_options_init(&options);
+    options.form = form;
+    options.progress = &ProgressLog::Record;
+    options.progress_context = &log;
+    ASSERT_EQ(zelmo_write_with(target.c_str(), items, 2, &options, nullptr), ZELMO_OK);
+    const std::uint64_t whole =
+        std::filesystem::file_size(target) - (form == ZELMO_FORM_KEY ? 50 : 0);
+    ASSERT_GE(log.calls.size(), 2u) << form;
+    for (std::size_t i = 0; i < log.calls.size(); ++i) {
+      EXPECT_EQ(log.calls[i].second, whole);
+      if (i > 0) {
+        EXPECT_GT(log.calls[i].first, log.calls[i - 1].first);
+      }
+    }
+    EXPECT_EQ(log.calls.back().first, whole) << form;
+  }
+}
+
+// A caller built against fewer fields gets the defaults for the rest; one without even the
+// form is refused.
+TEST_F(LibraryApiCWriter, OptionsOfAnOlderCaller) {
+  zelmo_write_options options;
+  std::memset(&options, 0x5A, sizeof options);
+  options.size = offsetof(zelmo_write_options, form) + sizeof options.form;
+  options.form = ZELMO_FORM_KEY;
+  ASSERT_EQ(zelmo_write_with(target.c_str(), golden, 3, &options, nullptr), ZELMO_OK);
+  EXPECT_EQ(ReadBytes(target), ReadBytes(GoldenDir() / "key" / "GOLD.DAT"));
+  options.size = sizeof options.size;
+  EXPECT_EQ(zelmo_write_with(target.c_str(), golden, 3, &options, nullptr), ZELMO_INVALID_ARGUMENT);
+  ASSERT_EQ(zelmo_write_with(target.c_str(), golden, 3, nullptr, nullptr), ZELMO_OK);
+  EXPECT_EQ(ReadBytes(target), ReadBytes(GoldenDir() / "key" / "GOLD.DAT"));
 }
 
 }  // namespace

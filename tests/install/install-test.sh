@@ -125,4 +125,25 @@ status=0
 LD_LIBRARY_PATH="$prefix/lib" "$work/noexc" "$work/none.dat" > /dev/null 2> "$work/err" || status=$?
 [ "$status" = 134 ] || { echo "value() of an error without exceptions ended with $status"; exit 1; }
 grep -q "^zelmo::Result ohne Wert: Fehler Nr. 2 : Datei NONE.DAT nicht gefunden.$" "$work/err" || { cat "$work/err"; exit 1; }
+# The Python package, imported from the prefix and not from the source tree, finds the
+# library of its installation without being told. A sanitizer build's library needs its
+# runtime first (PY_PRELOAD).
+package="$prefix/lib/python3/dist-packages/zelmo"
+[ -e "$package/py.typed" ] && [ -e "$package/__init__.py" ] || { echo "Python package not installed"; exit 1; }
+(cd "$work" && env -u ZELMO_LIBRARY -u PYTHONPATH PYTHONPATH="$prefix/lib/python3/dist-packages" \
+   PYTHONDONTWRITEBYTECODE=1 LD_PRELOAD="${PY_PRELOAD:-}" ASAN_OPTIONS=detect_leaks=0 \
+   /usr/bin/python3 - "$package" "$container" "$prefix" <<'PY'
+import ctypes, os, sys
+import zelmo
+package, container, prefix = sys.argv[1:]
+assert os.path.dirname(os.path.realpath(zelmo.__file__)) == os.path.realpath(package), zelmo.__file__
+with zelmo.open(container) as c:
+    assert c.read("sub01.txt") == open(os.path.join(os.path.dirname(container), "..", "sources", "SUB01.TXT"), "rb").read()
+    assert [e.name for e in c] == ["SUB01.TXT", "SUB02.TXT", "BILD.BIN"]
+# The library loaded is the installed one.
+maps = open("/proc/self/maps").read()
+assert os.path.realpath(prefix) + "/lib/libzelmo.so" in maps, "installed library not loaded"
+print("python: ok", zelmo.library_version())
+PY
+) || { echo "the installed Python package failed"; exit 1; }
 echo "install test passed"

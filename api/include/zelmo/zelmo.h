@@ -88,6 +88,12 @@ ZELMO_NODISCARD ZELMO_API int zelmo_open(const char* path, zelmo_container** out
 ZELMO_API void zelmo_close(zelmo_container* container);
 /* ZELMO_FORM_KEY or ZELMO_FORM_PLAIN; -1 for NULL. */
 ZELMO_API int zelmo_form(const zelmo_container* container);
+/* Writes the name the container's main header stores into buffer (may be NULL when capacity
+ * is 0) as names says: code page 437 bytes (ZELMO_NAMES_CP437) or UTF-8 (ZELMO_NAMES_UTF8), cut
+ * to fit and always zero-terminated when capacity > 0. Answers the length of the whole name
+ * (0 for NULL or an unknown names); 37 bytes hold every name in either spelling. */
+ZELMO_API size_t zelmo_name(const zelmo_container* container, int names, char* buffer,
+                            size_t capacity);
 /* 0 for NULL. */
 ZELMO_API size_t zelmo_entry_count(const zelmo_container* container);
 ZELMO_NODISCARD ZELMO_API int zelmo_entry(const zelmo_container* container, size_t number,
@@ -130,6 +136,32 @@ ZELMO_API uint8_t zelmo_default_key(void);
 ZELMO_NODISCARD ZELMO_API int zelmo_write(const char* target, const zelmo_pack_item* items,
                                           size_t count, int form, uint8_t key, int names,
                                           zelmo_status* status);
+
+/* Told after each block zelmo_write_with writes: the container's bytes written so far and its
+ * whole size, both counted without the key header. Called on the writing thread. */
+typedef void (*zelmo_progress_fn)(void* context, uint64_t written, uint64_t total);
+
+/* How zelmo_write_with writes. Set it up with zelmo_write_options_init, then change fields:
+ * size records which fields the caller knows, so that a later library with more fields takes
+ * the ones an older caller lacks as their defaults. */
+typedef struct zelmo_write_options {
+  size_t size;                /* sizeof(zelmo_write_options) of the caller */
+  int form;                   /* ZELMO_FORM_KEY (default) or ZELMO_FORM_PLAIN */
+  uint8_t key;                /* default: zelmo_default_key() */
+  int names;                  /* how the names are spelled; default ZELMO_NAMES_CP437 */
+  const char* container_name; /* the name the main header stores; NULL or "": the target's */
+  zelmo_progress_fn progress; /* may be NULL */
+  void* progress_context;     /* passed to progress as it is */
+} zelmo_write_options;
+
+/* Fills options with the defaults and its size. */
+ZELMO_API void zelmo_write_options_init(zelmo_write_options* options);
+/* zelmo_write with every choice of options; options may be NULL for the defaults. A
+ * container name that is not a plain 8.3 name is ZELMO_INVALID_NAME naming it; a size too
+ * small to hold the form field is ZELMO_INVALID_ARGUMENT. */
+ZELMO_NODISCARD ZELMO_API int zelmo_write_with(const char* target, const zelmo_pack_item* items,
+                                               size_t count, const zelmo_write_options* options,
+                                               zelmo_status* status);
 
 #ifdef __cplusplus
 }
