@@ -175,7 +175,7 @@ ContainerCheck CheckContainer(const std::string& path) {
     return check;
   }
   auto opened = zelmo::Container::Open(path);
-  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code;
+  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code();
   // A file that cannot be opened at all has no structure to walk.
   const bool structural = code == zelmo::Error::Ok || code == zelmo::Error::NotDatFormat ||
                           code == zelmo::Error::Truncated ||
