@@ -92,12 +92,10 @@ class TempOutput {
     const std::filesystem::path folder =
         target_.parent_path().empty() ? "." : target_.parent_path();
     dirfd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd_ < 0) {
-      const int err = errno;
-      return err == ENOENT ? IoError{dos::kPathNotFound, err} : SystemError(err, true);
-    }
+    if (dirfd_ < 0) return SystemError(errno, true);
     dos::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
-    if (int rc = dos::CreateScratchBeside(dirfd_, "", name_, &fd_, &path_, &slot_)) return {rc, 0};
+    if (int err = dos::CreateScratchBeside(dirfd_, "", name_, &fd_, &path_, &slot_))
+      return SystemError(err, true);
     KeepWhatTheUserSet();
     return {};
   }

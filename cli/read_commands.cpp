@@ -204,7 +204,8 @@ class PendingFile {
 
   // Exclusive and never through a link: the name is ours alone. 0666 and the umask.
   int Create(const std::string& target) {
-    return dos::CreateScratchBeside(folder_.Fd(), ".", target, &fd_, &name_, &slot_);
+    const int err = dos::CreateScratchBeside(folder_.Fd(), ".", target, &fd_, &name_, &slot_);
+    return err == 0 ? 0 : dos::IoCodeFromErrno(err);
   }
   int Fd() const { return fd_; }
 

@@ -182,7 +182,7 @@ int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view tar
       const int err = errno;
       ForgetScratch(noted);
       if (err == EEXIST || err == EINTR) continue;
-      return IoCodeFromErrno(err);
+      return err;
     }
     // Between the creation and the lock, another run's clean-up may have taken the free
     // lock and removed the file: then it is no longer linked, and a new one is made.
@@ -200,7 +200,7 @@ int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view tar
     *slot = noted;
     return 0;
   }
-  return kAccessDenied;
+  return EEXIST;
 }
 
 void RemoveStaleScratch(int dirfd, std::string_view prefix,

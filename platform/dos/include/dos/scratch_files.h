@@ -33,8 +33,8 @@ void RemoveScratchNow();
 
 // Creates a temporary file beside target in dirfd, named
 // <prefix><target>.zelmo-<pid>-<random>.tmp, exclusively, never through a link, 0666 and the
-// umask, locked (flock) while this process holds it; notes it (NoteScratch). Answers an I/O
-// result code; on success fills *fd, *name and *slot.
+// umask, locked (flock) while this process holds it; notes it (NoteScratch). Answers 0 and
+// fills *fd, *name and *slot, or the errno of the failure.
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot);
 
