@@ -61,6 +61,8 @@ void Out(std::string_view utf8) {
   if (pending.size() >= 16384) FlushOut();
 }
 
+bool OutputFailed() { return gOutputError != 0; }
+
 bool FlushOut() {
   std::string& pending = Pending();
   if (!pending.empty() && gOutputError == 0) gOutputError = WriteAll(STDOUT_FILENO, pending);
@@ -111,7 +113,9 @@ std::string StatusLine(zelmo::Error code, std::string_view given) {
   return line + dos::Cp437ToUtf8(entry->after);
 }
 
-std::string StatusLine(const zelmo::Status& status) { return StatusLine(status.code, status.file); }
+std::string StatusLine(const zelmo::Status& status) {
+  return StatusLine(status.code(), status.subject());
+}
 
 int Fail(const zelmo::Status& status) { return FailWith(StatusLine(status)); }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
-          libvterm-dev clang libclang-rt-14-dev clang-format libfuse3-dev fuse3)
+          libvterm-dev clang libclang-rt-14-dev clang-format libfuse3-dev fuse3 abigail-tools)
 
 missing=()
 for p in "${packages[@]}"; do

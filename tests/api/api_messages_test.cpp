@@ -34,7 +34,9 @@ TEST(LibraryApiMessages, LinesNameTheFileAsTheProgramsDo) {
       {205, "langername.txt",
        "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein gültiger DOS-Dateiname."},
       {206, "a.dat", "Fehler Nr. 206 : Zu viele Dateien (höchstens 999)."},
-      {207, "a.dat", "Fehler Nr. 207 : Datei A.DAT würde größer als 4 GiB."},
+      {207, "a.dat",
+       "Fehler Nr. 207 : Datei A.DAT würde 2 GiB (2147483648 Bytes) erreichen, die Grenze des "
+       "Formats."},
       {500, "", "Fehler Nr. 500 : Fehler beim Zugriff auf Tastaturkontroller."},
       {7, "a.dat", "Fehler Nr. 7 : Unbekannter Fehler."},
       {-1, "", "Fehler Nr. -1 : Unbekannter Fehler."},
@@ -70,13 +72,24 @@ TEST(LibraryApiMessages, ProgramsAndApiShareEveryText) {
   container::ErrorNumber = saved;
 }
 
-TEST(LibraryApiMessages, EachNumberOnceAndKnown) {
-  for (const container::ErrorTableEntry& e : container::ErrorTable()) {
-    EXPECT_EQ(container::FindErrorEntry(Code(e.code)), &e) << Code(e.code);
-    EXPECT_TRUE(IsKnownError(Code(e.code)));
+// The public list is part of the table; the numbers only the programs meet are not in it.
+TEST(LibraryApiMessages, EachNumberOnceAndThePublicListKnown) {
+  for (const container::ErrorTableEntry& e : container::ErrorTable())
+    EXPECT_EQ(container::FindErrorEntry(container::Code(e.code)), &e) << container::Code(e.code);
+  const int listed[] = {
+#define ZELMO_LISTED(name, cname, number) number,
+      ZELMO_ERROR_CODES(ZELMO_LISTED)
+#undef ZELMO_LISTED
+  };
+  for (int code : listed) {
+    EXPECT_TRUE(IsKnownError(code)) << code;
+    EXPECT_NE(container::FindErrorEntry(code), nullptr) << code;
   }
-  EXPECT_FALSE(IsKnownError(7));
-  EXPECT_FALSE(IsKnownError(8000));
+  using container::Error;
+  for (int code :
+       {7, 8000, container::Code(Error::NotKeyFormat), container::Code(Error::KeyboardController),
+        container::Code(Error::InvalidAccessCode), container::Code(Error::FileNotOpen)})
+    EXPECT_FALSE(IsKnownError(code)) << code;
 }
 
 }  // namespace
