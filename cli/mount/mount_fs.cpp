@@ -2,17 +2,20 @@
 #include "mount_fs.h"
 
 #include <fuse_lowlevel.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "mount_names.h"
@@ -28,6 +31,29 @@ constexpr double kForGood = 86400.0;
 // The block size stat shows: programs such as cat read in blocks of it, and the kernel's
 // read-ahead asks for this much at once anyway.
 constexpr blksize_t kBlockSize = 128 * 1024;
+
+// The feeding threads of all open files. They own what they use and never hold up a release:
+// a feeder may wait in the kernel for a page that a read still to be answered holds, so only
+// the end of the session waits for them, while it goes on answering.
+class Feeding {
+ public:
+  void Started() {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++running_;
+  }
+  void Ended() {
+    std::lock_guard<std::mutex> hold(lock_);
+    --running_;
+  }
+  bool Running() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return running_ > 0;
+  }
+
+ private:
+  std::mutex lock_;
+  int running_ = 0;
+};
 
 // One open file. The kernel sends reads of one handle from several threads at once (its
 // read-ahead keeps more than one in flight); each takes a reader of its own from the spares,
@@ -63,26 +89,28 @@ class OpenFile {
   // it; the kernel's own read-ahead would fill its cache a window at a time in the reading
   // program's time, page by page, while the program waits. Filled here instead, on a thread
   // of the mount, the reads that follow find the pages ready.
-  void FeedAhead(fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!feeders_.empty() || stop_) return;
-    next_ = from;
+  static void FeedAhead(const std::shared_ptr<OpenFile>& file, Feeding& feeding,
+                        fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
+    std::lock_guard<std::mutex> hold(file->lock_);
+    if (file->fed_ || file->stop_) return;
+    file->fed_ = true;
+    file->next_ = from;
     // Filling the cache costs the kernel more than the copy the reading program makes of it:
     // a few threads side by side keep ahead of one reader.
-    for (int i = 0; i < kFeeders; ++i)
-      feeders_.emplace_back([this, session, ino] { Feed(session, ino); });
-  }
-  // Ends the feeding, if any, before the file or the session goes.
-  void StopFeeding() {
-    std::vector<std::thread> feeders;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stop_ = true;
-      feeders = std::move(feeders_);
+    for (int i = 0; i < kFeeders; ++i) {
+      feeding.Started();
+      std::thread([owner = file, &feeding, session, ino]() mutable {
+        owner->Feed(session, ino);
+        owner.reset();  // the last owner may be this thread
+        feeding.Ended();
+      }).detach();
     }
-    for (std::thread& feeder : feeders) feeder.join();
   }
-  ~OpenFile() { StopFeeding(); }
+  // Asks the feeding, if any, to end after the block it hands over now.
+  void StopFeeding() {
+    std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
 
@@ -118,7 +146,7 @@ class OpenFile {
 
   static constexpr std::size_t kFeedBlock = 1024 * 1024;
   static constexpr int kFeeders = 4;
-  std::vector<std::thread> feeders_;
+  bool fed_ = false;
   std::uint64_t next_ = 0;
   bool stop_ = false;
   const zelmo::Container* container_;
@@ -131,10 +159,6 @@ class OpenFile {
 struct Mounted {
   Mounted(const zelmo::Container& c, const struct stat& st)
       : container(&c), names(c.Entries()), containerStat(st), uid(::getuid()), gid(::getgid()) {}
-  ~Mounted() {
-    // A session ended by a signal leaves the files open at that moment unreleased.
-    for (OpenFile* file : open) delete file;
-  }
   Mounted(const Mounted&) = delete;
   Mounted& operator=(const Mounted&) = delete;
 
@@ -144,8 +168,11 @@ struct Mounted {
   struct stat containerStat;
   uid_t uid;
   gid_t gid;
+  Feeding feeding;
   std::mutex openLock;
-  std::unordered_set<OpenFile*> open;  // owned; each deleted on its release
+  // Owned with the feeders of each; a session ended by a signal leaves the files open at that
+  // moment unreleased.
+  std::unordered_map<OpenFile*, std::shared_ptr<OpenFile>> open;
 };
 
 Mounted& State(fuse_req_t req) { return *static_cast<Mounted*>(fuse_req_userdata(req)); }
@@ -237,12 +264,12 @@ void Open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     fuse_reply_err(req, EIO);
     return;
   }
-  auto* file = new OpenFile(*m.container, IndexOf(ino) + 1, std::move(reader).value());
+  auto file = std::make_shared<OpenFile>(*m.container, IndexOf(ino) + 1, std::move(reader).value());
   {
     std::lock_guard<std::mutex> hold(m.openLock);
-    m.open.insert(file);
+    m.open.emplace(file.get(), file);
   }
-  fi->fh = reinterpret_cast<std::uint64_t>(file);
+  fi->fh = reinterpret_cast<std::uint64_t>(file.get());
   fi->keep_cache = 1;  // the container cannot change under the mount
   // Should the reply not arrive, the kernel sends no release; the file goes with the session.
   fuse_reply_open(req, fi);
@@ -279,18 +306,26 @@ void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info
   const std::uint64_t entrySize = reader->Size();
   file->Give(std::move(reader).value());
   // Before the reply: once it is out, the kernel may release the file at any moment.
-  if (off == 0 && done < entrySize) file->FeedAhead(State(req).session, ino, done);
+  if (off == 0 && done < entrySize) {
+    Mounted& m = State(req);
+    std::shared_ptr<OpenFile> owner;
+    {
+      std::lock_guard<std::mutex> hold(m.openLock);
+      owner = m.open.at(file);
+    }
+    OpenFile::FeedAhead(owner, m.feeding, m.session, ino, done);
+  }
   fuse_reply_buf(req, reinterpret_cast<const char*>(buffer.get()), done);
 }
 
 void Release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
   auto* file = reinterpret_cast<OpenFile*>(fi->fh);
   Mounted& m = State(req);
+  file->StopFeeding();
   {
     std::lock_guard<std::mutex> hold(m.openLock);
     m.open.erase(file);
   }
-  delete file;
   fuse_reply_err(req, 0);
 }
 
@@ -451,6 +486,32 @@ struct SessionDeleter {
   void operator()(fuse_session* se) const { fuse_session_destroy(se); }
 };
 
+// Files still open at the end stop feeding before the session they feed goes. A feeder may
+// wait for a page of a read the kernel sent and nobody took yet, so the requests are answered
+// here, one at a time, until the last feeder is gone.
+void EndFeeding(Mounted& state, fuse_session* session) {
+  {
+    std::lock_guard<std::mutex> hold(state.openLock);
+    for (auto& [raw, file] : state.open) file->StopFeeding();
+  }
+  fuse_buf request{};
+  while (state.feeding.Running()) {
+    fuse_session_reset(session);  // the loop's end marked the session as exited
+    pollfd ready{fuse_session_fd(session), POLLIN, 0};
+    const int n = ::poll(&ready, 1, 20);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    const int got = fuse_session_receive_buf(session, &request);
+    if (got == -EINTR || got == -EAGAIN) continue;
+    if (got <= 0) break;  // the kernel ended the connection: nothing waits any more
+    fuse_session_process_buf(session, &request);
+  }
+  std::free(request.mem);
+  // Past a lost connection every store fails at once and its feeder ends.
+  while (state.feeding.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  fuse_session_exit(session);
+}
+
 }  // namespace
 
 ServeResult Serve(const zelmo::Container& container, const struct stat& containerStat,
@@ -481,11 +542,7 @@ ServeResult Serve(const zelmo::Container& container, const struct stat& containe
   fuse_loop_cfg_set_clone_fd(config, 0);
   fuse_session_loop_mt(session.get(), config);
   fuse_loop_cfg_destroy(config);
-  {
-    // Files still open at the end stop feeding before the session they feed goes.
-    std::lock_guard<std::mutex> hold(state.openLock);
-    for (OpenFile* file : state.open) file->StopFeeding();
-  }
+  EndFeeding(state, session.get());
   fuse_remove_signal_handlers(session.get());
   fuse_session_unmount(session.get());
   TakeLibraryWords();

@@ -9,10 +9,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "mount_fixture.h"
 
@@ -253,6 +255,57 @@ TEST_F(MountForeground, EachEndingSignalUnmountsCleanly) {
     EXPECT_NE(RunProgram(mountpoint).exitStatus, 0) << "mountpoint -q still sees the mount";
     EXPECT_FALSE(IsContainerMountPoint(point));
   }
+}
+
+TEST_F(MountForeground, AnEndingSignalWhileAFileIsReadUnmountsCleanly) {
+  // Larger than the kernel's reads, so that the mount is filling the cache ahead of them.
+  std::string big(16 * 1024 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 4099);
+  WriteBytes(folder / "BIG.DAT", PlainContainer("BIG.DAT", {{"BIG.BIN", big}}));
+  const pid_t pid = Start((folder / "BIG.DAT").string());
+  ASSERT_GT(pid, 0);
+  if (!WaitMounted(pid)) {
+    const std::string said = ReadBytes(folder / "stderr");
+    if (said.find("keine Erlaubnis") != std::string::npos)
+      GTEST_SKIP() << "the kernel refuses to mount here: " << said;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    FAIL() << "zelmo mount -f did not mount: " << said;
+  }
+  // Reads the file from its start, again and again, each time from an empty cache.
+  std::atomic<bool> stop{false};
+  std::atomic<int> wholeReads{0};
+  std::thread reader([&] {
+    std::vector<char> block(128 * 1024);
+    while (!stop) {
+      const int fd = ::open((point / "BIG.BIN").c_str(), O_RDONLY);
+      if (fd < 0) break;
+      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      std::size_t got = 0;
+      for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;)
+        got += static_cast<std::size_t>(n);
+      ::close(fd);
+      if (got == big.size()) ++wholeReads;
+    }
+  });
+  while (wholeReads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  stop = true;
+  reader.join();
+  ASSERT_TRUE(ended) << "zelmo mount -f still ran 10 s after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "status " << status << ": " << ReadBytes(folder / "stderr");
+  EXPECT_FALSE(IsContainerMountPoint(point));
 }
 
 }  // namespace
