@@ -28,4 +28,13 @@ mkdir -p "$out"
 rm -f "$out"/*.deb
 (cd "$build" && cpack -G DEB -B "$out/cpack" >/dev/null)
 mv "$out"/cpack/*.deb "$out"/
+# CPack gives a package with a shared library maintainer scripts that call ldconfig; its
+# ldconfig trigger does that job, as Debian wants, so the scripts are left out.
+lib_deb=("$out"/libzelmo1_*.deb)
+tree="$out/cpack/libzelmo1-tree"
+rm -rf "$tree"
+dpkg-deb -R "${lib_deb[0]}" "$tree"
+rm -f "$tree/DEBIAN/postinst" "$tree/DEBIAN/postrm"
+dpkg-deb --root-owner-group -Zgzip -b "$tree" "${lib_deb[0]}" >/dev/null
+rm -rf "$tree"
 ls "$out"/*.deb
