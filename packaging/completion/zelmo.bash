@@ -32,15 +32,21 @@ _zelmo() {
   ((COMP_CWORD > 0)) && prev="${COMP_WORDS[COMP_CWORD - 1]}"
   COMPREPLY=()
 
-  case "$prev" in
-    -C | --directory | --dir | --di | --d)
-      COMPREPLY=($(compgen -d -S / -- "$cur"))
-      compopt -o filenames -o nospace 2>/dev/null
-      return
-      ;;
-  esac
-  if [[ $cur == --directory=* ]]; then
-    COMPREPLY=($(compgen -d -S / -- "${cur#--directory=}"))
+  # The folder after -C or --directory. bash splits "--directory=out" into three words
+  # ("--directory", "=", "out"), so "=" may stand before the word or be the word itself.
+  local folder_word=""
+  if [[ $prev == -C || $prev == --d* && $prev != *=* ]]; then
+    folder_word="$cur"
+    [[ $cur == "=" ]] && folder_word=""
+  elif [[ $prev == "=" ]] && ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD - 2]} == --d* ]]; then
+    folder_word="$cur"
+  elif [[ $cur == --d*=* ]]; then
+    folder_word="${cur#*=}"
+  else
+    folder_word="-"
+  fi
+  if [[ $folder_word != "-" ]]; then
+    COMPREPLY=($(compgen -d -S / -- "$folder_word"))
     compopt -o filenames -o nospace 2>/dev/null
     return
   fi
@@ -53,7 +59,12 @@ _zelmo() {
     if ((!options_done)); then
       case "$word" in
         --) options_done=1; continue ;;
-        -C | --directory) ((i++)); continue ;;
+        -C | --d*)
+          [[ $word == *=* ]] && continue
+          ((i++))
+          [[ ${COMP_WORDS[i]} == "=" ]] && ((i++))
+          continue
+          ;;
         -*) continue ;;
       esac
     fi
