@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
+# dpkg-dev, lintian, man-db, bsdextrautils (col) and bash: the Debian packages and their tests.
+packages=(g++ cmake make pkg-config dpkg-dev lintian man-db bsdextrautils bash-completion libncurses-dev libgtest-dev libgmock-dev googletest
           libvterm-dev clang libclang-rt-14-dev clang-format)
 
 missing=()

@@ -22,21 +22,25 @@ class CompletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy_file(ZELMO_SOURCE_DIR "/tests/data/key/GOLD.DAT", dir_ / "GOLD.DAT");
-    for (const char* name : {"GOLD.TXT", "GOLD.SCT", "OTHER.dat"}) std::ofstream(dir_ / name) << "x";
+    for (const char* name : {"GOLD.TXT", "GOLD.SCT", "OTHER.dat"})
+      std::ofstream(dir_ / name) << "x";
     fs::create_directory(dir_ / "sub");
   }
 
   // What the completion offers for the words of line, the last one being completed;
   // sorted, one per line.
   std::string Complete(const std::string& line) {
-    std::string script = "cd " + Quoted(dir_.Path().string()) + " && source " + Quoted(kCompletion) +
-                         " && COMP_WORDS=(" + line + ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1))";
+    std::string script = "cd " + Quoted(dir_.Path().string()) + " && source " +
+                         Quoted(kCompletion) + " && COMP_WORDS=(" + line +
+                         ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1))";
     // A line that ends in a blank completes a new, empty word.
-    if (!line.empty() && line.back() == ' ') script += " && COMP_WORDS+=('') && COMP_CWORD=$((COMP_CWORD + 1))";
+    if (!line.empty() && line.back() == ' ')
+      script += " && COMP_WORDS+=('') && COMP_CWORD=$((COMP_CWORD + 1))";
     // The completion function's own status is of no account to bash.
     script += " && { _zelmo; printf '%s\\n' \"${COMPREPLY[@]}\" | sort; }";
-    const test_support::ChildResult run =
-        Shell(script, {"PATH=" + fs::path(ZELMO).parent_path().string() + ":/usr/bin:/bin", "LC_ALL=C.UTF-8"});
+    const test_support::ChildResult run = Shell(
+        script,
+        {"PATH=" + fs::path(ZELMO).parent_path().string() + ":/usr/bin:/bin", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(run.exitStatus, 0) << line << "\n" << run.errors;
     std::string offered = run.output;
     if (offered == "\n") offered.clear();

@@ -11,7 +11,8 @@ void AddOptions(const std::string& text, std::set<std::string>& options) {
   // An option stands at a line's start after blanks, or after ", " behind another option.
   static const std::regex option(R"((?:^ +|, )(--?[A-Za-z][A-Za-z-]*))");
   for (const std::string& line : Lines(text)) {
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), option); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), option);
+         it != std::sregex_iterator(); ++it)
       options.insert((*it)[1].str());
   }
 }

@@ -15,14 +15,16 @@ const std::string kManDir = ZELMO_SOURCE_DIR "/packaging/man/";
 
 // The page as man formats it for an 80-column terminal, as plain text; errors apart.
 test_support::ChildResult Render(const std::string& page, const std::string& locale) {
-  return Shell("man --warnings -l " + Quoted(kManDir + page) + " | col -b",
-               {"LC_ALL=" + locale, "MANWIDTH=80", "MAN_KEEP_FORMATTING=", "MANPAGER=cat", "PAGER=cat"});
+  return Shell(
+      "man --warnings -l " + Quoted(kManDir + page) + " | col -b",
+      {"LC_ALL=" + locale, "MANWIDTH=80", "MAN_KEEP_FORMATTING=", "MANPAGER=cat", "PAGER=cat"});
 }
 
 class ManPageTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!Have("man") || !Have("col")) GTEST_SKIP() << "man and col are not installed (Debian: man-db, bsdextrautils)";
+    if (!Have("man") || !Have("col"))
+      GTEST_SKIP() << "man and col are not installed (Debian: man-db, bsdextrautils)";
   }
 };
 
@@ -47,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ManPageTest,
 class ZelmoPageTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!Have("man") || !Have("col")) GTEST_SKIP() << "man and col are not installed (Debian: man-db, bsdextrautils)";
+    if (!Have("man") || !Have("col"))
+      GTEST_SKIP() << "man and col are not installed (Debian: man-db, bsdextrautils)";
   }
 };
 
@@ -57,7 +60,8 @@ TEST_P(ZelmoPageTest, NamesEveryCommandAndOptionOfTheToolsHelp) {
   ASSERT_GE(words.options.size(), 10u) << "the help's options were not found";
   const std::string text = Render(GetParam(), "C.UTF-8").output;
   for (const std::string& command : words.commands)
-    EXPECT_NE(text.find("zelmo " + command), std::string::npos) << GetParam() << " lacks the command " << command;
+    EXPECT_NE(text.find("zelmo " + command), std::string::npos)
+        << GetParam() << " lacks the command " << command;
   for (const std::string& option : words.options) {
     // The option as a word of its own: not the start of a longer one.
     const std::regex word("(^|[^A-Za-z0-9-])" + option + "($|[^A-Za-z0-9-])");
@@ -66,7 +70,9 @@ TEST_P(ZelmoPageTest, NamesEveryCommandAndOptionOfTheToolsHelp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ZelmoPageTest, ::testing::Values("zelmo.1", "de/zelmo.1"),
-                         [](const auto& info) { return std::string(info.param) == "zelmo.1" ? "English" : "German"; });
+                         [](const auto& info) {
+                           return std::string(info.param) == "zelmo.1" ? "English" : "German";
+                         });
 
 }  // namespace
 }  // namespace packaging_test

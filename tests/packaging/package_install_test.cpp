@@ -24,8 +24,10 @@ const std::string kApt = "DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::
 class PackageInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "skipped: installing packages needs root (CI runs as root)";
-    if (!Have("apt-get") || !Have("dpkg")) GTEST_SKIP() << "skipped: no apt-get or dpkg on this machine";
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "skipped: installing packages needs root (CI runs as root)";
+    if (!Have("apt-get") || !Have("dpkg"))
+      GTEST_SKIP() << "skipped: no apt-get or dpkg on this machine";
     for (const std::string& package : kPackages) {
       if (DebFile(package).empty())
         GTEST_SKIP() << "skipped: no " << package << " package in " << ZELMO_DEB_DIR
@@ -92,40 +94,52 @@ TEST_F(PackageInstallTest, InstalledTheProgramsLibraryAndPagesWorkAndPurgeLeaves
   }
 
   // The manual pages where man looks, English and German.
-  EXPECT_EQ(Must("man -w zelmo", {"LC_ALL=C", "LANG=", "LANGUAGE="}), "/usr/share/man/man1/zelmo.1.gz\n");
+  EXPECT_EQ(Must("man -w zelmo", {"LC_ALL=C", "LANG=", "LANGUAGE="}),
+            "/usr/share/man/man1/zelmo.1.gz\n");
   EXPECT_EQ(Must("man -L de -w zelmoedit"), "/usr/share/man/de/man1/zelmoedit.1.gz\n");
-  EXPECT_EQ(Must("man -w 3 libzelmo", {"LC_ALL=C", "LANG=", "LANGUAGE="}), "/usr/share/man/man3/libzelmo.3.gz\n");
+  EXPECT_EQ(Must("man -w 3 libzelmo", {"LC_ALL=C", "LANG=", "LANGUAGE="}),
+            "/usr/share/man/man3/libzelmo.3.gz\n");
 
   // Applications built against the installed libzelmo-dev, by CMake's package and by
   // pkg-config; an older installation under /usr/local must not stand in for it.
   const std::string consumer = ZELMO_SOURCE_DIR "/tests/install/consumer";
   const std::string build = (dir_.Path() / "cmake-build").string();
   Must("cmake -S " + Quoted(consumer) + " -B " + Quoted(build) +
-       " -DCMAKE_BUILD_TYPE=Release -DCMAKE_IGNORE_PREFIX_PATH=/usr/local >/dev/null && cmake --build " +
+       " -DCMAKE_BUILD_TYPE=Release -DCMAKE_IGNORE_PREFIX_PATH=/usr/local >/dev/null && cmake "
+       "--build " +
        Quoted(build) + " >/dev/null");
-  EXPECT_NE(Must("grep -h '^zelmo_DIR' " + Quoted(build + "/CMakeCache.txt")).find("/usr/lib/"), std::string::npos);
-  const std::string pcEnv = "PKG_CONFIG_LIBDIR=/usr/lib/x86_64-linux-gnu/pkgconfig:/usr/share/pkgconfig";
+  EXPECT_NE(Must("grep -h '^zelmo_DIR' " + Quoted(build + "/CMakeCache.txt")).find("/usr/lib/"),
+            std::string::npos);
+  const std::string pcEnv =
+      "PKG_CONFIG_LIBDIR=/usr/lib/x86_64-linux-gnu/pkgconfig:/usr/share/pkgconfig";
   EXPECT_EQ(Must("pkg-config --modversion zelmo", {pcEnv}), std::string(ZELMO_VERSION) + "\n");
   const std::string pcProgram = (dir_.Path() / "pc_cpp").string();
   Must("g++ -std=c++20 " + Quoted(consumer + "/read_entry.cpp") + " -o " + Quoted(pcProgram) +
            " $(pkg-config --cflags --libs zelmo)",
        {pcEnv});
   std::ifstream source(ZELMO_SOURCE_DIR "/tests/data/sources/SUB01.TXT", std::ios::binary);
-  const std::string sub01((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  const std::string sub01((std::istreambuf_iterator<char>(source)),
+                          std::istreambuf_iterator<char>());
   const std::string expected = "1 SUB01.TXT 47\n2 SUB02.TXT 0\n3 BILD.BIN 14\n" + sub01;
   for (const std::string& program : {build + "/read_entry_cpp", build + "/read_entry_c", pcProgram})
     EXPECT_EQ(Must(Quoted(program) + " " + Quoted(kGold) + " sub01.txt"), expected) << program;
   // The shared library the programs run with is the package's.
-  EXPECT_EQ(Must("readlink -f \"$(ldd " + Quoted(pcProgram) + " | sed -n 's/.*libzelmo.so.1 => \\([^ ]*\\).*/\\1/p')\""),
+  EXPECT_EQ(Must("readlink -f \"$(ldd " + Quoted(pcProgram) +
+                 " | sed -n 's/.*libzelmo.so.1 => \\([^ ]*\\).*/\\1/p')\""),
             "/usr/lib/x86_64-linux-gnu/libzelmo.so.1.0.0\n");
 
   const test_support::ChildResult purge = Purge();
   ASSERT_EQ(purge.exitStatus, 0) << purge.output << purge.errors;
-  for (const std::string& path : files_) EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " left behind";
-  for (const char* folder : {"/usr/share/zelmo", "/usr/include/zelmo", "/usr/lib/x86_64-linux-gnu/cmake/zelmo",
-                             "/usr/share/doc/libzelmo-dev", "/usr/share/doc/zelmo"})
+  for (const std::string& path : files_)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " left behind";
+  for (const char* folder :
+       {"/usr/share/zelmo", "/usr/include/zelmo", "/usr/lib/x86_64-linux-gnu/cmake/zelmo",
+        "/usr/share/doc/libzelmo-dev", "/usr/share/doc/zelmo"})
     EXPECT_FALSE(fs::exists(folder)) << folder << " left behind";
-  EXPECT_EQ(Shell("dpkg-query -W -f='${db:Status-Status}\\n' zelmo zelmoedit libzelmo-dev libzelmo1 2>/dev/null | grep -v '^not-installed$'").output, "");
+  EXPECT_EQ(Shell("dpkg-query -W -f='${db:Status-Status}\\n' zelmo zelmoedit libzelmo-dev "
+                  "libzelmo1 2>/dev/null | grep -v '^not-installed$'")
+                .output,
+            "");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace packaging_test {
 
-inline const std::vector<std::string> kPackages = {"libzelmo1", "libzelmo-dev", "zelmo", "zelmoedit"};
+inline const std::vector<std::string> kPackages = {"libzelmo1", "libzelmo-dev", "zelmo",
+                                                   "zelmoedit"};
 
 // The .deb file of a package in the build's folder, or empty when there is none.
 std::string DebFile(const std::string& package);

@@ -65,11 +65,12 @@ TEST_F(PackagesTest, EveryFileIsInItsPackage) {
   const std::map<std::string, std::vector<std::string>> expected = {
       {"libzelmo1", {lib + "libzelmo.so.1", lib + "libzelmo.so.1.0.0"}},
       {"libzelmo-dev",
-       {"/usr/include/zelmo/zelmo.h", "/usr/include/zelmo/zelmo.hpp", "/usr/include/zelmo/error.hpp",
-        "/usr/include/zelmo/error_codes.h", lib + "libzelmo.a", lib + "libzelmo.so", lib + "pkgconfig/zelmo.pc",
-        lib + "cmake/zelmo/zelmoConfig.cmake", lib + "cmake/zelmo/zelmoConfigVersion.cmake",
-        lib + "cmake/zelmo/zelmoTargets.cmake", "/usr/share/man/man3/libzelmo.3.gz",
-        "/usr/share/man/de/man3/libzelmo.3.gz", "/usr/share/doc/libzelmo-dev/examples/demo/run_demo.cpp",
+       {"/usr/include/zelmo/zelmo.h", "/usr/include/zelmo/zelmo.hpp",
+        "/usr/include/zelmo/error.hpp", "/usr/include/zelmo/error_codes.h", lib + "libzelmo.a",
+        lib + "libzelmo.so", lib + "pkgconfig/zelmo.pc", lib + "cmake/zelmo/zelmoConfig.cmake",
+        lib + "cmake/zelmo/zelmoConfigVersion.cmake", lib + "cmake/zelmo/zelmoTargets.cmake",
+        "/usr/share/man/man3/libzelmo.3.gz", "/usr/share/man/de/man3/libzelmo.3.gz",
+        "/usr/share/doc/libzelmo-dev/examples/demo/run_demo.cpp",
         "/usr/share/doc/libzelmo-dev/examples/demo/main.cpp",
         "/usr/share/doc/libzelmo-dev/examples/demo/EXAMP001.DAT"}},
       {"zelmo",
@@ -80,10 +81,12 @@ TEST_F(PackagesTest, EveryFileIsInItsPackage) {
         "/usr/share/man/de/man1/zelmoedit.1.gz"}},
   };
   for (const auto& [package, paths] : expected) {
-    for (const std::string& path : paths) EXPECT_TRUE(Holds(package, path)) << package << " lacks " << path;
+    for (const std::string& path : paths)
+      EXPECT_TRUE(Holds(package, path)) << package << " lacks " << path;
     // Debian's place for the copyright and the changelog of a package with a Debian revision.
     for (const char* doc : {"copyright", "changelog.Debian.gz"})
-      EXPECT_TRUE(Holds(package, "/usr/share/doc/" + package + "/" + doc)) << package << " lacks its " << doc;
+      EXPECT_TRUE(Holds(package, "/usr/share/doc/" + package + "/" + doc))
+          << package << " lacks its " << doc;
   }
 }
 
@@ -95,7 +98,8 @@ TEST_F(PackagesTest, NoFileIsInTwoPackagesAndOnlyTheProgramsAreInBin) {
       EXPECT_TRUE(fresh) << path << " is in " << it->second << " and in " << package;
       EXPECT_EQ(path.rfind("/usr/local/", 0), std::string::npos) << package << ": " << path;
       if (path.rfind("/usr/bin/", 0) == 0) {
-        EXPECT_TRUE(path == "/usr/bin/zelmo" || path == "/usr/bin/zelmoedit") << package << " puts " << path << " into bin/";
+        EXPECT_TRUE(path == "/usr/bin/zelmo" || path == "/usr/bin/zelmoedit")
+            << package << " puts " << path << " into bin/";
       }
     }
   }
@@ -114,11 +118,15 @@ TEST_F(PackagesTest, ControlFieldsNameVersionDependenciesAndTheLibrarysShlibs) {
   // dpkg-shlibdeps found what the binaries link.
   EXPECT_NE(ControlField(DebFile("zelmoedit"), "Depends").find("libncursesw6"), std::string::npos);
   for (const char* package : {"libzelmo1", "zelmo", "zelmoedit"})
-    EXPECT_NE(ControlField(DebFile(package), "Depends").find("libstdc++6"), std::string::npos) << package;
-  EXPECT_EQ(ControlField(DebFile("libzelmo-dev"), "Depends"), std::string("libzelmo1 (= ") + ZELMO_DEB_VERSION + ")");
-  const test_support::ChildResult shlibs = Shell("dpkg-deb -I " + Quoted(DebFile("libzelmo1")) + " shlibs");
+    EXPECT_NE(ControlField(DebFile(package), "Depends").find("libstdc++6"), std::string::npos)
+        << package;
+  EXPECT_EQ(ControlField(DebFile("libzelmo-dev"), "Depends"),
+            std::string("libzelmo1 (= ") + ZELMO_DEB_VERSION + ")");
+  const test_support::ChildResult shlibs =
+      Shell("dpkg-deb -I " + Quoted(DebFile("libzelmo1")) + " shlibs");
   EXPECT_EQ(shlibs.output, std::string("libzelmo 1 libzelmo1 (>= ") + ZELMO_DEB_VERSION + ")\n");
-  const test_support::ChildResult triggers = Shell("dpkg-deb -I " + Quoted(DebFile("libzelmo1")) + " triggers");
+  const test_support::ChildResult triggers =
+      Shell("dpkg-deb -I " + Quoted(DebFile("libzelmo1")) + " triggers");
   EXPECT_EQ(triggers.output, "activate-noawait ldconfig\n");
 }
 

@@ -10,8 +10,8 @@
 namespace packaging_test {
 
 // Runs script with bash -c; standard output and standard error are kept apart.
-test_support::ChildResult Shell(const std::string& script, std::vector<std::string> environment = {},
-                                int seconds = 120);
+test_support::ChildResult Shell(const std::string& script,
+                                std::vector<std::string> environment = {}, int seconds = 120);
 // Whether a program is on the path.
 bool Have(const std::string& program);
 // The lines of text, without their line ends.
