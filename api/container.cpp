@@ -14,26 +14,52 @@
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace detail {
+
+IoError SystemError(int err, bool writing) {
+  switch (const int code = dos::IoCodeFromErrno(err)) {
+    case Code(Error::FileNotFound):
+    case Code(Error::PathNotFound):
+    case Code(Error::TooManyOpenFiles):
+    case Code(Error::AccessDenied):
+    case Code(Error::DiskReadError):
+    case Code(Error::DiskWriteError):
+      return {code, err};
+    case dos::kNotEnoughMemory:
+      return {Code(Error::OutOfMemory), err};
+    default:
+      return {Code(writing ? Error::DiskWriteError : Error::DiskReadError), err};
+  }
+}
+
+IoError NotAFile(int fd) {
+  std::uint8_t probe = 0;
+  return {Code(Error::AccessDenied), ::pread(fd, &probe, 1, 0) < 0 ? errno : 0};
+}
+
+Status Failure(IoError step, std::string subject) {
+  return Status(static_cast<Error>(step.code), std::move(subject), step.systemError);
+}
 
 ContainerFile::~ContainerFile() {
   if (fd >= 0) ::close(fd);
 }
 
-int ReadAt(int fd, std::uint64_t position, void* into, std::size_t count) {
+IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count) {
   auto* bytes = static_cast<std::uint8_t*>(into);
   while (count > 0) {
     const ssize_t n = ::pread(fd, bytes, count, static_cast<off_t>(position));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Code(Error::DiskReadError);
+    if (n < 0) return {Code(Error::DiskReadError), errno};
     // The file was cut while it was open: the bytes the directory promised are not there.
-    if (n == 0) return Code(Error::Truncated);
+    if (n == 0) return {Code(Error::Truncated), 0};
     bytes += n;
     position += static_cast<std::uint64_t>(n);
     count -= static_cast<std::size_t>(n);
   }
-  return 0;
+  return {};
 }
 
 void Decrypt(std::uint8_t* bytes, std::size_t count, std::uint8_t key) {
@@ -57,9 +83,9 @@ bool HasShape(const std::uint8_t* record, const char (&kind)[4]) {
   return record[0] == 'Q' && record[1] == 'X' && std::memcmp(record + 3, kind, 3) == 0;
 }
 
-Status Fail(Error code, const std::filesystem::path& path) { return Status{code, path.string()}; }
-Status Fail(int code, const std::filesystem::path& path) {
-  return Status{static_cast<Error>(code), path.string()};
+Status Fail(Error code, const std::filesystem::path& path) { return Status(code, path.string()); }
+Status Fail(detail::IoError step, const std::filesystem::path& path) {
+  return detail::Failure(step, path.string());
 }
 
 // A name as the writer stores it: at least one character, then only zero bytes. Anything
@@ -74,7 +100,7 @@ bool IsStoredName(const container::NameField& field) {
 Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   container::HeaderRecord first{};
   if (fileSize < kRecord) return Fail(Error::Truncated, c.path);
-  if (int rc = detail::ReadAt(c.fd, 0, first.data(), kRecord)) return Fail(rc, c.path);
+  if (auto rc = detail::ReadAt(c.fd, 0, first.data(), kRecord)) return Fail(rc, c.path);
   if (HasShape(first.data(), "KEY")) {
     c.form = Form::Key;
     c.key = container::KeyHead::Parse(first).Key;
@@ -87,7 +113,7 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   const std::uint64_t plainSize = fileSize - c.base;
   container::HeaderRecord bytes{};
   if (plainSize < kRecord) return Fail(Error::Truncated, c.path);
-  if (int rc = c.ReadPlain(0, bytes.data(), kRecord)) return Fail(rc, c.path);
+  if (auto rc = c.ReadPlain(0, bytes.data(), kRecord)) return Fail(rc, c.path);
   const container::MainHead main = container::MainHead::Parse(bytes);
   if (!HasShape(bytes.data(), "DAT") || main.Version != 1) return Fail(Error::NotDatFormat, c.path);
   c.name = std::string(container::NameFieldText(main.Name));
@@ -99,7 +125,7 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
 
   std::vector<std::uint8_t> directory(kRecord * count);
   if (count > 0)
-    if (int rc = c.ReadPlain(kRecord, directory.data(), directory.size())) return Fail(rc, c.path);
+    if (auto rc = c.ReadPlain(kRecord, directory.data(), directory.size())) return Fail(rc, c.path);
   c.entries.reserve(count);
   c.names.reserve(count);
   std::uint64_t expected = kRecord + kRecord * count;
@@ -112,7 +138,7 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
         !IsStoredName(entry.Name))
       return Fail(Error::DamagedDirectory, c.path);
     if (expected + kRecord > total) return Fail(Error::DamagedDirectory, c.path);
-    if (int rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);
+    if (auto rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);
     const container::SubHead sub = container::SubHead::Parse(bytes);
     if (!HasShape(bytes.data(), "SUB") || sub.Version != 1 || sub.Name != entry.Name ||
         expected + kRecord + sub.Size > total)
@@ -136,11 +162,11 @@ bool SameIgnoringCase(const container::NameField& a, const container::NameField&
 
 }  // namespace
 
-int detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std::uint8_t* into,
-                                     std::size_t count) const {
-  if (int rc = ReadAt(fd, base + plainOffset, into, count)) return rc;
+detail::IoError detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std::uint8_t* into,
+                                                 std::size_t count) const {
+  if (auto rc = ReadAt(fd, base + plainOffset, into, count)) return rc;
   Decrypt(into, count, key);
-  return 0;
+  return {};
 }
 
 Result<Container> Container::Open(const std::filesystem::path& path) {
@@ -150,12 +176,12 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(dos::IoCodeFromErrno(errno), path);
+  if (fd < 0) return Fail(detail::SystemError(errno), path);
   file->fd = fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Fail(dos::IoCodeFromErrno(errno), path);
+  if (::fstat(fd, &st) != 0) return Fail(detail::SystemError(errno), path);
   // A folder or a device is no container; a FIFO must not stop the program either.
-  if (!S_ISREG(st.st_mode)) return Fail(Error::AccessDenied, path);
+  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd), path);
   if (Status s = CheckLayout(*file, static_cast<std::uint64_t>(st.st_size)); !s.ok()) return s;
   return Container(std::move(file));
 }
@@ -171,7 +197,12 @@ std::uint8_t Container::Key() const { return file_->key; }
 const std::string& Container::Name() const { return file_->name; }
 const std::vector<Entry>& Container::Entries() const { return file_->entries; }
 
-const Entry* Container::Find(std::string_view name) const {
+const Entry* Container::Find(std::string_view name, NameEncoding encoding) const {
+  std::string stored;
+  if (encoding == NameEncoding::Utf8) {
+    if (!Utf8ToCp437(name, &stored).ok()) return nullptr;
+    name = stored;
+  }
   const container::NameField key = container::LookupKey(name);
   const auto& names = file_->names;
   auto exact = std::find(names.begin(), names.end(), key);
@@ -182,15 +213,18 @@ const Entry* Container::Find(std::string_view name) const {
   return &file_->entries[static_cast<std::size_t>(exact - names.begin())];
 }
 
-Result<EntryReader> Container::OpenEntry(std::string_view name) const {
-  const Entry* entry = Find(name);
-  if (entry == nullptr) return Status{Error::EntryNotFound, std::string(name)};
+Result<EntryReader> Container::OpenEntry(std::string_view name, NameEncoding encoding) const {
+  if (encoding == NameEncoding::Utf8)
+    if (std::string stored; !Utf8ToCp437(name, &stored).ok())
+      return Status(Error::InvalidName, std::string(name));
+  const Entry* entry = Find(name, encoding);
+  if (entry == nullptr) return Status(Error::EntryNotFound, std::string(name));
   return EntryReader(file_, *entry);
 }
 
 Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
   if (number < 1 || number > file_->entries.size())
-    return Status{Error::InvalidArgument, file_->path.string()};
+    return Status(Error::InvalidArgument, file_->path.string());
   return EntryReader(file_, file_->entries[number - 1]);
 }
 
@@ -203,8 +237,8 @@ EntryReader::~EntryReader() = default;
 
 bool EntryReader::Fetch(std::uint64_t position, std::uint8_t* into, std::size_t count) {
   const std::uint64_t at = static_cast<std::uint64_t>(entry_.offset) + kRecord + position;
-  if (int rc = file_->ReadPlain(at, into, count)) {
-    error_ = Status{static_cast<Error>(rc), file_->path.string()};
+  if (auto rc = file_->ReadPlain(at, into, count)) {
+    error_ = detail::Failure(rc, file_->path.string());
     return false;
   }
   return true;
@@ -253,7 +287,7 @@ std::size_t EntryReader::Read(void* buffer, std::size_t count) {
 }
 
 Status EntryReader::Seek(std::uint64_t position) {
-  if (position > entry_.size) return Status{Error::InvalidArgument, file_->path.string()};
+  if (position > entry_.size) return Status(Error::InvalidArgument, file_->path.string());
   // Within the buffered bytes only the pointer moves; elsewhere the next read fetches.
   if (pos_ != nullptr && position <= next_ &&
       position >= next_ - static_cast<std::uint64_t>(end_ - buffer_.get())) {
@@ -267,4 +301,5 @@ Status EntryReader::Seek(std::uint64_t position) {
 
 std::uint8_t DefaultKey() { return container::EncryptionKey(); }
 
+}  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

@@ -11,7 +11,25 @@
 #include "container/container_format.h"
 #include "zelmo/zelmo.hpp"
 
-namespace zelmo::detail {
+namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
+namespace detail {
+
+// A failed step: one of the API's codes and the errno behind it, if a system call failed.
+struct IoError {
+  int code = 0;
+  int systemError = 0;
+  explicit operator bool() const { return code != 0; }
+};
+
+// The API's code for a system call's errno: the DOS layer's reading of it, where that is one
+// of the codes the API reports; else the read or write error (the errno tells the rest).
+IoError SystemError(int err, bool writing = false);
+// AccessDenied for the open fd of a folder, device or FIFO, with the errno reading it answers
+// (EISDIR for a folder); a pread never waits.
+IoError NotAFile(int fd);
+// The failure of step as a Status concerning subject.
+Status Failure(IoError step, std::string subject);
 
 struct ContainerFile {
   ContainerFile() = default;
@@ -21,7 +39,7 @@ struct ContainerFile {
 
   // Reads count bytes of the plain container at plainOffset, decrypted. Reads at a given
   // position (pread), so that readers never move a shared position.
-  int ReadPlain(std::uint64_t plainOffset, std::uint8_t* into, std::size_t count) const;
+  IoError ReadPlain(std::uint64_t plainOffset, std::uint8_t* into, std::size_t count) const;
 
   std::filesystem::path path;
   int fd = -1;
@@ -33,9 +51,11 @@ struct ContainerFile {
   std::vector<container::NameField> names;  // the stored name fields, for the lookup
 };
 
-// Exactly count bytes at position, or an error code (201 when the file ends first).
-int ReadAt(int fd, std::uint64_t position, void* into, std::size_t count);
+// Exactly count bytes at position, or the failure (Truncated when the file ends first).
+IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count);
 // XORs count bytes with key in place.
 void Decrypt(std::uint8_t* bytes, std::size_t count, std::uint8_t key);
 
-}  // namespace zelmo::detail
+}  // namespace detail
+}  // namespace ZELMO_ABI_NAMESPACE
+}  // namespace zelmo

@@ -8,16 +8,14 @@
 #include "zelmo/error.hpp"
 
 namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
 
 // Applications see the container's numbers through this list: the same names, the same
-// numbers, none missing on either side.
+// numbers. It holds only those the API reports; the rest stay with the programs.
 #define ZELMO_SAME_NUMBER(name, cname, number) \
   static_assert(Code(Error::name) == container::Code(container::Error::name));
 ZELMO_ERROR_CODES(ZELMO_SAME_NUMBER)
 #undef ZELMO_SAME_NUMBER
-#define ZELMO_COUNT_ONE(name, cname, number) +1
-static_assert(container::kErrorCount == 0 ZELMO_ERROR_CODES(ZELMO_COUNT_ONE));
-#undef ZELMO_COUNT_ONE
 
 namespace {
 
@@ -44,6 +42,17 @@ std::string_view Shown(container::DetailShape shape, std::string_view file) {
 
 }  // namespace
 
+bool IsKnownError(int code) {
+  switch (code) {
+#define ZELMO_KNOWN(name, cname, number) case number:
+    ZELMO_ERROR_CODES(ZELMO_KNOWN)
+#undef ZELMO_KNOWN
+    return true;
+    default:
+      return false;
+  }
+}
+
 std::string Message(int code, std::string_view file) {
   std::string line = "Fehler Nr. " + std::to_string(code) + " : ";
   const container::ErrorTableEntry* entry = container::FindErrorEntry(code);
@@ -56,6 +65,5 @@ std::string Message(int code, std::string_view file) {
   return line;
 }
 
-bool IsKnownError(int code) { return container::IsKnownError(code); }
-
+}  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

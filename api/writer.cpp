@@ -20,32 +20,36 @@
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace {
+
+using detail::IoError;
+using detail::SystemError;
 
 constexpr std::size_t kMaxItems = 999;  // the build numbers its header files with three digits
 constexpr std::size_t kOutBuffer = 1 << 20;
 
-int OpenRead(const std::filesystem::path& path, int* fd) {
+IoError OpenRead(const std::filesystem::path& path, int* fd) {
   int f;
   do {
     f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (f < 0 && errno == EINTR);
-  if (f < 0) return dos::IoCodeFromErrno(errno);
+  if (f < 0) return SystemError(errno);
   *fd = f;
-  return 0;
+  return {};
 }
 
 // Size of a regular file that opens for reading.
-int Measure(const std::filesystem::path& path, std::uint64_t* size) {
+IoError Measure(const std::filesystem::path& path, std::uint64_t* size) {
   int fd = -1;
-  if (int rc = OpenRead(path, &fd)) return rc;
+  if (auto rc = OpenRead(path, &fd)) return rc;
   struct stat st {};
-  int rc = 0;
+  IoError rc;
   if (::fstat(fd, &st) != 0)
-    rc = dos::IoCodeFromErrno(errno);
+    rc = SystemError(errno);
   else if (!S_ISREG(st.st_mode))
-    rc = Code(Error::AccessDenied);
+    rc = detail::NotAFile(fd);
   else
     *size = static_cast<std::uint64_t>(st.st_size);
   ::close(fd);
@@ -63,7 +67,7 @@ class TempOutput {
   TempOutput(const TempOutput&) = delete;
   TempOutput& operator=(const TempOutput&) = delete;
 
-  int Create() {
+  IoError Create() {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
       char suffix[24];
@@ -75,37 +79,38 @@ class TempOutput {
       if (f >= 0) {
         fd_ = f;
         path_ = candidate;
-        return 0;
+        return {};
       }
-      if (errno != EEXIST && errno != EINTR) return dos::IoCodeFromErrno(errno);
+      if (errno != EEXIST && errno != EINTR) return SystemError(errno, true);
     }
-    return Code(Error::AccessDenied);
+    return {Code(Error::AccessDenied), EEXIST};
   }
 
-  int Write(const std::uint8_t* bytes, std::size_t count) {
+  IoError Write(const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
       const ssize_t n = ::write(fd_, bytes, count);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return Code(Error::DiskWriteError);
+      if (n <= 0) return {Code(Error::DiskWriteError), n < 0 ? errno : ENOSPC};
       bytes += n;
       count -= static_cast<std::size_t>(n);
     }
-    return 0;
+    return {};
   }
 
-  int Commit() {
+  IoError Commit() {
     const int f = fd_;
     fd_ = -1;
     // On the disk before it replaces the old container: after a crash there is the old one
     // or the new one, never a new name on lost data.
     if (::fsync(f) != 0) {
+      const int err = errno;
       ::close(f);
-      return Code(Error::DiskWriteError);
+      return {Code(Error::DiskWriteError), err};
     }
-    if (::close(f) != 0) return Code(Error::DiskWriteError);
-    if (::rename(path_.c_str(), target_.c_str()) != 0) return dos::IoCodeFromErrno(errno);
+    if (::close(f) != 0) return {Code(Error::DiskWriteError), errno};
+    if (::rename(path_.c_str(), target_.c_str()) != 0) return SystemError(errno, true);
     path_.clear();
-    return 0;
+    return {};
   }
 
  private:
@@ -125,39 +130,45 @@ class Sink {
         progress_(options.progress),
         fileSize_(fileSize) {}
 
-  int Put(const container::HeaderRecord& record) {
+  IoError Put(const container::HeaderRecord& record) {
     if (kOutBuffer - used_ < record.size())
-      if (int rc = Flush()) return rc;
+      if (auto rc = Flush()) return rc;
     std::memcpy(buffer_.data() + used_, record.data(), record.size());
     used_ += record.size();
-    return 0;
+    return {};
   }
 
   // Appends exactly size bytes of the open file fd; a file that is shorter or longer than
   // it was when measured is a read error, since the headers already promised its size.
-  int PutFile(int fd, std::uint64_t size) {
+  // A failure to write is told apart by writing.
+  IoError PutFile(int fd, std::uint64_t size, bool* writing) {
     std::uint64_t got = 0;
+    *writing = false;
     for (;;) {
-      if (used_ == kOutBuffer)
-        if (int rc = Flush()) return rc;
+      if (used_ == kOutBuffer) {
+        if (auto rc = Flush()) {
+          *writing = true;
+          return rc;
+        }
+      }
       const std::size_t room = kOutBuffer - used_;
       const ssize_t n = ::read(fd, buffer_.data() + used_, room);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Code(Error::DiskReadError);
+      if (n < 0) return {Code(Error::DiskReadError), errno};
       if (n == 0) break;
       used_ += static_cast<std::size_t>(n);
       got += static_cast<std::uint64_t>(n);
-      if (got > size) return Code(Error::DiskReadError);
+      if (got > size) return {Code(Error::DiskReadError), 0};
     }
-    return got == size ? 0 : Code(Error::DiskReadError);
+    return got == size ? IoError{} : IoError{Code(Error::DiskReadError), 0};
   }
 
-  int Flush() {
+  IoError Flush() {
     detail::Decrypt(buffer_.data(), used_, key_);
-    const int rc = out_.Write(buffer_.data(), used_);
+    const IoError rc = out_.Write(buffer_.data(), used_);
     written_ += used_;
     used_ = 0;
-    if (rc == 0 && progress_) progress_(written_, fileSize_);
+    if (!rc && progress_) progress_(written_, fileSize_);
     return rc;
   }
 
@@ -171,19 +182,32 @@ class Sink {
   std::uint64_t written_ = 0;  // of the plain part, after the key header
 };
 
-Status Refuse(Error code, std::string file) { return Status{code, std::move(file)}; }
+Status Refuse(Error code, std::string subject) { return Status(code, std::move(subject)); }
+Status Refuse(IoError step, std::string subject) {
+  return detail::Failure(step, std::move(subject));
+}
 
-// The first stored name that an earlier item already has, compared as the reader's lookup
-// compares names (ignoring the case of a-z): its entry could never be found by name.
-const PackItem* FirstDuplicate(std::span<const PackItem> items) {
+// name in code page 437, or the refusal of a UTF-8 name code page 437 cannot spell.
+Status StoredForm(std::string_view name, NameEncoding encoding, std::string* stored) {
+  if (encoding == NameEncoding::Cp437) {
+    *stored = std::string(name);
+    return {};
+  }
+  return Utf8ToCp437(name, stored);
+}
+
+// The place of the first stored name that an earlier one already has, compared as the
+// reader's lookup compares names (ignoring the case of a-z): its entry could never be found
+// by name. stored.size() when each is unique.
+std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
   std::set<std::string> seen;
-  for (const PackItem& item : items) {
-    std::string key = item.storedName;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    std::string key = stored[i];
     for (char& c : key)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!seen.insert(std::move(key)).second) return &item;
+    if (!seen.insert(std::move(key)).second) return i;
   }
-  return nullptr;
+  return stored.size();
 }
 
 }  // namespace
@@ -191,63 +215,71 @@ const PackItem* FirstDuplicate(std::span<const PackItem> items) {
 Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
                       const WriteOptions& options) {
   if (items.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
-  const std::string containerName =
-      options.containerName.empty() ? target.filename().string() : options.containerName;
-  if (!dos::IsValidDosName(containerName)) return Refuse(Error::InvalidName, containerName);
-  for (const PackItem& item : items)
-    if (!dos::IsValidDosName(item.storedName)) return Refuse(Error::InvalidName, item.storedName);
-  if (const PackItem* twice = FirstDuplicate(items))
-    return Refuse(Error::DuplicateName, twice->storedName);
+  // The target's own file name is stored as its bytes spell it.
+  const bool named = !options.containerName.empty();
+  std::string containerName = target.filename().string();
+  if (named)
+    if (Status s = StoredForm(options.containerName, options.names, &containerName); !s.ok())
+      return s;
+  if (!dos::IsValidDosName(containerName))
+    return Refuse(Error::InvalidName, named ? options.containerName : containerName);
+  std::vector<std::string> stored(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;
+    if (!dos::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
+  }
+  if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
+    return Refuse(Error::DuplicateName, items[twice].storedName);
 
   std::vector<std::uint64_t> sizes(items.size());
   std::uint64_t total = container::kHeaderRecordSize;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (int rc = Measure(items[i].hostFile, &sizes[i]))
-      return Refuse(static_cast<Error>(rc), items[i].hostFile.string());
+    if (auto rc = Measure(items[i].hostFile, &sizes[i]))
+      return Refuse(rc, items[i].hostFile.string());
     total += 2 * container::kHeaderRecordSize + sizes[i];
   }
   if (total > 0xFFFFFFFFull) return Refuse(Error::TooLarge, target.string());
 
   TempOutput out(target);
-  if (int rc = out.Create()) return Refuse(static_cast<Error>(rc), target.string());
+  if (auto rc = out.Create()) return Refuse(rc, target.string());
   const bool encrypted = options.form == Form::Key;
   if (encrypted)
-    if (int rc = out.Write(container::KeyHead::Make(options.key).Serialise().data(),
-                           container::kHeaderRecordSize))
-      return Refuse(static_cast<Error>(rc), target.string());
+    if (auto rc = out.Write(container::KeyHead::Make(options.key).Serialise().data(),
+                            container::kHeaderRecordSize))
+      return Refuse(rc, target.string());
   Sink sink(out, encrypted ? options.key : 0, options, total);
-  auto failed = [&](int rc) { return Refuse(static_cast<Error>(rc), target.string()); };
+  auto failed = [&](IoError rc) { return Refuse(rc, target.string()); };
 
   const auto n = static_cast<std::uint32_t>(items.size());
-  if (int rc = sink.Put(container::MainHead::Make(containerName, static_cast<std::uint32_t>(total),
-                                                  static_cast<std::uint16_t>(n))
-                            .Serialise()))
+  if (auto rc = sink.Put(container::MainHead::Make(containerName, static_cast<std::uint32_t>(total),
+                                                   static_cast<std::uint16_t>(n))
+                             .Serialise()))
     return failed(rc);
   std::uint32_t before = 0;
   for (std::uint32_t i = 1; i <= n; ++i) {
     const std::uint32_t offset = container::EntryOffset(n, i, before);
-    if (int rc = sink.Put(container::MainFoll::Make(static_cast<std::uint16_t>(i),
-                                                    items[i - 1].storedName, offset, i == n)
-                              .Serialise()))
+    if (auto rc = sink.Put(
+            container::MainFoll::Make(static_cast<std::uint16_t>(i), stored[i - 1], offset, i == n)
+                .Serialise()))
       return failed(rc);
     before += static_cast<std::uint32_t>(sizes[i - 1]);
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (int rc = sink.Put(
-            container::SubHead::Make(items[i].storedName, static_cast<std::uint32_t>(sizes[i]))
-                .Serialise()))
+    if (auto rc = sink.Put(
+            container::SubHead::Make(stored[i], static_cast<std::uint32_t>(sizes[i])).Serialise()))
       return failed(rc);
     int fd = -1;
-    if (int rc = OpenRead(items[i].hostFile, &fd))
-      return Refuse(static_cast<Error>(rc), items[i].hostFile.string());
-    const int rc = sink.PutFile(fd, sizes[i]);
+    if (auto rc = OpenRead(items[i].hostFile, &fd)) return Refuse(rc, items[i].hostFile.string());
+    bool writing = false;
+    const IoError rc = sink.PutFile(fd, sizes[i], &writing);
     ::close(fd);
-    if (rc == Code(Error::DiskWriteError)) return failed(rc);
-    if (rc != 0) return Refuse(static_cast<Error>(rc), items[i].hostFile.string());
+    if (rc && writing) return failed(rc);
+    if (rc) return Refuse(rc, items[i].hostFile.string());
   }
-  if (int rc = sink.Flush()) return failed(rc);
-  if (int rc = out.Commit()) return failed(rc);
+  if (auto rc = sink.Flush()) return failed(rc);
+  if (auto rc = out.Commit()) return failed(rc);
   return {};
 }
 
+}  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

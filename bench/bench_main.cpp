@@ -14,6 +14,7 @@
 #include "container/startup.h"
 #include "dialog_measure.h"
 #include "encrypt_measure.h"
+#include "mount_measure.h"
 #include "options.h"
 #include "reader_measure.h"
 #include "startup_measure.h"
@@ -28,6 +29,7 @@ constexpr bench::Measurement kMeasurements[] = {
     {"reader", bench::MeasureReader}, {"encryption", bench::MeasureEncryption},
     {"builds", bench::MeasureBuilds}, {"writer", bench::MeasureWriter},
     {"dialog", bench::MeasureDialog}, {"startup", bench::MeasureStartup},
+    {"mount", bench::MeasureMount},
 };
 
 }  // namespace

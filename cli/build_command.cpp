@@ -61,14 +61,17 @@ int BuildCommand(const Arguments& args) {
   StartUnits();
   std::string container;
   bool lineEnded = true;
+  // On a terminal a long build is followed while it runs; into a file or a pipe the lines go
+  // in large writes (Out's buffer, emptied by Err, by the end and on exit).
+  const bool live = ::isatty(STDOUT_FILENO) == 1;
   const int result = project::BuildScript(script, [&](const project::ProjectDescription& desc,
                                                       const project::BuildChain& chain) {
     container = dos::Cp437ToUtf8(std::string(std::string_view(desc.Dir)) +
                                  std::string(std::string_view(container::UpperCase(desc.Proj))));
-    return chain([&lineEnded](std::string_view cp437) {
+    return chain([&lineEnded, live](std::string_view cp437) {
       if (cp437.empty() || Quiet()) return;
       Out(dos::Cp437ToUtf8(cp437));
-      FlushOut();  // as it comes: a long build is followed while it runs
+      if (live) FlushOut();
       lineEnded = cp437.back() == '\n';
     });
   });

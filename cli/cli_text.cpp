@@ -111,7 +111,9 @@ std::string StatusLine(zelmo::Error code, std::string_view given) {
   return line + dos::Cp437ToUtf8(entry->after);
 }
 
-std::string StatusLine(const zelmo::Status& status) { return StatusLine(status.code, status.file); }
+std::string StatusLine(const zelmo::Status& status) {
+  return StatusLine(status.code(), status.subject());
+}
 
 int Fail(const zelmo::Status& status) { return FailWith(StatusLine(status)); }
 

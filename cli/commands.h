@@ -11,11 +11,13 @@ namespace cli {
 
 // The options a command may take, as bits of Command::options.
 enum Option : unsigned {
-  kForce = 1u << 0,    // -f, --force
-  kPlain = 1u << 1,    // --plain
-  kFolder = 1u << 2,   // -C DIR, --directory=DIR
-  kVerbose = 1u << 3,  // -v, --verbose
-  kQuiet = 1u << 4,    // -q, --quiet
+  kForce = 1u << 0,         // -f, --force
+  kPlain = 1u << 1,         // --plain
+  kFolder = 1u << 2,        // -C DIR, --directory=DIR
+  kVerbose = 1u << 3,       // -v, --verbose
+  kQuiet = 1u << 4,         // -q, --quiet
+  kForeground = 1u << 5,    // -f, --foreground (mount: where -f is no --force)
+  kMountOptions = 1u << 6,  // -o OPTIONS
 };
 
 // The arguments of one command after the options are read: operands in order.
@@ -26,6 +28,8 @@ struct Arguments {
   bool verbose = false;
   bool quiet = false;
   std::optional<std::string> folder;
+  bool foreground = false;
+  std::vector<std::string> mountOptions;  // the words of each -o, in order
 };
 
 // One command of the tool. A new command is one more row of the table in main.cpp.
@@ -45,6 +49,8 @@ int ExtractCommand(const Arguments& args);
 int VerifyCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int BuildCommand(const Arguments& args);
+int MountCommand(const Arguments& args);
+int UmountCommand(const Arguments& args);
 
 // Whether args has between least and most operands; else the usage error's status, naming
 // missing when there are too few.

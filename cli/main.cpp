@@ -76,6 +76,33 @@ const Command kCommands[] = {
      "Befehlsinterpreters auf der Standardausgabe, zuletzt eine Zeile, ob die Erstellung\n"
      "gelungen ist. Status 0: erstellt, 1: fehlgeschlagen.\n"
      "  -q, --quiet   nur Fehler zeigen\n"},
+    {"mount", MountCommand, kForeground | kMountOptions, "CONTAINER",
+     "mount CONTAINER ORDNER [-f] [-o OPTIONEN]", "Container als Ordner nur zum Lesen einhängen",
+     "Aufruf: zelmo mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
+     "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
+     "Lesen (über FUSE). Der Container wird zuerst in seinem ganzen Aufbau geprüft wie mit\n"
+     "verify; einen beschädigten lehnt mount mit denselben Zeilen ab. Danach hält der Ordner\n"
+     "seine eigene offene Datei: ein später ersetzter Container ändert nicht, was er zeigt.\n"
+     "Jede gepackte Datei erscheint als Datei ihrer Größe (Modus 0444, der Ordner 0555), mit\n"
+     "der Zeit des Containers, unter ihrem Namen wie list ihn zeigt, in UTF-8. Ein Name wird\n"
+     "erst genau, dann ohne Rücksicht auf Groß- und Kleinschreibung von a-z gesucht. Ein\n"
+     "Eintrag, dessen Name kein Dateiname sein kann (leer, nur Leerzeichen, \".\", \"..\", mit\n"
+     "\"/\" oder einem Steuerzeichen, oder in der Form #ZAHL), oder dessen Name schon ein\n"
+     "früherer Eintrag zeigt, erscheint als # und seine Nummer mit mindestens vier Ziffern,\n"
+     "etwa #0007 für den Eintrag, den cat als #7 liest.\n"
+     "Schreiben, Anlegen, Umbenennen, Löschen und Ändern der Attribute: Fehler EROFS.\n"
+     "Ohne -f läuft mount im Hintergrund weiter, bis zelmo umount ORDNER (oder\n"
+     "fusermount3 -u ORDNER) den Ordner aushängt; mit -f bleibt es im Vordergrund, und\n"
+     "Strg+C, SIGTERM oder SIGHUP hängen den Ordner aus.\n"
+     "  -f, --foreground   im Vordergrund bleiben\n"
+     "  -o OPTIONEN        Einhängeoptionen für FUSE, durch Kommas getrennt (etwa\n"
+     "                     allow_other); ro gilt immer\n"
+     "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler, 2: falscher Aufruf.\n"},
+    {"umount", UmountCommand, 0, "", "umount ORDNER", "eingehängten Container aushängen",
+     "Aufruf: zelmo umount ORDNER\n"
+     "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
+     "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
+     "ist noch offen).\n"},
     {"help", HelpCommand, 0, "", "help [BEFEHL]", "Hilfe zu einem Befehl",
      "Aufruf: zelmo help [BEFEHL]\n"
      "Zeigt die Hilfe zu BEFEHL, ohne BEFEHL die Hilfe des ganzen Programms. Dasselbe zeigen\n"
@@ -106,6 +133,8 @@ std::string ToolHelp() {
       "Optionen (vor oder nach dem Befehl; -- beendet sie):\n"
       "  -C ORDNER, --directory=ORDNER  extract: in diesen Ordner schreiben\n"
       "  -f, --force                    extract: vorhandene Dateien ersetzen\n"
+      "  -f, --foreground               mount: im Vordergrund bleiben\n"
+      "  -o OPTIONEN                    mount: Einhängeoptionen für FUSE\n"
       "  --plain                        pack: unverschlüsselt schreiben\n"
       "  -v, --verbose                  pack, extract: eine Zeile je Datei\n"
       "  -q, --quiet                    keine Fortschrittsanzeige; verify, build: nur Fehler\n"
@@ -136,6 +165,7 @@ struct Given {
 };
 
 constexpr int kPlainOption = 256;
+constexpr int kForegroundOption = 257;
 
 int Run(int argc, char** argv) {
   static const option kLong[] = {
@@ -146,11 +176,12 @@ int Run(int argc, char** argv) {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {"plain", no_argument, nullptr, kPlainOption},
+      {"foreground", no_argument, nullptr, kForegroundOption},
       {nullptr, 0, nullptr, 0},
   };
   // "-": operands come back in their place, whatever POSIXLY_CORRECT says; ":": a missing
   // argument is told apart from an unknown option.
-  const char* const kShort = "-:C:fqvhV";
+  const char* const kShort = "-:C:fo:qvhV";
   std::vector<std::string> operands;
   std::vector<Given> given;
   Arguments args;
@@ -184,6 +215,14 @@ int Run(int argc, char** argv) {
         args.verbose = true;
         given.push_back({kVerbose, typed.starts_with("--") ? "--verbose" : "-v"});
         break;
+      case kForegroundOption:
+        args.foreground = true;
+        given.push_back({kForeground, "--foreground"});
+        break;
+      case 'o':
+        args.mountOptions.emplace_back(optarg);
+        given.push_back({kMountOptions, "-o"});
+        break;
       case kPlainOption:
         args.plain = true;
         given.push_back({kPlain, "--plain"});
@@ -195,6 +234,7 @@ int Run(int argc, char** argv) {
         version = true;
         break;
       case ':':
+        if (optopt == 'o') return UsageError("-o ohne Optionen.");
         return UsageError((optopt == 'C' && !typed.starts_with("--") ? std::string("-C") : typed) +
                           " ohne Ordner.");
       default:
@@ -223,6 +263,14 @@ int Run(int argc, char** argv) {
     return kSucceeded;
   }
   const std::string word(command->word);
+  // Where a command stays in the foreground instead of replacing files, -f says so.
+  if ((command->options & kForeground) != 0)
+    for (Given& g : given)
+      if (g.option == kForce && g.typed == "-f") {
+        g.option = kForeground;
+        args.force = false;
+        args.foreground = true;
+      }
   for (const Given& g : given)
     if ((command->options & g.option) == 0)
       return UsageError(word + ": Option " + g.typed + " gilt hier nicht.");

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "container/container_format.h"
 #include "container/key_file.h"
+#include "container_check.h"
 #include "dos/dos_file.h"
 #include "host_files.h"
 #include "locale_text.h"
@@ -161,47 +162,73 @@ std::vector<Problem> NameProblems(const zelmo::Container& container) {
   return problems;
 }
 
+std::string ProblemLine(const Problem& p) {
+  return (p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text;
+}
+
 }  // namespace
 
-int VerifyCommand(const Arguments& args) {
-  if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
-  const std::string& path = args.operands[0];
-  if (std::optional<std::string> problem = CheckInput(path, Wanted::Container))
-    return FailWith(*problem);
+ContainerCheck CheckContainer(const std::string& path) {
+  ContainerCheck check;
+  if (std::optional<std::string> problem = CheckInput(path, Wanted::Container)) {
+    check.verdict = *problem;
+    return check;
+  }
   auto opened = zelmo::Container::Open(path);
-  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code;
+  const zelmo::Error code = opened ? zelmo::Error::Ok : opened.status().code();
   // A file that cannot be opened at all has no structure to walk.
   const bool structural = code == zelmo::Error::Ok || code == zelmo::Error::NotDatFormat ||
                           code == zelmo::Error::Truncated ||
                           code == zelmo::Error::DamagedDirectory ||
                           code == zelmo::Error::DamagedSubHead;
-  if (!structural) return Fail(opened.status());
-
+  if (!structural) {
+    check.verdict = StatusLine(opened.status());
+    return check;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
     if (fd >= 0) ::close(fd);
-    return Fail(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
+    check.verdict =
+        StatusLine(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
+    return check;
   }
   std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
   ::close(fd);
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
   if (problems.empty() && code != zelmo::Error::Ok)
     problems.push_back({0, StatusLine(opened.status())});
-  if (problems.empty()) problems = NameProblems(*opened);
   if (problems.empty()) {
-    if (Quiet()) return kSucceeded;
-    const std::size_t n = opened->Entries().size();
-    Out("intakt: " + path + " (" +
-        (opened->Form() == zelmo::Form::Key ? "KEY-Form" : std::string("unverschlüsselt")) + ", " +
-        Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
-    return kSucceeded;
+    check.container.emplace(std::move(opened).value());
+    return check;
   }
-  for (const Problem& p : problems)
-    Out((p.entry == 0 ? std::string("Container: ") : "Eintrag " + Number(p.entry) + ": ") + p.text +
-        "\n");
-  Err(code != zelmo::Error::Ok ? StatusLine(opened.status()) + "\n"
-                               : "Container " + path + " ist beschädigt.\n");
+  for (const Problem& p : problems) check.problems.push_back(ProblemLine(p));
+  check.verdict = code != zelmo::Error::Ok ? StatusLine(opened.status())
+                                           : "Container " + path + " ist beschädigt.";
+  return check;
+}
+
+int VerifyCommand(const Arguments& args) {
+  if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
+  const std::string& path = args.operands[0];
+  ContainerCheck check = CheckContainer(path);
+  if (check.container) {
+    const std::vector<Problem> names = NameProblems(*check.container);
+    if (names.empty()) {
+      if (Quiet()) return kSucceeded;
+      const std::size_t n = check.container->Entries().size();
+      Out("intakt: " + path + " (" +
+          (check.container->Form() == zelmo::Form::Key ? "KEY-Form"
+                                                       : std::string("unverschlüsselt")) +
+          ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+      return kSucceeded;
+    }
+    for (const Problem& p : names) check.problems.push_back(ProblemLine(p));
+    check.verdict = "Container " + path + " ist beschädigt.";
+  }
+  if (check.problems.empty()) return FailWith(check.verdict);
+  for (const std::string& line : check.problems) Out(line + "\n");
+  Err(check.verdict + "\n");
   return kFailed;
 }
 

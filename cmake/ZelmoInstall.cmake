@@ -20,6 +20,8 @@ install(FILES
         ${PROJECT_SOURCE_DIR}/api/include/zelmo/error.hpp
         ${PROJECT_SOURCE_DIR}/api/include/zelmo/zelmo.h
         ${PROJECT_SOURCE_DIR}/api/include/zelmo/zelmo.hpp
+        ${PROJECT_BINARY_DIR}/generated/include/zelmo/export.h
+        ${PROJECT_BINARY_DIR}/generated/include/zelmo/version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zelmo COMPONENT dev)
 
 set(ZELMO_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zelmo)

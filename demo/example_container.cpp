@@ -55,9 +55,9 @@ void WritePlainContainer(std::string_view path, std::string_view containerName,
 }  // namespace
 
 void MakeExampleContainer(std::uint8_t key) {
-  const std::string text = std::string("Grüße aus dem Container EXAMP001.DAT."_cp437) + "\r\n" +
-                           std::string("Diese Datei liegt verschlüsselt neben SUB01.TXT."_cp437) +
-                           "\r\n";
+  const std::string text =
+      dos::LiteralString("Grüße aus dem Container EXAMP001.DAT."_cp437) + "\r\n" +
+      dos::LiteralString("Diese Datei liegt verschlüsselt neben SUB01.TXT."_cp437) + "\r\n";
   const std::vector<SubFile> subs = {{"SUB01.TXT", "Hi"}, {"LIESMICH.TXT", text}};
   constexpr std::string_view kPlain = "EXAMP001.001";
   WritePlainContainer(kPlain, "EXAMP001.DAT", subs);

@@ -29,7 +29,7 @@ std::string FailureReason(int code) {
   switch (code) {
     case 0:
     case dos::kDiskWriteError:
-      return std::string("Datenträger voll oder Schreibfehler"_cp437);
+      return dos::LiteralString("Datenträger voll oder Schreibfehler"_cp437);
     case dos::kFileNotFound:
       return "Datei nicht gefunden";
     case dos::kPathNotFound:
@@ -54,14 +54,15 @@ std::string SaveFailureText(const project::ScriptWriteResult& result, std::strin
     case project::ScriptWriteStatus::kRemoved:
       return {};
     case project::ScriptWriteStatus::kTooLong:
-      return std::string("Zu viele Projektdateien: "_cp437) + file + " wurde nicht geschrieben.";
+      return dos::LiteralString("Zu viele Projektdateien: "_cp437) + file +
+             " wurde nicht geschrieben.";
     case project::ScriptWriteStatus::kWriteFailed:
       return "Projektdatei " + file + " konnte nicht geschrieben werden (" +
              FailureReason(result.ioCode) + ").";
     case project::ScriptWriteStatus::kRemoveFailed:
       return std::string("Projektdatei ") + file +
-             std::string(" konnte nicht gelöscht werden ("_cp437) + FailureReason(result.ioCode) +
-             ").";
+             dos::LiteralString(" konnte nicht gelöscht werden ("_cp437) +
+             FailureReason(result.ioCode) + ").";
   }
   return {};
 }
@@ -69,7 +70,7 @@ std::string SaveFailureText(const project::ScriptWriteResult& result, std::strin
 TEditProjectDialog::TEditProjectDialog()
     : tui::TDialog(tui::TRect(0, 0, 70, 23), "Projekt bearbeiten"_cp437) {
   Options |= tui::ofCentered;
-  std::string title(std::string("Projektname: "_cp437));
+  std::string title = dos::LiteralString("Projektname: "_cp437);
   title += ShortenPath(ScriptPath.view(), 50).view();
   Insert(std::make_unique<tui::TStaticText>(tui::TRect(2, 2, 68, 3), title));
 

@@ -1,8 +1,8 @@
 # bash completion for zelmo: commands, options, container files (.DAT), project scripts
 # (.SCT), and the names packed in the container already on the line (read with zelmo list).
 
-_zelmo_commands="list cat extract verify pack build help"
-_zelmo_options="-C --directory= -f --force --plain -v --verbose -q --quiet -h --help -V --version --"
+_zelmo_commands="list cat extract verify pack build mount umount help"
+_zelmo_options="-C --directory= -f --force --foreground -o --plain -v --verbose -q --quiet -h --help -V --version --"
 
 # Files whose name ends in the extension $1 (any case), and folders to walk into.
 _zelmo_files_ending() {
@@ -59,6 +59,7 @@ _zelmo() {
     if ((!options_done)); then
       case "$word" in
         --) options_done=1; continue ;;
+        -o) ((i++)); continue ;;
         -C | --d*)
           [[ $word == *=* ]] && continue
           ((i++))
@@ -112,6 +113,20 @@ _zelmo() {
       ;;
     build)
       ((${#args[@]} == 0)) && _zelmo_files_ending "$cur" sct
+      ;;
+    mount)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      elif ((${#args[@]} == 1)); then
+        COMPREPLY=($(compgen -d -S / -- "$cur"))
+        compopt -o filenames -o nospace 2>/dev/null
+      fi
+      ;;
+    umount)
+      if ((${#args[@]} == 0)); then
+        COMPREPLY=($(compgen -d -S / -- "$cur"))
+        compopt -o filenames -o nospace 2>/dev/null
+      fi
       ;;
   esac
 }

@@ -13,6 +13,7 @@
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "host_path.h"
+#include "known_sizes.h"
 
 using namespace dos::literals;
 
@@ -37,6 +38,14 @@ class Fd {
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd(Fd&& other) noexcept : fd_(other.Release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
   int get() const { return fd_; }
   int Release() {
     const int fd = fd_;
@@ -135,6 +144,11 @@ struct Source {
   std::string shown;  // the name as the messages show it
   std::string host;
   struct stat st {};
+  // A source found by opening it (see OpenDirectly): open already, st not taken (looked is
+  // false until it is), and the length the layer knows of it, or -1.
+  Fd opened;
+  bool looked = true;
+  std::int64_t knownSize = -1;
 };
 
 // What the entry a name resolved to is, links followed; the look the resolution took serves
@@ -180,8 +194,13 @@ int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* a
       if (n == 0) return 0;
       if (errno == EINTR) continue;
       if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-          errno == EBADF)
+          errno == EBADF) {
+        // Not two regular files (a FIFO or a device, opened without waiting for it): read
+        // as the layer reads a device, waiting for what it gives.
+        const int flags = ::fcntl(from, F_GETFL);
+        if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(from, F_SETFL, flags & ~O_NONBLOCK);
         break;
+      }
       *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
       return errno;
     }
@@ -309,6 +328,14 @@ class Resolver {
   int Resolve(std::string_view dosPath, bool forCreate, Resolved* out) {
     return detail::Resolve(dosPath, forCreate, out, nullptr, &context_);
   }
+  bool CurrentHost(std::string* out) {
+    if (!context_.currentKnown) {
+      if (!CurrentHostDirectory(&context_.currentHost)) return false;
+      context_.currentKnown = true;
+    }
+    *out = context_.currentHost;
+    return true;
+  }
 
  private:
   ResolveContext context_;
@@ -323,13 +350,58 @@ struct Plan {
   struct stat targetStat {};
 };
 
+// The command a build repeats for every file: "T+ X T" in binary, inside a chain, both names
+// plain names of the current directory. Its X may be found by opening it, without a look first.
+bool AppendsOneByName(const CopyRequest& request) {
+  if (request.ascii || chainDepth == 0 || request.sources.size() != 2 ||
+      request.target != request.sources[0] || request.sources[1] == request.target)
+    return false;
+  for (const std::string& name : request.sources) {
+    if (name == "." || name == ".." || HasWildcards(name) ||
+        name.find_first_of(std::string_view("\\:/\0", 4)) != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
+// Opens a source of the current directory by its host name, the open being the look at it:
+// the entry the layer created itself for that DOS name, else the exact spelling, which the
+// lookup would choose first anyway. Never through a link, and never waiting for a FIFO's
+// writer. False when neither opens (missing, a link, not readable): the lookup then decides,
+// and says why.
+bool OpenDirectly(const std::string& name, Resolver& resolver, Source* s) {
+  std::string dir;
+  if (!resolver.CurrentHost(&dir)) return false;
+  KnownFile known;
+  std::string host = JoinHost(dir, NewHostName(name));
+  if (!FindKnownFile(host, &known) || !known.created) {
+    host = JoinHost(dir, Cp437ToUtf8(name));
+    if (!FindKnownFile(host, &known)) known = KnownFile{};
+  }
+  int fd;
+  do {
+    fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  s->opened = Fd(fd);
+  s->host = std::move(host);
+  s->looked = false;
+  s->knownSize = known.size;
+  return true;
+}
+
 bool ResolveSources(const CopyRequest& request, Resolver& resolver, const OutputSink& sink,
                     Plan* plan) {
+  const bool direct = AppendsOneByName(request);
   for (const std::string& typed : request.sources) {
     for (const std::string& name : Expand(typed, sink)) {
       Source s;
       s.name = name;
       s.shown = DosUpper(name);
+      if (direct && !plan->sources.empty() && OpenDirectly(name, resolver, &s)) {
+        plan->sources.push_back(std::move(s));
+        continue;
+      }
       Resolved found;
       if (int rc = resolver.Resolve(name, false, &found)) {
         Say(sink, FailureText(rc, name));
@@ -392,17 +464,46 @@ bool ResolveTarget(const CopyRequest& request, Resolver& resolver, const OutputS
   return true;
 }
 
+// What a source found by opening it is, asked of its descriptor. False, with the message the
+// lookup would have given, when it is no source: a folder is refused.
+bool Look(Source& s, const OutputSink& sink) {
+  if (s.looked) return true;
+  if (::fstat(s.opened.get(), &s.st) != 0) {
+    Say(sink, FailureText(IoCodeFromErrno(errno), s.name));
+    return false;
+  }
+  s.looked = true;
+  if (S_ISDIR(s.st.st_mode)) {
+    Say(sink, FailureText(kAccessDenied, s.name));
+    return false;
+  }
+  return true;
+}
+
+bool Writable(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0; }
+
 // Step 4: the bytes. False (with the message said) when nothing counts as copied.
-bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& sink) {
-  const std::vector<Source>& sources = plan.sources;
+bool CopyFiles(const CopyRequest& request, Plan& plan, const OutputSink& sink) {
+  std::vector<Source>& sources = plan.sources;
   const std::string& target = plan.target;
   const std::string& host = plan.resolved.host;
   const bool inPlace = plan.targetExists && SameFile(sources[0].st, plan.targetStat);
+  // A source opened without a look needs none where only its bytes matter: appended in place
+  // to a writable target that no other name leads to, it cannot be the target (it is another
+  // entry; the same entry is looked at below). Anywhere else it is looked at now, where the
+  // lookup would have looked at it.
+  if (!(inPlace && !request.ascii && chainDepth > 0 && Writable(plan.targetStat) &&
+        plan.targetStat.st_nlink == 1)) {
+    std::vector<Source> kept;
+    for (Source& s : sources)
+      if (Look(s, sink)) kept.push_back(std::move(s));
+    sources = std::move(kept);
+  }
   if (inPlace && sources.size() == 1) {
     Say(sink, "Datei kann nicht auf sich selbst kopiert werden");
     return false;
   }
-  if (plan.targetExists && (plan.targetStat.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+  if (plan.targetExists && !Writable(plan.targetStat)) {
     Say(sink, FailureText(kAccessDenied, target));
     return false;
   }
@@ -420,6 +521,7 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
     return false;
   }
   if (!inPlace && !plan.resolved.exists) NoteEntryAdded(host);
+  if (reused < 0) ForgetKnownFile(host);
   if (inPlace) {
     // The target is its own first part: what it holds stays, the rest is appended (one pass
     // over the appended files only, so a build that appends file by file stays linear).
@@ -437,22 +539,37 @@ bool CopyFiles(const CopyRequest& request, const Plan& plan, const OutputSink& s
     }
   }
   for (std::size_t k = inPlace ? 1 : 0; k < sources.size(); ++k) {
-    const Source& s = sources[k];
-    if (plan.targetExists && SameFile(s.st, plan.targetStat)) {
+    Source& s = sources[k];
+    // The one source the lookup leaves besides the target is no source after all: the
+    // command ends as the lookup would have ended it.
+    auto noSource = [&] {
+      Say(sink, "Datei kann nicht auf sich selbst kopiert werden");
+      return false;
+    };
+    if (!s.looked && s.host == host && !Look(s, sink)) return noSource();
+    if (s.looked && plan.targetExists && SameFile(s.st, plan.targetStat)) {
       // Truncated or being written: its old content is gone before it could be read.
       Say(sink, "Inhalt der Zieldatei vor dem Kopieren verloren");
       continue;
     }
-    Fd in(::open(s.host.c_str(), O_RDONLY | O_CLOEXEC));
+    // Never waiting for a FIFO's writer to open it; its reading waits as a device's does.
+    Fd in = s.opened.get() >= 0 ? std::move(s.opened)
+                                : Fd(::open(s.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0) {
       Say(sink, FailureText(IoCodeFromErrno(errno), s.shown));
       continue;
     }
     bool writing = false;
     off_t appended = 0;
-    const off_t size = S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
+    // Of a source not looked at, the length the layer knows: the copy's own count tells
+    // whether it still holds, and when it does not, the copy goes on to the real end.
+    const off_t size = !s.looked ? s.knownSize : S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
     const int err = AppendFile(in.get(), out.get(), request.ascii, size, &writing, &appended);
     offset += appended;
+    if (err == EISDIR && !s.looked && appended == 0) {
+      Say(sink, FailureText(kAccessDenied, s.name));
+      return noSource();
+    }
     if (err != 0) {
       Say(sink, FailureText(IoCodeFromErrno(err), writing ? target : s.shown));
       return false;

@@ -45,7 +45,7 @@ int File::CreateNew(bool replace, bool* existed) {
   // What the folder memory knows of the folder stays true, so the next lookup there needs
   // no new listing.
   detail::NoteEntryAdded(resolved.host);
-  Adopt(fd);
+  Adopt(fd, resolved.host);
   return kOk;
 }
 

@@ -11,6 +11,7 @@
 
 #include "dos/lookup_scope.h"
 #include "host_path.h"
+#include "known_sizes.h"
 
 namespace dos::detail {
 
@@ -136,6 +137,7 @@ void SplitHost(const std::string& hostPath, std::string* dir, std::string* name)
 // moment is taken for known as well: it is the moment in which a lookup and the create that
 // follows it could always miss a twin.
 void Note(const std::string& hostPath, bool added) {
+  ForgetKnownFile(hostPath);
   std::string dir, name;
   SplitHost(hostPath, &dir, &name);
   if (dir.empty() || name.empty()) return;

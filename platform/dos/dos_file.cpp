@@ -10,6 +10,7 @@
 #include "dir_cache.h"
 #include "host_path.h"
 #include "io_direction.h"
+#include "known_sizes.h"
 
 namespace dos {
 
@@ -56,6 +57,9 @@ struct File::State {
   std::int64_t bufferStart = 0;
   std::size_t bufferLength = 0;
   std::int64_t position = 0;
+  // Set by CreateNew: the new entry's host path, while the file has only been written from
+  // its start on; its length is then known when it is closed.
+  std::string createdHost;
 };
 
 File::File() : state_(std::make_unique<State>()) {}
@@ -102,6 +106,7 @@ void File::Forget() {
   state_->bufferStart = 0;
   state_->bufferLength = 0;
   state_->position = 0;
+  state_->createdHost.clear();
 }
 
 int File::Reset(OpenMode mode) {
@@ -129,10 +134,31 @@ int File::Reset(OpenMode mode) {
     ::close(fd);
     return rc;
   }
+  if (mode != OpenMode::ReadOnly) detail::ForgetKnownFile(resolved.host);
   Forget();
   state_->fd = fd;
   state_->mode = mode;
   return kOk;
+}
+
+int MeasureFile(std::string_view dosPath, std::int64_t* size) {
+  if (dosPath.empty()) return kFileNotFound;
+  detail::Resolved resolved;
+  if (int rc = detail::Resolve(dosPath, false, &resolved)) return rc;
+  int fd = -1;
+  struct stat st {};
+  // The open's own look at the file tells its size: a second one would repeat it.
+  if (int rc = OpenHost(resolved.host, O_RDONLY, 0, &fd, &st)) return rc;
+  int rc = kOk;
+  if (st.st_mode == 0 && ::fstat(fd, &st) != 0)
+    rc = IoCodeFromErrno(errno);
+  else if (S_ISDIR(st.st_mode))
+    rc = kAccessDenied;
+  else
+    *size = st.st_size;
+  if (rc == kOk && S_ISREG(st.st_mode)) detail::NoteMeasuredFile(resolved.host, st.st_size);
+  ::close(fd);
+  return rc;
 }
 
 int File::Rewrite() {
@@ -151,6 +177,7 @@ int File::Rewrite() {
   int fd = -1;
   if (int rc = OpenHost(resolved.host, O_RDWR | O_CREAT | O_TRUNC, 0666, &fd)) return rc;
   if (!resolved.exists) detail::NoteEntryAdded(resolved.host);
+  detail::ForgetKnownFile(resolved.host);
   Forget();
   state_->fd = fd;
   state_->mode = OpenMode::ReadWrite;
@@ -266,6 +293,7 @@ int File::Write(const void* buffer, std::size_t count, std::size_t* done) {
 int File::Seek(std::int64_t position) {
   if (!IsOpen()) return kFileNotOpen;
   if (position < 0) return kInvalidFunction;
+  state_->createdHost.clear();  // the end is no longer where the writing stands
   if (readEnd_ != nullptr && position >= state_->bufferStart &&
       position <= state_->bufferStart + static_cast<std::int64_t>(state_->bufferLength)) {
     readPos_ = state_->buffer.get() + (position - state_->bufferStart);
@@ -308,6 +336,7 @@ int File::Truncate() {
   if (!IsOpen()) return kFileNotOpen;
   if (state_->mode == OpenMode::ReadOnly) return kAccessDenied;
   if (int rc = DropReadBuffer()) return rc;
+  state_->createdHost.clear();
   if (::ftruncate(state_->fd, state_->position) != 0)
     return IoCodeFromErrno(errno, IoDirection::Write);
   return kOk;
@@ -317,14 +346,18 @@ int File::Close() {
   if (!IsOpen()) return kFileNotOpen;
   int rc =
       ::close(state_->fd) == 0 || errno == EINTR ? kOk : IoCodeFromErrno(errno, IoDirection::Write);
+  if (rc == kOk && !state_->createdHost.empty())
+    detail::NoteCreatedFile(state_->createdHost, state_->position);
+  state_->createdHost.clear();
   Forget();
   return rc;
 }
 
-void File::Adopt(int fd) {
+void File::Adopt(int fd, std::string createdHost) {
   Forget();
   state_->fd = fd;
   state_->mode = OpenMode::ReadWrite;
+  state_->createdHost = std::move(createdHost);
 }
 
 }  // namespace dos

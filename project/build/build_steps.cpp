@@ -97,14 +97,8 @@ void SayLine(const dos::OutputSink& say, std::string line) {
 // GiB and more do not fit the container's signed 32-bit size field.
 int MeasureRefusal(std::string_view path, std::string_view name, std::string* line) {
   const std::string shown(std::string_view(container::UpperCase(name)));
-  dos::File file;
-  file.Assign(path);
-  int rc = file.Reset(dos::OpenMode::ReadOnly);
   std::int64_t size = -1;
-  if (rc == dos::kOk) {
-    rc = file.Size(&size);
-    file.Close();
-  }
+  int rc = dos::MeasureFile(path, &size);
   if (rc == dos::kFileNotFound || rc == dos::kPathNotFound) {
     *line = "Datei nicht gefunden - " + shown;
     return dos::kFileNotFound;
@@ -137,13 +131,8 @@ bool SameFolder(std::string_view a, std::string_view b) {
 
 // The size of a file in the working directory, or -1 when there is none.
 std::int64_t HostSize(std::string_view name) {
-  dos::File file;
-  file.Assign(name);
-  if (file.Reset(dos::OpenMode::ReadOnly) != dos::kOk) return -1;
   std::int64_t size = -1;
-  if (file.Size(&size) != dos::kOk) size = -1;
-  file.Close();
-  return size;
+  return dos::MeasureFile(name, &size) == dos::kOk ? size : -1;
 }
 
 }  // namespace

@@ -67,14 +67,11 @@ std::int32_t FindScriptKey(std::string_view path, std::string_view key) {
 
 std::int32_t SizeOfFile(std::string_view path) {
   const container::PathString cut(path);
-  dos::File file;
-  file.Assign(cut.view());
-  // Reading is all a build does with the file, so a write-protected one is measured too.
-  if (file.Reset(dos::OpenMode::ReadOnly) != dos::kOk) return kSizeUnknown;
+  // Reading is all a build does with the file, so a write-protected one is measured too; the
+  // open that proves it readable tells its size.
   std::int64_t size = 0;
-  const int code = file.Size(&size);
-  file.Close();
-  if (code != dos::kOk || size < 0 || size > std::numeric_limits<std::int32_t>::max())
+  if (dos::MeasureFile(cut.view(), &size) != dos::kOk || size < 0 ||
+      size > std::numeric_limits<std::int32_t>::max())
     return kSizeUnknown;
   return static_cast<std::int32_t>(size);
 }

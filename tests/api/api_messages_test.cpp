@@ -70,13 +70,24 @@ TEST(LibraryApiMessages, ProgramsAndApiShareEveryText) {
   container::ErrorNumber = saved;
 }
 
-TEST(LibraryApiMessages, EachNumberOnceAndKnown) {
-  for (const container::ErrorTableEntry& e : container::ErrorTable()) {
-    EXPECT_EQ(container::FindErrorEntry(Code(e.code)), &e) << Code(e.code);
-    EXPECT_TRUE(IsKnownError(Code(e.code)));
+// The public list is part of the table; the numbers only the programs meet are not in it.
+TEST(LibraryApiMessages, EachNumberOnceAndThePublicListKnown) {
+  for (const container::ErrorTableEntry& e : container::ErrorTable())
+    EXPECT_EQ(container::FindErrorEntry(container::Code(e.code)), &e) << container::Code(e.code);
+  const int listed[] = {
+#define ZELMO_LISTED(name, cname, number) number,
+      ZELMO_ERROR_CODES(ZELMO_LISTED)
+#undef ZELMO_LISTED
+  };
+  for (int code : listed) {
+    EXPECT_TRUE(IsKnownError(code)) << code;
+    EXPECT_NE(container::FindErrorEntry(code), nullptr) << code;
   }
-  EXPECT_FALSE(IsKnownError(7));
-  EXPECT_FALSE(IsKnownError(8000));
+  using container::Error;
+  for (int code :
+       {7, 8000, container::Code(Error::NotKeyFormat), container::Code(Error::KeyboardController),
+        container::Code(Error::InvalidAccessCode), container::Code(Error::FileNotOpen)})
+    EXPECT_FALSE(IsKnownError(code)) << code;
 }
 
 }  // namespace

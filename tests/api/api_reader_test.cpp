@@ -128,7 +128,7 @@ TEST_F(LibraryApiLookup, MissingNameIsAnErrorNamingIt) {
   EXPECT_EQ(c.Find("README.TX"), nullptr);
   auto r = c.OpenEntry("sub09.txt");
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.status().code, Error::EntryNotFound);
+  EXPECT_EQ(r.status().code(), Error::EntryNotFound);
   EXPECT_EQ(r.status().Message(), "Fehler Nr. 204 : Datei SUB09.TXT ist nicht im Container.");
 }
 
@@ -140,7 +140,7 @@ TEST_F(LibraryApiLookup, OpensByNumberWithinTheDirectoryOnly) {
   for (std::size_t bad : {std::size_t{0}, std::size_t{5}, std::size_t{70000}}) {
     auto r = c.OpenEntryAt(bad);
     ASSERT_FALSE(r) << bad;
-    EXPECT_EQ(r.status().code, Error::InvalidArgument);
+    EXPECT_EQ(r.status().code(), Error::InvalidArgument);
   }
 }
 
@@ -169,8 +169,8 @@ TEST_P(LibraryApiDamaged, IsRefusedWithItsCodeInBothForms) {
     WriteBytes(path, bytes);
     auto opened = Container::Open(path);
     ASSERT_FALSE(opened) << c.name << (keyForm ? " (KEY)" : " (plain)");
-    EXPECT_EQ(opened.status().code, c.expected) << c.name << (keyForm ? " (KEY)" : " (plain)");
-    EXPECT_EQ(opened.status().file, path.string());
+    EXPECT_EQ(opened.status().code(), c.expected) << c.name << (keyForm ? " (KEY)" : " (plain)");
+    EXPECT_EQ(opened.status().subject(), path.string());
     const std::string message = opened.status().Message();
     EXPECT_EQ(message.rfind("Fehler Nr. " + std::to_string(Code(c.expected)) + " : ", 0), 0u)
         << message;
@@ -235,7 +235,7 @@ TEST(LibraryApiOpen, KindNeitherKeyNorDatIsNotAContainer) {
   WriteBytes(folder / "K.DAT", key);
   auto opened = Container::Open(folder / "K.DAT");
   ASSERT_FALSE(opened);
-  EXPECT_EQ(opened.status().code, Error::NotDatFormat);
+  EXPECT_EQ(opened.status().code(), Error::NotDatFormat);
 }
 
 TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
@@ -257,7 +257,7 @@ TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
   for (const auto& c : cases) {
     auto opened = Container::Open(c.path);
     ASSERT_FALSE(opened) << c.path;
-    EXPECT_EQ(opened.status().code, c.code) << c.path;
+    EXPECT_EQ(opened.status().code(), c.code) << c.path;
     EXPECT_EQ(opened.status().Message(), c.message);
   }
 }
@@ -312,9 +312,9 @@ TEST_F(LibraryApiReaders, SeekOutsideTheEntryIsRefusedAndKeepsThePosition) {
   auto r = container_->OpenEntry("A.BIN");
   ASSERT_TRUE(r);
   char b[100];
-  r->Read(b, sizeof b);
+  ASSERT_EQ(r->Read(b, sizeof b), sizeof b);
   const Status s = r->Seek(contents_[0].size() + 1);
-  EXPECT_EQ(s.code, Error::InvalidArgument);
+  EXPECT_EQ(s.code(), Error::InvalidArgument);
   EXPECT_EQ(r->Tell(), 100u);
   EXPECT_EQ(r->Get(), static_cast<std::uint8_t>(contents_[0][100]));
   EXPECT_TRUE(r->Seek(contents_[0].size()).ok());
@@ -397,8 +397,8 @@ TEST_F(LibraryApiReaders, AFileCutWhileOpenFailsTheReadInsteadOfInventingBytes) 
   const std::size_t n = r->Read(got.data(), got.size());
   EXPECT_LT(n, got.size());
   EXPECT_EQ(got.substr(0, n), contents_[2].substr(0, n));
-  EXPECT_EQ(r->LastError().code, Error::Truncated);
-  EXPECT_EQ(r->LastError().file, path_.string());
+  EXPECT_EQ(r->LastError().code(), Error::Truncated);
+  EXPECT_EQ(r->LastError().subject(), path_.string());
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(LibraryApiThreads, TwoContainersInTwoThreadsDoNotMeet) {
     for (int round = 0; round < 40; ++round) {
       if (meetDamage) {
         auto bad = Container::Open(folder / "C.DAT");
-        if (bad || bad.status().code != Error::DamagedDirectory ||
-            bad.status().file != (folder / "C.DAT").string())
+        if (bad || bad.status().code() != Error::DamagedDirectory ||
+            bad.status().subject() != (folder / "C.DAT").string())
           ++failures;
       }
       auto c = Container::Open(path);

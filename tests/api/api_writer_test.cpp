@@ -145,9 +145,9 @@ TEST_P(LibraryApiWriterRefuses, BeforeWritingAnything) {
   WriteBytes(folder / "GUT.TXT", "gut");
   WriteBytes(folder / "OLD.DAT", "der alte Container");
   const Status s = WriteContainer(folder / "OLD.DAT", c.items(folder.Path()));
-  EXPECT_EQ(s.code, c.code) << c.name;
+  EXPECT_EQ(s.code(), c.code) << c.name;
   const std::string file = c.file.starts_with("/") ? (folder.Path().string() + c.file) : c.file;
-  EXPECT_EQ(s.file, file);
+  EXPECT_EQ(s.subject(), file);
   EXPECT_EQ(ReadBytes(folder / "OLD.DAT"), "der alte Container");
   EXPECT_TRUE(Others(folder.Path(), {"GUT.TXT", "OLD.DAT", "RIESIG.BIN"}).empty());
 }
@@ -247,7 +247,7 @@ TEST(LibraryApiWriter, AFailedWriteLeavesTheOldContainerAndNoTemporaryFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     const Status s =
         WriteContainer(folder / "GOLD.DAT", std::vector<PackItem>{{"BIG.BIN", folder / "BIG.BIN"}});
-    std::printf("%d %s", Code(s.code), s.Message().c_str());
+    std::printf("%d %s", Code(s.code()), s.Message().c_str());
   });
   EXPECT_EQ(child.exitStatus, 0);
   EXPECT_EQ(child.output, "101 Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte.");

@@ -7,32 +7,43 @@
 
 #include "zelmo/zelmo.h"
 
+static int finish(zelmo_status* status, int code, char* message, size_t messageCapacity) {
+  if (message != NULL) zelmo_message(status, message, messageCapacity);
+  zelmo_status_free(status);
+  return code;
+}
+
 int c_client_read(const char* path, const char* wanted, char* listing, size_t listingCapacity,
-                  char* bytes, size_t capacity, size_t* length) {
+                  char* bytes, size_t capacity, size_t* length, char* message,
+                  size_t messageCapacity) {
   zelmo_container* c = NULL;
   zelmo_reader* r = NULL;
-  int status = zelmo_open(path, &c);
+  zelmo_status* status = zelmo_status_new();
+  int code;
   size_t used = 0;
   *length = 0;
   listing[0] = '\0';
-  if (status != ZELMO_OK) return status;
+  if (status == NULL) return ZELMO_OUT_OF_MEMORY;
+  code = zelmo_open(path, &c, status);
+  if (code != ZELMO_OK) return finish(status, code, message, messageCapacity);
   for (size_t i = 1; i <= zelmo_entry_count(c); ++i) {
     zelmo_entry_info info;
-    status = zelmo_entry(c, i, &info);
-    if (status != ZELMO_OK) break;
+    code = zelmo_entry(c, i, &info, status);
+    if (code != ZELMO_OK) break;
     int n =
         snprintf(listing + used, listingCapacity - used, "%u %s %lu %lu\n", (unsigned)info.number,
-                 info.name, (unsigned long)info.size, (unsigned long)info.offset);
+                 info.name_utf8, (unsigned long)info.size, (unsigned long)info.offset);
     if (n < 0 || (size_t)n >= listingCapacity - used) break;
     used += (size_t)n;
   }
-  if (status == ZELMO_OK) status = zelmo_open_entry(c, wanted, &r);
+  if (code == ZELMO_OK) code = zelmo_open_entry(c, wanted, ZELMO_NAMES_UTF8, &r, status);
   zelmo_close(c); /* the reader keeps what it needs */
-  if (status != ZELMO_OK) return status;
-  for (int ch; *length < capacity && (ch = zelmo_getc(r)) >= 0;) bytes[(*length)++] = (char)ch;
-  status = zelmo_reader_error(r);
+  if (code != ZELMO_OK) return finish(status, code, message, messageCapacity);
+  for (int ch; *length < capacity && (ch = zelmo_reader_getc(r)) >= 0;)
+    bytes[(*length)++] = (char)ch;
+  code = zelmo_reader_error(r, status);
   zelmo_reader_close(r);
-  return status;
+  return finish(status, code, message, messageCapacity);
 }
 
 int c_client_blocks(const char* path, const char* wanted, size_t start, size_t block, char* bytes,
@@ -40,24 +51,26 @@ int c_client_blocks(const char* path, const char* wanted, size_t start, size_t b
   zelmo_container* c = NULL;
   zelmo_reader* r = NULL;
   size_t number = 0;
-  int status = zelmo_open(path, &c);
+  /* No status object: the codes alone. */
+  int status = zelmo_open(path, &c, NULL);
   *length = 0;
   if (status != ZELMO_OK) return status;
-  status = zelmo_find(c, wanted, &number);
-  if (status == ZELMO_OK) status = zelmo_open_entry_at(c, number, &r);
+  status = zelmo_find(c, wanted, ZELMO_NAMES_CP437, &number, NULL);
+  if (status == ZELMO_OK) status = zelmo_open_entry_at(c, number, &r, NULL);
   zelmo_close(c);
   if (status != ZELMO_OK) return status;
-  status = zelmo_seek(r, start);
-  if (status == ZELMO_OK && zelmo_tell(r) != start) status = -1;
-  while (status == ZELMO_OK && !zelmo_eof(r)) {
+  status = zelmo_reader_seek(r, start, NULL);
+  if (status == ZELMO_OK && zelmo_reader_tell(r) != start) status = -1;
+  while (status == ZELMO_OK && !zelmo_reader_eof(r)) {
     size_t done = 0;
     size_t want = block < capacity - *length ? block : capacity - *length;
     if (want == 0) break;
-    status = zelmo_read(r, bytes + *length, want, &done);
+    status = zelmo_reader_read(r, bytes + *length, want, &done, NULL);
     *length += done;
-    if (status == ZELMO_OK && zelmo_tell(r) != start + *length) status = -1;
+    if (status == ZELMO_OK && zelmo_reader_tell(r) != start + *length) status = -1;
   }
-  if (status == ZELMO_OK && start + *length == zelmo_size(r) && !zelmo_eof(r)) status = -1;
+  if (status == ZELMO_OK && start + *length == zelmo_reader_size(r) && !zelmo_reader_eof(r))
+    status = -1;
   zelmo_reader_close(r);
   return status;
 }

@@ -8,11 +8,13 @@
 extern "C" {
 #endif
 
-/* Opens path, writes one line per entry ("number name size offset\n") into listing, and the
- * bytes of the entry wanted, read with zelmo_getc, into bytes (*length of them). Answers the
- * first status that was not ZELMO_OK, or ZELMO_OK. */
+/* Opens path, writes one line per entry ("number name size offset\n", the name in UTF-8) into
+ * listing, and the bytes of the entry wanted (a UTF-8 name), read with zelmo_reader_getc, into
+ * bytes (*length of them). Answers the first code that was not ZELMO_OK, or ZELMO_OK, and the
+ * message of its status in message (may be NULL). */
 int c_client_read(const char* path, const char* wanted, char* listing, size_t listingCapacity,
-                  char* bytes, size_t capacity, size_t* length);
+                  char* bytes, size_t capacity, size_t* length, char* message,
+                  size_t messageCapacity);
 
 /* Reads entry wanted in blocks of block bytes after a seek to start; checks tell, size and eof
  * on the way and answers -1 when one of them disagrees, else the status. */

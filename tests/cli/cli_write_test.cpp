@@ -218,5 +218,20 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
   EXPECT_EQ(noScript.err, "Fehler Nr. 2 : Datei NICHDA.SCT nicht gefunden.\n");
 }
 
+// Into a pipe the interpreter's lines are gathered, not written one by one: a build that ends
+// at once late (here the intermediate file of the encryption cannot be made) must still show
+// every line said before its error.
+TEST_F(CliWrite, ABuildEndedLateKeepsWhatItSaidBefore) {
+  PutSources();
+  WriteGoldScript(kSources, true);
+  folder.MakeDir("GOLD.001");
+  const ToolResult r = Zelmo({"build", "GOLD.SCT"});
+  EXPECT_EQ(r.status, 1);
+  std::string said = "Datei nicht gefunden - GOLD.DAT\r\n";
+  for (int copy = 0; copy < 1 + 3 + 2 * 3; ++copy) said += "        1 Datei(en) kopiert\r\n";
+  EXPECT_EQ(r.out, said);
+  EXPECT_EQ(r.err, "Fehler Nr. 5 : Dateizugriff verweigert. (" + folder.Dos("GOLD.001") + ")\n");
+}
+
 }  // namespace
 }  // namespace cli

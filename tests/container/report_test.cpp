@@ -96,7 +96,7 @@ class ReportExitStatus : public ::testing::TestWithParam<std::pair<int, int>> {}
 
 TEST_P(ReportExitStatus, IsTheLowEightBitsOfTheNumber) {
   const auto [number, status] = GetParam();
-  auto child = RunInChild([number] {
+  auto child = RunInChild([number = number] {
     StartLibraryForDemo();  // its keyboard clean-up sets ErrorNumber to 0 on the way
     ErrorNumber = static_cast<std::int16_t>(number);
     ReportError("");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
 #include "dos/dos_file.h"
@@ -23,6 +26,41 @@ TEST(DosEraseFile, ResultCodes) {
   EXPECT_FALSE(dir.Exists("gone.txt"));
   EXPECT_TRUE(dir.Exists("ro.txt"));
   EXPECT_TRUE(dir.Exists("folder"));
+}
+
+// The size learnt in the one open must be what opening for reading and asking the size
+// answer, code for code, for every kind of entry a script may name.
+TEST(DosMeasureFile, AnswersAsOpeningForReadingAndAskingTheSize) {
+  test_support::ScratchFolder dir{test_support::kEnter};
+  dir.WriteFile("data.bin", std::string(4096, 'd'));
+  dir.WriteFile("empty.bin", "");
+  dir.WriteFile("ro.bin", "seven b");
+  dir.MakeReadOnly("ro.bin");
+  dir.MakeDir("folder");
+  ASSERT_EQ(::symlink("data.bin", dir.Host("link.bin").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.bin", dir.Host("dangle.bin").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.Host("pipe.bin").c_str(), 0644), 0);
+  struct Case {
+    const char* path;
+    int code;
+    std::int64_t size;
+  };
+  const Case cases[] = {{"DATA.BIN", 0, 4096},  {"data.bin", 0, 4096}, {"EMPTY.BIN", 0, 0},
+                        {"RO.BIN", 0, 7},       {"LINK.BIN", 0, 4096}, {"DANGLE.BIN", 2, -1},
+                        {"MISSING.BIN", 2, -1}, {"FOLDER", 5, -1},     {"NODIR\\X.BIN", 3, -1},
+                        {"PIPE.BIN", 0, 0},     {"G:\\X.BIN", 3, -1}};
+  for (const Case& c : cases) {
+    std::int64_t measured = -1;
+    EXPECT_EQ(dos::MeasureFile(c.path, &measured), c.code) << c.path;
+    EXPECT_EQ(measured, c.size) << c.path;
+    dos::File file;
+    file.Assign(c.path);
+    int rc = file.Reset(dos::OpenMode::ReadOnly);
+    std::int64_t size = -1;
+    if (rc == 0) rc = file.Size(&size);
+    EXPECT_EQ(rc, c.code) << c.path << " (two calls)";
+    EXPECT_EQ(size, c.size) << c.path << " (two calls)";
+  }
 }
 
 TEST(DosRenameFile, MovesWithoutReplacing) {

@@ -4,19 +4,23 @@
 # container.
 #   install-test.sh BUILD_DIR SOURCE_DIR [EXTRA_FLAGS]
 # EXTRA_FLAGS are compile and link flags the consumer needs to match the installed build
-# (the sanitizers of a sanitizer build).
+# (the sanitizers of a sanitizer build). CC and CXX name the compilers (gcc and g++ unless set).
+# Also checks that the shared library exports exactly the API, and that the installed headers
+# make a dropped status a compile error under -Werror.
 set -euo pipefail
 build="$1"
 source="$2"
 flags="${3:-}"
+cc="${CC:-gcc}"
+cxx="${CXX:-g++}"
 work="$(mktemp -d /tmp/zelmo-install-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/zelmoedit bin/zelmo include/zelmo/zelmo.h include/zelmo/zelmo.hpp include/zelmo/error.hpp \
-         include/zelmo/error_codes.h lib/libzelmo.a lib/libzelmo.so lib/cmake/zelmo/zelmoConfig.cmake \
-         lib/pkgconfig/zelmo.pc share/zelmo/ZELMHLP2.HLP share/doc/zelmo/LICENSE \
+         include/zelmo/error_codes.h include/zelmo/export.h include/zelmo/version.h lib/libzelmo.a lib/libzelmo.so \
+         lib/cmake/zelmo/zelmoConfig.cmake lib/pkgconfig/zelmo.pc share/zelmo/ZELMHLP2.HLP share/doc/zelmo/LICENSE \
          share/doc/zelmo/examples/demo/run_demo.cpp share/doc/zelmo/examples/demo/EXAMP001.DAT \
          share/man/man1/zelmo.1.gz share/man/de/man1/zelmoedit.1.gz share/man/man3/libzelmo.3.gz \
          share/bash-completion/completions/zelmo; do
@@ -27,6 +31,44 @@ done
 soname=$(readelf -d "$prefix/lib/libzelmo.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = "libzelmo.so.1" ] || { echo "soname is '$soname'"; exit 1; }
 [ -e "$prefix/lib/$soname" ] || { echo "no $soname"; exit 1; }
+
+# Only the API is exported: the C calls, the C++ API in its ABI namespace (with the type
+# information of its exception), and the version node. The detail namespace holds one helper
+# the headers' inline code calls.
+nm -D --defined-only --demangle --without-symbol-versions "$prefix/lib/libzelmo.so" | cut -d' ' -f3- \
+  | sort -u > "$work/exports"
+api='^(zelmo_[a-z0-9_]+|ZELMO_[0-9]+|((typeinfo( name)? for |vtable for )?zelmo::v[0-9]+::([A-Za-z]|detail::FailResultAccess\().*))$'
+if grep -Evq "$api" "$work/exports" || grep -E '^zelmo::v[0-9]+::detail::[^F]' "$work/exports" | grep -q .; then
+  echo "exported beyond the API:"; grep -Ev "$api" "$work/exports"; grep -E '^zelmo::v[0-9]+::detail::[^F]' "$work/exports"
+  exit 1
+fi
+# Every C call the header declares is there.
+for fn in $(sed -n 's/.*ZELMO_API [^(]*\b\(zelmo_[a-z_]*\)(.*/\1/p' "$prefix/include/zelmo/zelmo.h"); do
+  grep -qx "$fn" "$work/exports" || { echo "not exported: $fn"; exit 1; }
+done
+echo "exports: $(wc -l < "$work/exports") symbols, all of the API"
+
+# A dropped status or result, or a status used as a truth value, does not compile.
+probe() {
+  local compiler="$1" source="$2" case="$3" want="$4" std=-std=c++20
+  [ "${source##*.}" = c ] && std=-std=c11
+  # shellcheck disable=SC2086
+  if "$compiler" "$std" $flags -Wall -Werror -I"$prefix/include" -DZELMO_PROBE="$case" -c "$source" \
+       -o "$work/probe.o" 2> "$work/probe.err"; then
+    [ "$case" = 0 ] && return 0
+    echo "$source case $case compiled"; exit 1
+  fi
+  [ "$case" != 0 ] && grep -Eq "$want" "$work/probe.err" && return 0
+  echo "$source case $case:"; cat "$work/probe.err"; exit 1
+}
+probes="$source/tests/install/probes"
+probe "$cxx" "$probes/status_probe.cpp" 0 ""
+probe "$cxx" "$probes/status_probe.cpp" 1 "ignoring return value"
+probe "$cxx" "$probes/status_probe.cpp" 2 "ignoring return value"
+probe "$cxx" "$probes/status_probe.cpp" 3 "Status.{1,3} (is not contextually convertible )?to .{1,3}bool"
+probe "$cc" "$probes/status_probe.c" 0 ""
+probe "$cc" "$probes/status_probe.c" 1 "ignoring return value"
+echo "status probes: ok"
 
 container="$source/tests/data/key/GOLD.DAT"
 # The installed tool runs from its new place.
@@ -42,7 +84,7 @@ check() {
 
 # find_package: the C++ program on the shared library, the C program on the static one.
 cmake -S "$source/tests/install/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 check "find_package C++" "$work/cmake-build/read_entry_cpp"
@@ -54,7 +96,7 @@ check "find_package C" "$work/cmake-build/read_entry_c"
 probe="$source/tests/install/consumer/internal_header_probe.cpp"
 internal_not_found() {
   local what="$1" log="$2"
-  grep -q "container/dat_file.h: No such file" "$log" || { cat "$log"; echo "$what: the probe failed, but not on the internal header"; exit 1; }
+  grep -Eq "container/dat_file.h(: No such file|' file not found)" "$log" || { cat "$log"; echo "$what: the probe failed, but not on the internal header"; exit 1; }
   echo "$what: internal header not reachable"
 }
 if cmake --build "$work/cmake-build" --target internal_header_probe >"$work/probe-cmake.log" 2>&1; then
@@ -66,9 +108,9 @@ internal_not_found "find_package" "$work/probe-cmake.log"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 [ "$(pkg-config --modversion zelmo)" = "1.0.0" ] || { echo "pkg-config does not know zelmo 1.0.0"; exit 1; }
 # shellcheck disable=SC2046,SC2086
-g++ -std=c++20 $flags "$source/tests/install/consumer/read_entry.cpp" -o "$work/pc_cpp" $(pkg-config --cflags --libs zelmo)
+"$cxx" -std=c++20 $flags "$source/tests/install/consumer/read_entry.cpp" -o "$work/pc_cpp" $(pkg-config --cflags --libs zelmo)
 # shellcheck disable=SC2046,SC2086
-gcc $flags "$source/tests/install/consumer/read_entry.c" -o "$work/pc_c" $(pkg-config --cflags --libs zelmo)
+"$cc" $flags "$source/tests/install/consumer/read_entry.c" -o "$work/pc_c" $(pkg-config --cflags --libs zelmo)
 LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C++" "$work/pc_cpp"
 LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C" "$work/pc_c"
 # shellcheck disable=SC2046,SC2086
@@ -80,4 +122,33 @@ internal_not_found "pkg-config" "$work/probe-pc.log"
 # A failure is a message, not a crash.
 if "$work/cmake-build/read_entry_c" "$work/none.dat" x 2> "$work/err"; then echo "missing container accepted"; exit 1; fi
 grep -qx "Fehler Nr. 2 : Datei NONE.DAT nicht gefunden." "$work/err" || { cat "$work/err"; exit 1; }
+
+# Without exceptions, value() of an error ends the program with the message.
+# shellcheck disable=SC2046,SC2086
+"$cxx" -std=c++20 -fno-exceptions $flags "$probes/no_exceptions.cpp" -o "$work/noexc" $(pkg-config --cflags --libs zelmo)
+status=0
+LD_LIBRARY_PATH="$prefix/lib" "$work/noexc" "$work/none.dat" > /dev/null 2> "$work/err" || status=$?
+[ "$status" = 134 ] || { echo "value() of an error without exceptions ended with $status"; exit 1; }
+grep -q "^zelmo::Result ohne Wert: Fehler Nr. 2 : Datei NONE.DAT nicht gefunden.$" "$work/err" || { cat "$work/err"; exit 1; }
+# The Python package, imported from the prefix and not from the source tree, finds the
+# library of its installation without being told. A sanitizer build's library needs its
+# runtime first (PY_PRELOAD).
+package="$prefix/lib/python3/dist-packages/zelmo"
+[ -e "$package/py.typed" ] && [ -e "$package/__init__.py" ] || { echo "Python package not installed"; exit 1; }
+(cd "$work" && env -u ZELMO_LIBRARY -u PYTHONPATH PYTHONPATH="$prefix/lib/python3/dist-packages" \
+   PYTHONDONTWRITEBYTECODE=1 LD_PRELOAD="${PY_PRELOAD:-}" ASAN_OPTIONS=detect_leaks=0 \
+   /usr/bin/python3 - "$package" "$container" "$prefix" <<'PY'
+import ctypes, os, sys
+import zelmo
+package, container, prefix = sys.argv[1:]
+assert os.path.dirname(os.path.realpath(zelmo.__file__)) == os.path.realpath(package), zelmo.__file__
+with zelmo.open(container) as c:
+    assert c.read("sub01.txt") == open(os.path.join(os.path.dirname(container), "..", "sources", "SUB01.TXT"), "rb").read()
+    assert [e.name for e in c] == ["SUB01.TXT", "SUB02.TXT", "BILD.BIN"]
+# The library loaded is the installed one.
+maps = open("/proc/self/maps").read()
+assert os.path.realpath(prefix) + "/lib/libzelmo.so" in maps, "installed library not loaded"
+print("python: ok", zelmo.library_version())
+PY
+) || { echo "the installed Python package failed"; exit 1; }
 echo "install test passed"

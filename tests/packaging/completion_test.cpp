@@ -58,7 +58,9 @@ struct Case {
 TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   const Case cases[] = {
       {"zelmo ex", "extract\n"},
-      {"zelmo ", "build\ncat\nextract\nhelp\nlist\npack\nverify\n"},
+      {"zelmo ", "build\ncat\nextract\nhelp\nlist\nmount\npack\numount\nverify\n"},
+      {"zelmo mount GOLD.DAT ", "sub/\n"},
+      {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
       // The names packed in the container on the line, read with zelmo list.
       {"zelmo cat GOLD.DAT S", "SUB01.TXT\nSUB02.TXT\n"},
       {"zelmo -q extract GOLD.DAT SUB01.TXT B", "BILD.BIN\n"},

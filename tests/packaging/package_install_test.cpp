@@ -41,7 +41,7 @@ class PackageInstallTest : public ::testing::Test {
   }
   test_support::ChildResult Purge() {
     installed_ = false;
-    return Shell(kApt + "purge zelmo zelmoedit libzelmo-dev libzelmo1", {}, 240);
+    return Shell(kApt + "purge zelmo zelmoedit python3-zelmo libzelmo-dev libzelmo1", {}, 240);
   }
   // Runs a command, expecting it to succeed; answers its output.
   std::string Must(const std::string& script, std::vector<std::string> environment = {}) {
@@ -70,6 +70,10 @@ TEST_F(PackageInstallTest, InstalledTheProgramsLibraryAndPagesWorkAndPurgeLeaves
             "    2  SUB02.TXT              0         297\n"
             "    3  BILD.BIN              14         347\n"
             "3 Dateien, 61 Bytes\n");
+
+  // The Python module finds the package's library.
+  EXPECT_EQ(Must("cd / && python3 -m zelmo list " + Quoted(kGold) + " | head -2"),
+            Must("/usr/bin/zelmo list " + Quoted(kGold) + " | head -2"));
 
   // The editor's first screen, and its help found in a folder that has none of its own.
   {
@@ -132,9 +136,9 @@ TEST_F(PackageInstallTest, InstalledTheProgramsLibraryAndPagesWorkAndPurgeLeaves
   ASSERT_EQ(purge.exitStatus, 0) << purge.output << purge.errors;
   for (const std::string& path : files_)
     EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path << " left behind";
-  for (const char* folder :
-       {"/usr/share/zelmo", "/usr/include/zelmo", "/usr/lib/x86_64-linux-gnu/cmake/zelmo",
-        "/usr/share/doc/libzelmo-dev", "/usr/share/doc/zelmo"})
+  for (const char* folder : {"/usr/share/zelmo", "/usr/include/zelmo",
+                             "/usr/lib/x86_64-linux-gnu/cmake/zelmo", "/usr/share/doc/libzelmo-dev",
+                             "/usr/share/doc/zelmo", "/usr/lib/python3/dist-packages/zelmo"})
     EXPECT_FALSE(fs::exists(folder)) << folder << " left behind";
   EXPECT_EQ(Shell("dpkg-query -W -f='${db:Status-Status}\\n' zelmo zelmoedit libzelmo-dev "
                   "libzelmo1 2>/dev/null | grep -v '^not-installed$'")

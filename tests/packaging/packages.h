@@ -1,4 +1,4 @@
-// The four Debian packages Packaging.Build made, and what dpkg-deb says of them.
+// The Debian packages Packaging.Build made, and what dpkg-deb says of them.
 #pragma once
 
 #include <map>

@@ -2,8 +2,11 @@
 // runner that loses an exit status, would let the tests that use them pass for wrong reasons.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,14 +23,19 @@ TEST(TestSupportScratchFolder, IsShortUpperCaseAndGoesAwayWithReadOnlyEntries) {
   {
     ScratchFolder dir{kEnter};
     made = dir.Path();
-    EXPECT_EQ(made.parent_path(), "/tmp");
-    const std::string name = made.filename().string();
-    ASSERT_EQ(name.size(), 8u);
-    EXPECT_EQ(name.find_first_not_of("ZS0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos)
-        << name;
+    for (const auto& [folder, prefix] :
+         {std::pair{made, "ZS"}, std::pair{made.parent_path(), "ZP"}}) {
+      const std::string name = folder.filename().string();
+      ASSERT_EQ(name.size(), 8u);
+      EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
+      EXPECT_EQ(name.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos)
+          << name;
+    }
+    EXPECT_EQ(made.parent_path().parent_path(), "/tmp") << "with TMPDIR unset";
     EXPECT_EQ(std::filesystem::current_path(), made);
     EXPECT_EQ(dir.Dos(), dos::CurrentDirectory());
-    EXPECT_EQ(dir.DosDirAsOnHost(), "C:\\tmp\\" + name + "\\");
+    EXPECT_EQ(dir.DosDirAsOnHost(), "C:\\tmp\\" + made.parent_path().filename().string() + "\\" +
+                                        made.filename().string() + "\\");
 
     dir.MakeDir("sub");
     dir.WriteFile("sub/ro.txt", "bytes");
@@ -45,7 +53,88 @@ TEST(TestSupportScratchFolder, IsShortUpperCaseAndGoesAwayWithReadOnlyEntries) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(made));
+  EXPECT_FALSE(std::filesystem::exists(made.parent_path())) << "its parent goes too";
   EXPECT_EQ(std::filesystem::current_path(), before) << "left again";
+}
+
+// What a test reads of its folder's ".." must not move with other processes: the parent holds
+// the one folder and nothing else, and no two folders share it.
+TEST(TestSupportScratchFolder, HasAParentOfItsOwn) {
+  ScratchFolder first;
+  ScratchFolder second;
+  EXPECT_NE(first.Path().parent_path(), second.Path().parent_path());
+  std::vector<std::filesystem::path> inParent;
+  for (const auto& entry : std::filesystem::directory_iterator(first.Path().parent_path()))
+    inParent.push_back(entry.path());
+  EXPECT_EQ(inParent, std::vector<std::filesystem::path>{first.Path()});
+  struct stat st {};
+  ASSERT_EQ(::stat(first.Path().parent_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "nobody else writes there";
+}
+
+// The temporary folder is the one Linux programs are told to use; tests run with TMPDIR set
+// must leave the shared /tmp alone.
+TEST(TestSupportScratchFolder, LiesInTmpdirWhenItIsSet) {
+  ScratchFolder elsewhere;
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  ASSERT_EQ(::setenv("TMPDIR", elsewhere.Host().c_str(), 1), 0);
+  std::filesystem::path made;
+  {
+    ScratchFolder dir;
+    made = dir.Path();
+    EXPECT_EQ(made.parent_path().parent_path(), elsewhere.Path());
+    EXPECT_EQ(dir.Dos(), dos::HostToDosPath(dir.Host()));
+    dir.WriteFile("x", "");
+    std::string host;
+    EXPECT_EQ(dos::ResolveHostPath(dir.DosAsOnHost("x"), &host), 0);
+    EXPECT_EQ(host, dir.Host("x"));
+  }
+  if (old != nullptr)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(elsewhere.Entries(), std::vector<std::string>{}) << "removed with its parent";
+}
+
+// A process that ends through exit() inside a test (a death test's child does) unwinds
+// nothing: its own folders go all the same, while a forked child's exit leaves those of the
+// process it was forked from.
+TEST(TestSupportScratchFolder, GoesWhenItsOwnProcessExitsButNotWithAChild) {
+  ScratchFolder mine;
+  const ChildResult child = RunInChild([] {
+    static ScratchFolder* made = new ScratchFolder;  // never destroyed
+    std::printf("%s", made->Path().parent_path().c_str());
+    std::fflush(stdout);
+    std::exit(3);
+  });
+  ASSERT_EQ(child.exitStatus, 3);
+  ASSERT_FALSE(child.output.empty());
+  EXPECT_FALSE(std::filesystem::exists(child.output)) << child.output;
+  EXPECT_TRUE(std::filesystem::is_directory(mine.Path())) << "the child left it alone";
+}
+
+// Making the folder removable must not touch what a link in it leads to: a write-protected
+// file outside stays write-protected.
+TEST(TestSupportScratchFolder, RemovalLeavesLinkTargetsAlone) {
+  ScratchFolder outside;
+  outside.WriteFile("ro.txt", "keep");
+  outside.MakeReadOnly("ro.txt");
+  outside.MakeDir("rodir");
+  outside.MakeReadOnly("rodir");
+  {
+    ScratchFolder dir;
+    std::filesystem::create_symlink(outside.Host("ro.txt"), dir.Host("link.txt"));
+    std::filesystem::create_directory_symlink(outside.Host("rodir"), dir.Host("linkdir"));
+  }
+  using std::filesystem::perms;
+  for (const char* name : {"ro.txt", "rodir"}) {
+    EXPECT_TRUE(outside.Exists(name)) << name;
+    EXPECT_EQ(std::filesystem::status(outside.Host(name)).permissions() & perms::owner_write,
+              perms::none)
+        << name;
+  }
+  EXPECT_EQ(outside.ReadFile("ro.txt"), "keep");
 }
 
 TEST(TestSupportChild, BodyResultOutputAndSignal) {

@@ -16,14 +16,36 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "zelmo/error.hpp"
+#include "zelmo/export.h"
+#include "zelmo/version.h"
 
 namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
+
+// The version of the library the program runs with, ZELMO_VERSION_NUMBER's form
+// (major * 10000 + minor * 100 + patch); compare it with the ZELMO_VERSION_NUMBER the program
+// was built against.
+[[nodiscard]] ZELMO_API std::uint32_t Version() noexcept;
+
+// Stored names (of entries, of the container) are code page 437 bytes, as the DOS programs
+// that write containers spell them. A call that takes a name takes it in one of two forms.
+enum class NameEncoding {
+  Cp437,  // the stored bytes themselves
+  Utf8,   // UTF-8, converted to code page 437; a character code page 437 lacks is refused
+};
+
+// A stored name (code page 437) in UTF-8.
+[[nodiscard]] ZELMO_API std::string Cp437ToUtf8(std::string_view cp437);
+// A UTF-8 name in code page 437; Error::InvalidName (naming utf8) for a character code page
+// 437 has no form for or for bytes that are no UTF-8.
+[[nodiscard]] ZELMO_API Status Utf8ToCp437(std::string_view utf8, std::string* cp437);
 
 // The plain form starts with the main header; the KEY form puts the key header in front and
 // stores every byte behind it XORed with the key byte.
@@ -32,30 +54,71 @@ enum class Form { Plain, Key };
 // One packed file as the directory lists it.
 struct Entry {
   std::uint16_t number = 0;  // its place in the directory, from 1
-  std::string name;          // the stored name (at most 12 characters)
+  std::string name;          // the stored name, code page 437 bytes (at most 12)
   std::uint32_t size = 0;    // bytes
   std::uint32_t offset = 0;  // where its header lies, counted in the plain container
+
+  // The stored name in UTF-8, for showing and for comparing with names typed by people.
+  [[nodiscard]] std::string NameUtf8() const { return Cp437ToUtf8(name); }
 };
 
-// A value or the Status that says why there is none.
-template <class T>
-class Result {
+// Thrown by Result's value(), operator* and operator-> on a Result that holds an error: the
+// caller did not test ok() first. status() is the error the Result held. Where exceptions are
+// off the program aborts instead, with the error's message on standard error.
+class ZELMO_API BadResultAccess : public std::logic_error {
  public:
-  Result(T value) : value_(std::move(value)) {}
-  Result(Status status) : status_(std::move(status)) {}
-
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  const Status& status() const { return status_; }
-  T& value() & { return *value_; }
-  const T& value() const& { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  T& operator*() & { return *value_; }
-  const T& operator*() const& { return *value_; }
+  explicit BadResultAccess(Status status);
+  ~BadResultAccess() override;
+  [[nodiscard]] const Status& status() const noexcept { return status_; }
 
  private:
+  Status status_;
+};
+
+namespace detail {
+// Raises BadResultAccess, or aborts where exceptions are off; also for a Result made from an
+// OK status (then with Error::InvalidArgument), which would hold neither value nor error.
+[[noreturn]] ZELMO_API void FailResultAccess(const Status& status);
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+[[noreturn]] inline void RaiseResultAccess(const Status& status) { throw BadResultAccess(status); }
+#else
+[[noreturn]] inline void RaiseResultAccess(const Status& status) { FailResultAccess(status); }
+#endif
+}  // namespace detail
+
+// A value or the Status that says why there is none. value(), * and -> on an error raise
+// BadResultAccess; a Result is made from a value or from a Status that is not OK (an OK
+// Status raises BadResultAccess with Error::InvalidArgument).
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}
+  Result(Status status) : status_(std::move(status)) {
+    if (status_.ok()) detail::RaiseResultAccess(Status(Error::InvalidArgument, "zelmo::Result"));
+  }
+
+  [[nodiscard]] bool ok() const noexcept { return value_.has_value(); }
+  explicit operator bool() const noexcept { return ok(); }
+  // Ok when there is a value.
+  [[nodiscard]] const Status& status() const noexcept { return status_; }
+  [[nodiscard]] T& value() & { return Checked(); }
+  [[nodiscard]] const T& value() const& { return Checked(); }
+  [[nodiscard]] T&& value() && { return std::move(Checked()); }
+  T* operator->() { return &Checked(); }
+  const T* operator->() const { return &Checked(); }
+  T& operator*() & { return Checked(); }
+  const T& operator*() const& { return Checked(); }
+
+ private:
+  T& Checked() {
+    if (!value_) detail::RaiseResultAccess(status_);
+    return *value_;
+  }
+  const T& Checked() const {
+    if (!value_) detail::RaiseResultAccess(status_);
+    return *value_;
+  }
+
   std::optional<T> value_;
   Status status_;
 };
@@ -67,7 +130,7 @@ struct ContainerFile;
 // Reads one packed file: never past its end, through a buffer of its own, so that reading
 // byte by byte with Get costs about as much as getc. Keeps the container's file open for as
 // long as it lives.
-class EntryReader {
+class ZELMO_API EntryReader {
  public:
   EntryReader(EntryReader&&) noexcept;
   EntryReader& operator=(EntryReader&&) noexcept;
@@ -75,20 +138,20 @@ class EntryReader {
 
   // Copies up to count bytes into buffer and answers how many; fewer only at the entry's end
   // or when reading failed (then LastError says why).
-  std::size_t Read(void* buffer, std::size_t count);
+  [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
   // The next byte (0-255), or -1 at the end or after a failure.
-  int Get() {
+  [[nodiscard]] int Get() {
     if (pos_ != end_) return *pos_++;
     return Refill();
   }
   // Positions at byte position of the entry, 0 to Size(); anything else is InvalidArgument
   // and leaves the position as it was.
-  Status Seek(std::uint64_t position);
+  [[nodiscard]] Status Seek(std::uint64_t position);
   std::uint64_t Tell() const { return next_ - static_cast<std::uint64_t>(end_ - pos_); }
   std::uint64_t Size() const { return entry_.size; }
   bool End() const { return Tell() >= Size(); }
-  // Ok, or the failure of the last read that failed.
-  const Status& LastError() const { return error_; }
+  // Ok, or the failure of the last read that failed (naming the container).
+  [[nodiscard]] const Status& LastError() const { return error_; }
   const zelmo::Entry& Entry() const { return entry_; }
 
  private:
@@ -107,14 +170,15 @@ class EntryReader {
 };
 
 // An open container whose main header and whole directory were found sound when it opened.
-class Container {
+class ZELMO_API Container {
  public:
   // The KEY form and the plain form are told apart by the first header. Checked: signature,
   // version and kind of every header, the count against the file's size, each entry's
   // number, its name (not empty, zero bytes after it), the Last flag on exactly the final
   // entry, every offset as the layout places it,
   // each entry's header matching its entry, the sizes adding up to the file's size.
-  static Result<Container> Open(const std::filesystem::path& path);
+  // A failure names path.
+  [[nodiscard]] static Result<Container> Open(const std::filesystem::path& path);
 
   Container(Container&&) noexcept;
   Container& operator=(Container&&) noexcept;
@@ -130,11 +194,16 @@ class Container {
 
   // The first entry whose stored name equals name cut to 12 characters, byte for byte;
   // failing that, the first one equal to it but for the case of the letters a-z. nullptr
-  // when there is none.
-  const zelmo::Entry* Find(std::string_view name) const;
-  Result<EntryReader> OpenEntry(std::string_view name) const;
-  // number from 1 to Entries().size().
-  Result<EntryReader> OpenEntryAt(std::size_t number) const;
+  // when there is none, also for a UTF-8 name code page 437 cannot spell. The pointer lives
+  // as long as this Container.
+  [[nodiscard]] const zelmo::Entry* Find(std::string_view name,
+                                         NameEncoding encoding = NameEncoding::Cp437) const;
+  // The entry Find finds; Error::EntryNotFound naming name when there is none,
+  // Error::InvalidName for a UTF-8 name code page 437 cannot spell.
+  [[nodiscard]] Result<EntryReader> OpenEntry(std::string_view name,
+                                              NameEncoding encoding = NameEncoding::Cp437) const;
+  // number from 1 to Entries().size(); else Error::InvalidArgument naming the container.
+  [[nodiscard]] Result<EntryReader> OpenEntryAt(std::size_t number) const;
 
  private:
   explicit Container(std::shared_ptr<const detail::ContainerFile> file);
@@ -143,18 +212,20 @@ class Container {
 
 // One file to pack: the name it is stored and found under, and the file it is read from.
 struct PackItem {
-  std::string storedName;
+  std::string storedName;  // in WriteOptions::names' encoding
   std::filesystem::path hostFile;
 };
 
 // The key byte the programs of this build encrypt with.
-std::uint8_t DefaultKey();
+[[nodiscard]] ZELMO_API std::uint8_t DefaultKey();
 
 struct WriteOptions {
   zelmo::Form form = zelmo::Form::Key;
   std::uint8_t key = DefaultKey();
   // The name the main header stores; empty: the target's file name.
   std::string containerName;
+  // How storedName and containerName are spelled; stored are code page 437 bytes either way.
+  NameEncoding names = NameEncoding::Cp437;
   // Told after each block is written: the container's bytes written so far and its whole
   // size, both counted without the key header.
   // Empty: nobody is told.
@@ -165,10 +236,13 @@ struct WriteOptions {
 // script listing the same files with the same KEY setting. The container is written to a new
 // file beside target, which replaces target only when it is complete; on any failure target
 // is left as it was. Refused before anything is written: a stored or container name that is
-// not a plain DOS 8.3 name, a stored name that an earlier item has already (ignoring the case
-// of a-z, as the lookup does: DuplicateName), more than 999 items, a container past 4 GiB, an
-// item that cannot be opened.
-Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
-                      const WriteOptions& options = {});
+// not a plain DOS 8.3 name (naming that name), a stored name that an earlier item has already
+// (ignoring the case of a-z, as the lookup does: DuplicateName, naming it), more than 999
+// items, a container past 4 GiB, an item that cannot be opened (naming its host file, with
+// the errno).
+[[nodiscard]] ZELMO_API Status WriteContainer(const std::filesystem::path& target,
+                                              std::span<const PackItem> items,
+                                              const WriteOptions& options = {});
 
+}  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

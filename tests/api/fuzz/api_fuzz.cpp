@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto opened = zelmo::Container::Open(path);
   if (!opened) {
-    Check(!opened.status().ok() && zelmo::IsKnownError(zelmo::Code(opened.status().code)));
-    Check(opened.status().file == path);
+    Check(!opened.status().ok() && zelmo::IsKnownError(zelmo::Code(opened.status().code())));
+    Check(opened.status().subject() == path);
     Check(!opened.status().Message().empty());
     return 0;
   }

@@ -120,7 +120,8 @@ TEST_F(E2eEditorShell, DisabledItemsAreReachableByKeyboardBeforeAProjectIsOpen) 
                                                           {1, "Schließe aktuelles Zelmo-Skript"}};
   for (const auto& [downs, hint] : hints) {
     for (int i = 0; i < downs; ++i) T().Press("Down");
-    EXPECT_TRUE(T().WaitUntil([&] { return status() == Pad(" F1 Hilfe │ " + hint, 70); }, hint));
+    EXPECT_TRUE(T().WaitUntil(
+        [&, hint = hint] { return status() == Pad(" F1 Hilfe │ " + hint, 70); }, hint));
   }
   EXPECT_TRUE(highlighted("Projekt schließen", 6));
   T().Press("End");

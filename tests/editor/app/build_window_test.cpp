@@ -54,7 +54,7 @@ TEST_F(BuildWindow, PlaceTextsAndResultLine) {
     const char* first;
     int firstColumn;  // screen column: window column + 10
   };
-  const std::string second(std::string_view("Taste drücken"_cp437));
+  const std::string second = dos::LiteralString("Taste drücken"_cp437);
   for (const Case& c :
        {Case{0, "Erfolgreich erstellt: ", 22}, Case{2, "Erstellung fehlgeschlagen: ", 20}}) {
     SCOPED_TRACE(c.first);

@@ -70,17 +70,17 @@ TEST_F(EditorAppMenus, BarHoldsBothMenusWithEveryItem) {
   EXPECT_EQ(titles[1].name, "~H~ilfe");
   EXPECT_EQ(titles[1].helpCtx, hcHelpMenu);
 
-  ExpectRows(
-      Rows(bar->Items->SubMenu.get()),
-      {{"~P~rojekt erstellen", "F9", tui::kbF9, cmBuildProject, hcBuildProject},
-       {"", "", 0, 0, 0},
-       {"~N~eues Projekt...", "", 0, cmNewProject, hcNewProject},
-       {std::string("Projekt ö~f~fnen..."_cp437), "F3", tui::kbF3, cmOpenProject, hcOpenProject},
-       {"Projekt ~b~earbeiten...", "", 0, cmEditProject, hcEditProject},
-       {std::string("Projekt ~s~chließen"_cp437), "Alt+F3", tui::kbAltF3, cmCloseProject,
-        hcCloseProject},
-       {"", "", 0, 0, 0},
-       {"~B~eenden", "Alt+X", tui::kbAltX, tui::cmQuit, hcQuit}});
+  ExpectRows(Rows(bar->Items->SubMenu.get()),
+             {{"~P~rojekt erstellen", "F9", tui::kbF9, cmBuildProject, hcBuildProject},
+              {"", "", 0, 0, 0},
+              {"~N~eues Projekt...", "", 0, cmNewProject, hcNewProject},
+              {dos::LiteralString("Projekt ö~f~fnen..."_cp437), "F3", tui::kbF3, cmOpenProject,
+               hcOpenProject},
+              {"Projekt ~b~earbeiten...", "", 0, cmEditProject, hcEditProject},
+              {dos::LiteralString("Projekt ~s~chließen"_cp437), "Alt+F3", tui::kbAltF3,
+               cmCloseProject, hcCloseProject},
+              {"", "", 0, 0, 0},
+              {"~B~eenden", "Alt+X", tui::kbAltX, tui::cmQuit, hcQuit}});
   ExpectRows(Rows(bar->Items->Next->SubMenu.get()),
              {{"Inh~a~lt", "", 0, cmHelpContents, hcHelpContents},
               {"I~n~dex", "Umschalt+F1", tui::kbShiftF1, cmHelpIndex, hcHelpIndex},
@@ -119,16 +119,16 @@ TEST(EditorStatusHints, EveryContextHasItsHint) {
     std::string hint;
   };
   const std::vector<HintCase> cases = {
-      {5000, std::string("Erstellen, Löschen, ... von Zelmo-Dateien"_cp437)},
+      {5000, dos::LiteralString("Erstellen, Löschen, ... von Zelmo-Dateien"_cp437)},
       {5001, "Erzeugt mit einem Zelmo-Skript eine Zelmo-Datei"},
       {5002, "Erstelle neues Zelmo-Skript"},
-      {5004, std::string("Öffne bestehendes Zelmo-Skript"_cp437)},
+      {5004, dos::LiteralString("Öffne bestehendes Zelmo-Skript"_cp437)},
       {5005, "Editiere aktuelles Zelmo-Skript"},
-      {5006, std::string("Schließe aktuelles Zelmo-Skript"_cp437)},
+      {5006, dos::LiteralString("Schließe aktuelles Zelmo-Skript"_cp437)},
       {5007, "Zelmo Editor verlassen"},
       {5009, "Online-Hilfe aufrufen"},
-      {5010, std::string("Inhaltsverzeichnis für Online-Hilfe anzeigen"_cp437)},
-      {5011, std::string("Index für Online-Hilfe anzeigen"_cp437)},
+      {5010, dos::LiteralString("Inhaltsverzeichnis für Online-Hilfe anzeigen"_cp437)},
+      {5011, dos::LiteralString("Index für Online-Hilfe anzeigen"_cp437)},
       {5012, "Version und Copyright anzeigen"},
       // No hint: no context, the gaps, the help topics, anything else.
       {0, ""},
@@ -188,8 +188,9 @@ TEST(EditorStatusItems, KeysOfBothDefinitions) {
       {"", tui::kbAltF3, tui::cmClose},   {"", tui::kbF5, tui::cmZoom},
       {"", tui::kbCtrlF5, tui::cmResize}, {"", tui::kbF6, tui::cmNext},
       {"", tui::kbShiftF6, tui::cmPrev}};
+  const std::string openText = dos::LiteralString("~F3~ Projekt öffnen"_cp437);
   std::vector<Key> plain = {{"~F1~ Hilfe", tui::kbF1, tui::cmHelp},
-                            {std::string("~F3~ Projekt öffnen"_cp437), tui::kbF3, cmOpenProject},
+                            {openText, tui::kbF3, cmOpenProject},
                             {"~F9~ Projekt erstellen", tui::kbF9, cmBuildProject},
                             {std::string(22, ' '), tui::kbAltX, tui::cmQuit},
                             {std::string(22, ' '), tui::kbF10, tui::cmMenu}};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container/utility.h"
+#include "dos/dos_path.h"
 #include "project/script/script_reader.h"
 #include "project/script/script_writer.h"
 #include "support/project/script_test_support.h"
@@ -98,9 +99,12 @@ class ScriptRobustness : public ::testing::Test {
       }
   }
 
+  // DOS names are blind to case: a mutation that turns a letter to lower case still names the
+  // file (every file here has an upper-case ASCII name).
   std::int32_t ExpectedSize(std::string_view name) const {
-    const std::string measured = std::string(container::NamePart(name).view()) +
-                                 std::string(container::ExtPart(name).view());
+    std::string measured = std::string(container::NamePart(name).view()) +
+                           std::string(container::ExtPart(name).view());
+    std::transform(measured.begin(), measured.end(), measured.begin(), dos::AsciiUpper);
     auto it = sizes_.find(measured);
     return it == sizes_.end() ? kSizeUnknown : it->second;
   }

@@ -1,5 +1,6 @@
 // A fresh host folder for one test, seen from the host and through the DOS view, removed again
-// with everything in it afterwards.
+// with everything in it afterwards. It lies in a folder of its own inside the temporary folder
+// ($TMPDIR, else /tmp), so that what a test reads of its ".." belongs to the test alone.
 #pragma once
 
 #include <filesystem>
@@ -15,8 +16,8 @@ inline constexpr EnterTag kEnter{};
 
 class ScratchFolder {
  public:
-  // A short upper-case name under /tmp, so that DOS paths stay well inside 79 characters and
-  // the DOS view finds the folder's own component at once instead of scanning for it.
+  // Short upper-case names (ZP..../ZS....), so that DOS paths stay well inside 79 characters
+  // and the DOS view finds the folders' own components at once instead of scanning for them.
   ScratchFolder();
   explicit ScratchFolder(EnterTag);
   // Leaves the folder if it was entered; read-only entries do not stop the removal.
@@ -28,13 +29,13 @@ class ScratchFolder {
   std::filesystem::path operator/(std::string_view relative) const { return path_ / relative; }
   const std::string& Host() const { return host_; }
   std::string Host(std::string_view relative) const { return host_ + "/" + std::string(relative); }
-  // The folder in DOS form (C:\TMP\ZS1A2B3C), without and with its closing backslash.
+  // The folder in DOS form (C:\TMP\ZP4D5E6F\ZS1A2B3C), without and with its closing backslash.
   const std::string& Dos() const { return dos_; }
   std::string DosDir() const { return dos_ + "\\"; }
   std::string Dos(std::string_view relative) const { return DosDir() + std::string(relative); }
-  // The same spelt as on the host (C:\tmp\ZS1A2B3C\): the DOS view then finds every component
-  // at once, where the upper-case form makes it scan / for a case-blind match of TMP. Tests
-  // that resolve thousands of paths use it.
+  // The same spelt as on the host (C:\tmp\ZP4D5E6F\ZS1A2B3C\): the DOS view then finds every
+  // component at once, where the upper-case form makes it scan / for a case-blind match of TMP.
+  // Tests that resolve thousands of paths use it.
   const std::string& DosDirAsOnHost() const { return dosAsOnHost_; }
   std::string DosAsOnHost(std::string_view relative) const {
     return dosAsOnHost_ + std::string(relative);
@@ -54,6 +55,7 @@ class ScratchFolder {
   std::vector<std::string> Entries() const;
 
  private:
+  std::filesystem::path parent_;  // holds nothing but path_
   std::filesystem::path path_;
   std::string host_;
   std::string dos_;

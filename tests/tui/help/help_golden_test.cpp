@@ -45,6 +45,14 @@ struct ShownRef {
   std::uint16_t target;
 };
 
+// The texts with umlauts, named: clang 14 crashes on a vector made straight from such
+// literals while it tries to evaluate the initialiser at compile time.
+constexpr std::string_view kOverviewText = "Die Übersicht: ä ö ü ß Ä Ö Ü. Zurück zum Inhalt."_cp437;
+constexpr std::string_view kWelcomeText =
+    "Willkommen in der Hilfe. Siehe die Übersicht für Größen und Kürzel."_cp437;
+constexpr std::string_view kOverviewRef = "Übersicht"_cp437;
+constexpr std::string_view kNoHelpText = " Zu diesem Thema ist keine Hilfe verfügbar."_cp437;
+
 struct TopicCase {
   std::uint16_t context;
   std::vector<Paragraph> paragraphs;
@@ -58,14 +66,13 @@ TEST(TuiHelpGolden, TheReaderFindsEachTopicWithItsTextAndReferences) {
   THelpFile file(std::make_unique<TDosStream>("GOLD.HLP", stOpenRead));
   ASSERT_EQ(file.Stream().Status, stOk);
 
-  const std::vector<Paragraph> overview = {
-      {true, "Die Übersicht: ä ö ü ß Ä Ö Ü. Zurück zum Inhalt."_cp437}};
+  const std::vector<Paragraph> overview = {{true, kOverviewText}};
   const TopicCase cases[] = {
       {1,
-       {{true, "Willkommen in der Hilfe. Siehe die Übersicht für Größen und Kürzel."_cp437},
+       {{true, kWelcomeText},
         {false, ""},
         {false, "  Fest: nicht umbrochen, {Klammer}\r  zweite feste Zeile"}},
-       {{"Übersicht"_cp437, 2}}},
+       {{kOverviewRef, 2}}},
       // Two contexts lead to the one topic.
       {2, overview, {{"Inhalt", 1}}},
       {3, overview, {{"Inhalt", 1}}},
@@ -88,8 +95,7 @@ TEST(TuiHelpGolden, TheReaderFindsEachTopicWithItsTextAndReferences) {
     }
   }
   // A context the file has no topic for gets the no-help text, not a neighbour's topic.
-  EXPECT_EQ(file.GetTopic(4)->GetLine(1, 60),
-            std::string(" Zu diesem Thema ist keine Hilfe verfügbar."_cp437));
+  EXPECT_EQ(file.GetTopic(4)->GetLine(1, 60), std::string(kNoHelpText));
   EXPECT_EQ(file.Stream().Status, stOk);
 }
 

@@ -90,6 +90,12 @@ std::string Utf8ToCp437(std::string_view utf8);
 std::string Cp437ToUtf8(std::string_view cp437, bool graphic = false);
 void AppendUtf8(std::string& out, char32_t cp);
 
+// A literal's bytes as a string of their own: LiteralString("Größe"_cp437). clang 14 crashes on a
+// string variable made straight from such a literal (std::string s("..."_cp437)) while it
+// tries to evaluate the initialiser at compile time; this function is not constexpr, so it
+// never does.
+inline std::string LiteralString(std::string_view cp437) { return std::string(cp437); }
+
 namespace detail {
 
 template <std::size_t N>

@@ -105,8 +105,9 @@ class File {
   int ReadSlow(void* buffer, std::size_t count, std::size_t* done);
   std::int64_t LogicalPosition() const;
   int DropReadBuffer();
-  // Makes fd, freshly opened for reading and writing, the file's handle.
-  void Adopt(int fd);
+  // Makes fd, freshly opened for reading and writing, the file's handle. createdHost: the
+  // host path of the entry fd created, for a file made new.
+  void Adopt(int fd, std::string createdHost = {});
   void Forget();
 
   // The unread bytes of the read buffer (owned by state_); both null while nothing is
@@ -117,6 +118,10 @@ class File {
 };
 
 // Whole-file operations on DOS paths.
+// The size of an existing file that can be opened for reading, learnt in that one open: the
+// answer Reset(ReadOnly) and Size give together, with the same codes (5 for a directory, 2
+// for a missing file).
+int MeasureFile(std::string_view dosPath, std::int64_t* size);
 int EraseFile(std::string_view dosPath);
 int RenameFile(std::string_view fromDosPath, std::string_view toDosPath);
 // Replaces to with from in one step (the host's rename), for writing a file safely beside

@@ -1,0 +1,107 @@
+#include "mount_measure.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "timing.h"
+
+namespace bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder with a container mounted on it for as long as it lives.
+class Mounted {
+ public:
+  Mounted(const Run& run, std::string container, std::string folder)
+      : tool_(run.options.tool), container_(std::move(container)), folder_(std::move(folder)) {
+    fs::create_directory(folder_);
+    Mount();
+  }
+  ~Mounted() { Unmount(); }
+  Mounted(const Mounted&) = delete;
+  Mounted& operator=(const Mounted&) = delete;
+
+  // A fresh mount: nothing of the earlier one is in the kernel's caches.
+  void Again() {
+    Unmount();
+    Mount();
+  }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  void Mount() {
+    RunTool({tool_, "mount", container_, folder_}, nullptr);
+    mounted_ = true;
+  }
+  void Unmount() {
+    if (mounted_) RunTool({tool_, "umount", folder_}, nullptr);
+    mounted_ = false;
+  }
+  std::string tool_, container_, folder_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+void MeasureMount(Run& run) {
+  if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+    run.notes.push_back("zelmo mount: left out, this machine has no usable /dev/fuse");
+    return;
+  }
+  const std::string& tool = run.options.tool;
+  const std::uint32_t mib = run.options.subMiB;
+  fs::create_directory("mnt-src");
+  WriteRandomFile("mnt-src/GROSS.BIN", std::uint64_t{mib} << 20, 4711);
+  RunTool({tool, "pack", "-q", "GROSS.DAT", "mnt-src/GROSS.BIN"}, nullptr);
+
+  std::vector<std::string> packArgs = {tool, "pack", "-q", "VIELE.DAT"};
+  fs::create_directory("mnt-many");
+  for (int i = 1; i <= 999; ++i) {
+    const std::string name = Format("mnt-many/M%03d.BIN", i);
+    WriteRandomFile(name, 4096, 8000 + static_cast<std::uint32_t>(i));
+    packArgs.push_back(name);
+  }
+  RunTool(packArgs, nullptr);
+  fs::create_directory("mnt-extracted");
+  RunTool({tool, "extract", "-q", "VIELE.DAT", "-C", "mnt-extracted"}, nullptr);
+
+  Mounted big(run, "GROSS.DAT", "mnt-big");
+  const std::string entry = big.Folder() + "/GROSS.BIN";
+  if (!SameBytes(entry.c_str(), "mnt-src/GROSS.BIN")) {
+    run.right = false;
+    run.notes.push_back("zelmo mount: the mounted entry differs from the packed file");
+  }
+  Mounted many(run, "VIELE.DAT", "mnt-many-on");
+  for (const char* name : {"M001.BIN", "M500.BIN", "M999.BIN"})
+    if (!SameBytes((many.Folder() + "/" + name).c_str(), (std::string("mnt-many/") + name).c_str()))
+      run.right = false;
+
+  const auto catMounted = [&] { RunTool({"cat", entry}, "/dev/null"); };
+  const auto catPlain = [] { RunTool({"cat", "mnt-src/GROSS.BIN"}, "/dev/null"); };
+  RunTool({"cat", "mnt-src/GROSS.BIN"}, "/dev/null");  // the plain file in the page cache
+  run.rows.push_back(MakeRow(Format("cat of a %u MiB entry through zelmo mount", mib),
+                             InTurn(run.options.runs, catMounted, catPlain), "cat of a file", 3));
+  // Each run on a new mount: every byte comes through the mount, none from the page cache.
+  run.rows.push_back(MakeRow("the same, first read after mounting",
+                             InTurn(run.options.runs, catMounted, catPlain, [&] { big.Again(); }),
+                             "cat of a file", 3));
+
+  const auto lsMounted = [&] { RunTool({"ls", "-l", many.Folder()}, "/dev/null"); };
+  const auto lsPlain = [] { RunTool({"ls", "-l", "mnt-extracted"}, "/dev/null"); };
+  lsPlain();
+  run.rows.push_back(MakeRow("ls -l of 999 entries through zelmo mount",
+                             InTurn(run.options.runs, lsMounted, lsPlain),
+                             "ls -l of the extracted files", 2));
+  run.rows.push_back(MakeRow("the same, first listing after mounting",
+                             InTurn(run.options.runs, lsMounted, lsPlain, [&] { many.Again(); }),
+                             "ls -l of the extracted files", 2));
+}
+
+}  // namespace bench

@@ -1,0 +1,206 @@
+// mount and umount: a checked container as a read-only folder, and the end of it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "container_check.h"
+#include "mount_fs.h"
+
+extern char** environ;
+
+namespace cli {
+
+namespace {
+
+int Refuse(std::string_view line) { return FailWith(line); }
+
+std::string Quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
+
+// Why folder cannot take the mount, or nothing.
+std::optional<std::string> FolderProblem(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "Ordner " + Quoted(folder) + " nicht gefunden.";
+    if (errno == ENOTDIR) return Quoted(folder) + " ist kein Ordner.";
+    if (errno == EACCES) return "kein Zugriff auf " + Quoted(folder) + ".";
+    return "Ordner " + Quoted(folder) + " nicht lesbar: " + std::strerror(errno) + ".";
+  }
+  if (!S_ISDIR(st.st_mode)) return Quoted(folder) + " ist kein Ordner.";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (errno == EACCES) return "kein Zugriff auf den Ordner " + Quoted(folder) + ".";
+    return "Ordner " + Quoted(folder) + " nicht lesbar: " + std::strerror(errno) + ".";
+  }
+  bool empty = true;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  // What lies in the folder would be hidden for as long as the mount stands.
+  if (!empty) return "Ordner " + Quoted(folder) + " ist nicht leer.";
+  // Whoever is not root mounts through fusermount3, which asks for the right to write there.
+  if (::geteuid() != 0 && ::access(folder.c_str(), W_OK) != 0)
+    return "kein Schreibrecht auf den Ordner " + Quoted(folder) + " (zum Einhängen nötig).";
+  return std::nullopt;
+}
+
+std::optional<std::string> DeviceProblem() {
+  const int fd = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (errno == ENOENT || errno == ENODEV || errno == ENXIO)
+    return std::string(
+        "kein FUSE-Gerät: /dev/fuse fehlt (das Kernelmodul fuse ist nicht "
+        "geladen oder der Container des Systems gibt das Gerät nicht frei).");
+  if (errno == EACCES || errno == EPERM)
+    return std::string("kein Zugriff auf das FUSE-Gerät /dev/fuse.");
+  return std::string("FUSE-Gerät /dev/fuse nicht nutzbar: ") + std::strerror(errno) + ".";
+}
+
+std::string Absolute(const std::string& folder) {
+  char resolved[PATH_MAX];
+  return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
+}
+
+// The mount table's spelling of a path: blanks, tabs, line ends and backslashes as octal.
+std::string Unescaped(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits(field.substr(i + 1, 3));
+      if (digits.find_first_not_of("01234567") == std::string::npos) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+// Whether absolute is the mount point of a mounted container.
+bool IsContainerMount(const std::string& absolute) {
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, field;
+    fields >> id >> parent >> device >> root >> point;
+    while (fields >> field && field != "-") {}
+    std::string type;
+    fields >> type;
+    if (Unescaped(point) == absolute && type == "fuse.zelmo") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int MountCommand(const Arguments& args) {
+  if (int rc = Operands("mount", args, 2, 2, args.operands.empty() ? "CONTAINER" : "ORDNER"))
+    return rc;
+  const std::string& path = args.operands[0];
+  const std::string& folder = args.operands[1];
+  for (const std::string& o : args.mountOptions)
+    if (o.empty()) return UsageError("mount: -o ohne Optionen.");
+
+  const ContainerCheck check = CheckContainer(path);
+  if (!check.container) {
+    for (const std::string& line : check.problems) Err(line + "\n");
+    Err(check.verdict + "\n");
+    return kFailed;
+  }
+  struct stat containerStat {};
+  if (::stat(path.c_str(), &containerStat) != 0)
+    return Refuse("Container " + Quoted(path) + " nicht lesbar: " + std::strerror(errno) + ".");
+  if (std::optional<std::string> problem = FolderProblem(folder)) return Refuse(*problem);
+  if (std::optional<std::string> problem = DeviceProblem()) return Refuse(*problem);
+
+  mount::MountRequest request;
+  request.folder = Absolute(folder);
+  request.source = Absolute(path);
+  request.options = args.mountOptions;
+  request.foreground = args.foreground;
+  const mount::ServeResult result = mount::Serve(*check.container, containerStat, request);
+  const std::string detail = result.detail.empty() ? "" : " (" + result.detail + ")";
+  switch (result.outcome) {
+    case mount::ServeOutcome::Ended:
+      return kSucceeded;
+    case mount::ServeOutcome::OptionsRefused:
+      return UsageError("mount: Optionen nicht angenommen" + detail + ".");
+    case mount::ServeOutcome::MountFailed:
+      if (result.detail.find(std::strerror(EPERM)) != std::string::npos ||
+          result.detail.find(std::strerror(EACCES)) != std::string::npos)
+        return Refuse("keine Erlaubnis, " + Quoted(path) + " in " + Quoted(folder) +
+                      " einzuhängen" + detail + ".");
+      return Refuse(Quoted(path) + " konnte nicht in " + Quoted(folder) + " eingehängt werden" +
+                    detail + ".");
+    case mount::ServeOutcome::SetupFailed:
+      break;
+  }
+  return Refuse("Einhängen in " + Quoted(folder) + " abgebrochen" + detail + ".");
+}
+
+int UmountCommand(const Arguments& args) {
+  if (int rc = Operands("umount", args, 1, 1, "ORDNER")) return rc;
+  const std::string& folder = args.operands[0];
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
+    return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
+  const std::string absolute = Absolute(folder);
+  if (!IsContainerMount(absolute))
+    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+
+  // fusermount3 unmounts for every user; what it says on failure is the cause.
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+    return Refuse(std::string("umount: keine Pipe: ") + std::strerror(errno) + ".");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  std::string program = "fusermount3", unmountFlag = "-u";
+  char* argv[] = {program.data(), unmountFlag.data(), const_cast<char*>(absolute.c_str()), nullptr};
+  pid_t pid = -1;
+  const int spawned = ::posix_spawnp(&pid, "fusermount3", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  std::string said;
+  char block[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], block, sizeof block)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    said.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  if (spawned != 0)
+    return Refuse(spawned == ENOENT ? "fusermount3 nicht gefunden (Debian-Paket fuse3)."
+                                    : std::string("fusermount3 nicht gestartet: ") +
+                                          std::strerror(spawned) + ".");
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return kSucceeded;
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
+  return Refuse(Quoted(folder) + " konnte nicht ausgehängt werden" +
+                (said.empty() ? std::string() : " (" + said + ")") + ".");
+}
+
+}  // namespace cli

@@ -1,0 +1,323 @@
+"""Reading containers: Container, Entry and the binary file object of an entry."""
+
+from __future__ import annotations
+
+import ctypes
+import enum
+import io
+import os
+from dataclasses import dataclass
+from typing import Iterator, Union
+
+from . import _library as L
+from ._errors import ENTRY_NOT_FOUND, Status, ZelmoError, _make
+from ._library import lib
+
+StrPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+
+class Form(enum.Enum):
+    """The two forms of a container."""
+
+    PLAIN = L.FORM_PLAIN
+    """Stored as it is."""
+    KEY = L.FORM_KEY
+    """Behind a key header, every byte XORed with the key byte."""
+
+
+@dataclass(frozen=True)
+class Entry:
+    """One packed file, as the container's directory lists it.
+
+    ``number`` counts from 1 in the container's order, ``name`` is the stored name read as
+    code page 437, ``raw_name`` its bytes, ``size`` the packed file's size in bytes and
+    ``offset`` the place of its header in the plain container.
+    """
+
+    number: int
+    name: str
+    size: int
+    offset: int
+    raw_name: bytes
+
+
+NameOrEntry = Union[str, bytes, Entry]
+
+
+def host_path(path: StrPath) -> bytes:
+    """A path as the system spells it, refused when it holds a NUL."""
+    raw = os.fsencode(path)
+    if b"\0" in raw:
+        raise ValueError("embedded null byte")
+    return raw
+
+
+def _name_argument(name: str | bytes) -> tuple[bytes, int]:
+    """A name as the library takes it: str in UTF-8, bytes as code page 437."""
+    if isinstance(name, str):
+        raw, names = name.encode("utf-8", "surrogatepass"), L.NAMES_UTF8
+    elif isinstance(name, (bytes, bytearray)):
+        raw, names = bytes(name), L.NAMES_CP437
+    else:
+        raise TypeError(f"name must be str, bytes or Entry, not {type(name).__name__}")
+    if b"\0" in raw:
+        raise ValueError("embedded null character")
+    return raw, names
+
+
+class Container:
+    """An open container; made by :func:`zelmo.open`.
+
+    ``len()`` counts its entries, iteration yields them in order, ``name in container`` and
+    ``container[name]`` look a name up as the library does: exactly, then ignoring the case
+    of a-z (a ``str`` is the name in Unicode, ``bytes`` its code page 437 bytes). Entries
+    opened with :meth:`open_entry` stay readable after the container is closed.
+    """
+
+    def __init__(self, path: StrPath) -> None:
+        self._handle: int | None = None
+        raw = host_path(path)
+        self.path = os.fsdecode(raw)
+        """The path the container was opened by."""
+        status = Status()
+        handle = ctypes.c_void_p()
+        status.check(lib.zelmo_open(raw, ctypes.byref(handle), status.handle))
+        self._handle = handle.value
+        self.form = Form(lib.zelmo_form(self._handle))
+        """:class:`Form` of the container."""
+        self.name = self._stored_name(L.NAMES_UTF8).decode("utf-8")
+        """The name its main header stores, read as code page 437."""
+        self.raw_name = self._stored_name(L.NAMES_CP437)
+        """That name's bytes."""
+        self._entries = self._read_directory()
+
+    def _read_directory(self) -> list[Entry]:
+        info = L.EntryInfo()
+        ref = ctypes.byref(info)
+        entry_at = lib.zelmo_entry
+        entries = []
+        for number in range(1, lib.zelmo_entry_count(self._handle) + 1):
+            if entry_at(self._handle, number, ref, None) != 0:
+                # Numbers within the count always answer; ask again to learn why not.
+                status = Status()
+                status.check(entry_at(self._handle, number, ref, status.handle))
+            entries.append(Entry(info.number, info.name_utf8.decode("utf-8"), info.size, info.offset, info.name))
+        return entries
+
+    def _stored_name(self, names: int) -> bytes:
+        buffer = ctypes.create_string_buffer(37)
+        lib.zelmo_name(self._handle, names, buffer, len(buffer))
+        return buffer.value
+
+    @property
+    def closed(self) -> bool:
+        """True once :meth:`close` was called."""
+        return self._handle is None
+
+    def close(self) -> None:
+        """Closes the container; entries opened from it stay readable. A second call does nothing."""
+        handle, self._handle = self._handle, None
+        if handle is not None:
+            lib.zelmo_close(handle)
+
+    def __enter__(self) -> Container:
+        return self
+
+    def __exit__(self, *exc: object) -> None:
+        self.close()
+
+    def __del__(self) -> None:
+        if getattr(self, "_handle", None) is not None:
+            self.close()
+
+    def __repr__(self) -> str:
+        state = "geschlossen" if self.closed else f"{len(self._entries)} Dateien"
+        return f"<zelmo.Container {self.path!r} {self.form.name} {state}>"
+
+    def _open_handle(self) -> int:
+        if self._handle is None:
+            raise ValueError("I/O operation on closed container")
+        return self._handle
+
+    def __len__(self) -> int:
+        return len(self._entries)
+
+    def __iter__(self) -> Iterator[Entry]:
+        return iter(self._entries)
+
+    def entries(self) -> list[Entry]:
+        """Every entry in the container's order."""
+        return list(self._entries)
+
+    def entry(self, number: int) -> Entry:
+        """The entry of that number (from 1); IndexError outside 1..len()."""
+        if not isinstance(number, int) or isinstance(number, bool):
+            raise TypeError("entry number must be int")
+        if not 1 <= number <= len(self._entries):
+            raise IndexError(f"entry number {number} outside 1..{len(self._entries)}")
+        return self._entries[number - 1]
+
+    def _find(self, name: str | bytes) -> Entry | None:
+        raw, names = _name_argument(name)
+        number = ctypes.c_size_t()
+        code = lib.zelmo_find(self._open_handle(), raw, names, ctypes.byref(number), None)
+        return self._entries[number.value - 1] if code == 0 else None
+
+    def _holds(self, entry: Entry) -> bool:
+        number = entry.number
+        if not 1 <= number <= len(self._entries):
+            return False
+        held = self._entries[number - 1]
+        return held is entry or held == entry
+
+    def __contains__(self, name: object) -> bool:
+        if isinstance(name, Entry):
+            return self._holds(name)
+        if not isinstance(name, (str, bytes, bytearray)):
+            return False
+        try:
+            return self._find(name) is not None
+        except ValueError:
+            return False
+
+    def __getitem__(self, name: str | bytes) -> Entry:
+        """The entry found under name; EntryNotFoundError (a KeyError) when there is none."""
+        return self._resolve(name)
+
+    def _resolve(self, item: NameOrEntry) -> Entry:
+        if isinstance(item, Entry):
+            if not self._holds(item):
+                raise ValueError(f"{item.name} is no entry of {self.path}")
+            return item
+        found = self._find(item)
+        if found is not None:
+            return found
+        # The library says why: the name is not there, or it cannot be a stored name.
+        raw, names = _name_argument(item)
+        status = Status()
+        reader = ctypes.c_void_p()
+        code = lib.zelmo_open_entry(self._open_handle(), raw, names, ctypes.byref(reader), status.handle)
+        if code == 0:  # pragma: no cover - the directory and the lookup disagree
+            lib.zelmo_reader_close(reader)
+            raise _make(ENTRY_NOT_FOUND, str(item), str(item), 0)
+        raise status.error()
+
+    def open_entry(self, item: NameOrEntry, buffering: int = -1) -> io.BufferedReader | EntryIO:
+        """A binary file object over one entry, by name or :class:`Entry`.
+
+        ``read``, ``readinto``, ``seek`` (also from the end), ``tell``, ``readline`` and line
+        iteration behave as for a file opened with ``open(..., 'rb')``. ``buffering=0`` gives
+        the unbuffered :class:`EntryIO`, else an ``io.BufferedReader`` over it. Several may be
+        open at once; each stays readable after the container is closed.
+        """
+        raw = EntryIO(self, self._resolve(item))
+        if buffering == 0:
+            return raw
+        return io.BufferedReader(raw, buffering if buffering > 1 else io.DEFAULT_BUFFER_SIZE)
+
+    def read(self, item: NameOrEntry) -> bytes:
+        """The bytes of one entry, by name or :class:`Entry`."""
+        entry = self._resolve(item)
+        status = Status()
+        reader = ctypes.c_void_p()
+        status.check(lib.zelmo_open_entry_at(self._open_handle(), entry.number, ctypes.byref(reader), status.handle))
+        try:
+            # The directory knows the size: one buffer, one call.
+            buffer = ctypes.create_string_buffer(entry.size)
+            done = ctypes.c_size_t()
+            status.check(lib.zelmo_reader_read(reader, buffer, entry.size, ctypes.byref(done), status.handle))
+            return buffer.raw if done.value == entry.size else buffer.raw[: done.value]
+        finally:
+            lib.zelmo_reader_close(reader)
+
+
+class EntryIO(io.RawIOBase):
+    """The unbuffered binary file object of one entry (see :meth:`Container.open_entry`)."""
+
+    def __init__(self, container: Container, entry: Entry) -> None:
+        super().__init__()
+        self._reader: int | None = None
+        self.entry = entry
+        """The :class:`Entry` it reads."""
+        self.name = entry.name
+        status = Status()
+        reader = ctypes.c_void_p()
+        status.check(
+            lib.zelmo_open_entry_at(container._open_handle(), entry.number, ctypes.byref(reader), status.handle)
+        )
+        self._reader = reader.value
+        self._size = lib.zelmo_reader_size(self._reader)
+        self._position = 0
+        self._status = status
+
+    mode = "rb"
+
+    def readable(self) -> bool:
+        self._check()
+        return True
+
+    def seekable(self) -> bool:
+        self._check()
+        return True
+
+    def _check(self) -> int:
+        if self._reader is None:
+            raise ValueError("I/O operation on closed file")
+        return self._reader
+
+    def close(self) -> None:
+        reader, self._reader = self._reader, None
+        if reader is not None:
+            lib.zelmo_reader_close(reader)
+        super().close()
+
+    def tell(self) -> int:
+        self._check()
+        return self._position
+
+    def seek(self, offset: int, whence: int = io.SEEK_SET) -> int:
+        reader = self._check()
+        if whence == io.SEEK_SET:
+            position = offset
+        elif whence == io.SEEK_CUR:
+            position = self._position + offset
+        elif whence == io.SEEK_END:
+            position = self._size + offset
+        else:
+            raise ValueError(f"invalid whence ({whence}, should be 0, 1 or 2)")
+        if position < 0:
+            raise OSError(22, "Invalid argument")
+        # Past the end is allowed, as for a file: reads there answer nothing.
+        self._status.check(lib.zelmo_reader_seek(reader, min(position, self._size), self._status.handle))
+        self._position = position
+        return position
+
+    def readinto(self, buffer: "bytearray | memoryview") -> int:  # type: ignore[override]
+        reader = self._check()
+        view = memoryview(buffer).cast("B")
+        count = len(view)
+        if count == 0 or self._position >= self._size:
+            return 0
+        target = (ctypes.c_char * count).from_buffer(view)
+        done = ctypes.c_size_t()
+        self._status.check(
+            lib.zelmo_reader_read(reader, ctypes.addressof(target), count, ctypes.byref(done), self._status.handle)
+        )
+        self._position += done.value
+        return done.value
+
+    def readall(self) -> bytes:
+        self._check()
+        left = max(self._size - self._position, 0)
+        buffer = bytearray(left)
+        got = self.readinto(buffer) if left else 0
+        while got < left:
+            more = self.readinto(memoryview(buffer)[got:])
+            if more == 0:
+                break
+            got += more
+        del buffer[got:]
+        return bytes(buffer)
+
+    def __repr__(self) -> str:
+        return f"<zelmo.EntryIO name={self.name!r} size={self._size}>"

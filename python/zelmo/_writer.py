@@ -1,0 +1,117 @@
+"""Writing containers."""
+
+from __future__ import annotations
+
+import ctypes
+import os
+from typing import Callable, Iterable, Optional, Tuple, Union
+
+from . import _library as L
+from ._container import StrPath, host_path
+from ._errors import Status
+from ._library import lib
+
+Item = Union[StrPath, Tuple[Union[str, bytes], StrPath]]
+Progress = Callable[[int, int], object]
+
+
+def _stored_name(name: str | bytes) -> bytes:
+    """A stored name as the library takes it in a UTF-8 call."""
+    if isinstance(name, (bytes, bytearray)):
+        # Code page 437 bytes; every byte a DOS name can hold reads the same in Python's
+        # table and the library's.
+        name = bytes(name).decode("cp437")
+    elif not isinstance(name, str):
+        raise TypeError(f"stored name must be str or bytes, not {type(name).__name__}")
+    # Unpaired surrogates (from undecodable file names) stay invalid UTF-8, which the library
+    # refuses as a name code page 437 cannot spell.
+    raw = name.encode("utf-8", "surrogateescape")
+    if b"\0" in raw:
+        raise ValueError("embedded null character")
+    return raw
+
+
+def _own_name(path: StrPath) -> str:
+    """The name a file is stored under by default: its own, with a-z in upper case."""
+    base = os.path.basename(os.fsdecode(path))
+    return "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in base)
+
+
+def write(
+    path: StrPath,
+    items: Iterable[Item],
+    *,
+    plain: bool = False,
+    key: Optional[int] = None,
+    name: Optional[Union[str, bytes]] = None,
+    progress: Optional[Progress] = None,
+) -> None:
+    """Writes a container of items in their order.
+
+    An item is a file's path, stored under its own file name with a-z in upper case (as
+    ``zelmo pack`` stores it), or a pair ``(stored_name, path)``. A ``str`` name is converted
+    to code page 437; a name it cannot spell, or one that is not a plain DOS 8.3 name, is
+    refused (ZelmoError 205 naming it). ``bytes`` names are taken as code page 437 bytes.
+
+    ``plain=True`` writes the plain form, else the KEY form with ``key`` (0-255; the
+    library's default key byte when None). ``name`` is what the main header stores (default:
+    the target's own file name). ``progress(written, total)`` is told after each block (bytes
+    of the container without its key header); an exception it raises is raised again once the
+    write has ended, which it does not stop.
+
+    The container is written to a new file beside path, which replaces path only when it is
+    complete: on any failure path stays as it was. Failures raise :class:`ZelmoError`.
+    """
+    target = host_path(path)
+    stored: list[bytes] = []
+    hosts: list[bytes] = []
+    for item in items:
+        if isinstance(item, tuple):
+            if len(item) != 2:
+                raise TypeError("an item is a path or a pair (stored_name, path)")
+            stored_name, host = item
+        else:
+            stored_name, host = _own_name(item), item
+        stored.append(_stored_name(stored_name))
+        hosts.append(host_path(host))
+
+    options = L.WriteOptions()
+    lib.zelmo_write_options_init(ctypes.byref(options))
+    options.names = L.NAMES_UTF8
+    if plain:
+        if key is not None:
+            raise ValueError("key is for the KEY form only")
+        options.form = L.FORM_PLAIN
+    else:
+        options.form = L.FORM_KEY
+        if key is not None:
+            if isinstance(key, bool) or not isinstance(key, int):
+                raise TypeError("key must be int")
+            if not 0 <= key <= 255:
+                raise ValueError("key must be 0 to 255")
+            options.key = key
+    if name is not None:
+        options.container_name = _stored_name(name)
+
+    raised: list[BaseException] = []
+
+    def told(_context: object, written: int, total: int) -> None:
+        if raised or progress is None:
+            return
+        try:
+            progress(written, total)
+        except BaseException as error:  # raised again once the library has returned
+            raised.append(error)
+
+    callback = L.PROGRESS(told) if progress is not None else L.PROGRESS()
+    options.progress = callback
+
+    array = (L.PackItem * max(len(hosts), 1))()
+    for i, (raw, host) in enumerate(zip(stored, hosts)):
+        array[i].stored_name = raw
+        array[i].host_file = host
+    status = Status()
+    code = lib.zelmo_write_with(target, array, len(hosts), ctypes.byref(options), status.handle)
+    status.check(code)
+    if raised:
+        raise raised[0]

@@ -1,0 +1,259 @@
+// A mount's life: refused before it starts (damaged container, unusable folder, no FUSE
+// device, options libfuse does not take), every writing call answered EROFS, ended by
+// zelmo umount or, in the foreground, by a signal.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "mount_fixture.h"
+
+extern char** environ;
+
+namespace cli {
+
+using namespace test_support;
+namespace {
+
+namespace fs = std::filesystem;
+
+using MountLife = MountTest;
+
+TEST_F(MountLife, EveryWritingCallAnswersReadOnly) {
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  const std::string before = ReadBytes(folder / "GOLD.DAT");
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT");
+  const std::string file = (point / "SUB01.TXT").string();
+  const std::string fresh = (point / "NEU.TXT").string();
+  const std::string elsewhere = (folder / "other").string();
+  WriteBytes(elsewhere, "x");
+  struct Case {
+    const char* what;
+    std::function<int()> call;
+  };
+  const Case cases[] = {
+      {"open for writing", [&] { return ::open(file.c_str(), O_WRONLY); }},
+      {"open for reading and writing", [&] { return ::open(file.c_str(), O_RDWR); }},
+      {"open truncating", [&] { return ::open(file.c_str(), O_RDONLY | O_TRUNC); }},
+      {"create", [&] { return ::open(fresh.c_str(), O_WRONLY | O_CREAT, 0644); }},
+      {"create exclusively",
+       [&] { return ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644); }},
+      {"truncate", [&] { return ::truncate(file.c_str(), 0); }},
+      {"unlink", [&] { return ::unlink(file.c_str()); }},
+      {"rename inside", [&] { return ::rename(file.c_str(), fresh.c_str()); }},
+      {"mkdir", [&] { return ::mkdir(fresh.c_str(), 0755); }},
+      {"rmdir", [&] { return ::rmdir(file.c_str()); }},
+      {"symlink", [&] { return ::symlink("SUB01.TXT", fresh.c_str()); }},
+      {"link", [&] { return ::link(file.c_str(), fresh.c_str()); }},
+      {"mknod", [&] { return ::mknod(fresh.c_str(), S_IFIFO | 0644, 0); }},
+      {"chmod", [&] { return ::chmod(file.c_str(), 0666); }},
+      {"chmod of the folder", [&] { return ::chmod(point.c_str(), 0777); }},
+      {"chown", [&] { return ::chown(file.c_str(), 1, 1); }},
+      {"utimes", [&] { return ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0); }},
+      {"setxattr", [&] { return ::setxattr(file.c_str(), "user.x", "1", 1, 0); }},
+      {"removexattr", [&] { return ::removexattr(file.c_str(), "user.x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errno = 0;
+    const int rc = c.call();
+    if (rc >= 0 && rc != 0) ::close(rc);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(errno, EROFS) << std::strerror(errno);
+  }
+  // Through a file opened for reading, and from outside into the folder.
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, "x", 1), -1);
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_EQ(::ftruncate(fd, 0), -1);
+  EXPECT_TRUE(errno == EROFS || errno == EINVAL || errno == EBADF) << std::strerror(errno);
+  ::close(fd);
+  EXPECT_EQ(::rename(elsewhere.c_str(), fresh.c_str()), -1);
+  EXPECT_TRUE(errno == EROFS || errno == EXDEV) << std::strerror(errno);
+  EXPECT_EQ(ReadBytes(point / "SUB01.TXT"), Golden("sources/SUB01.TXT"));
+  EXPECT_EQ(ReadBytes(folder / "GOLD.DAT"), before);
+}
+
+TEST_F(MountLife, OptionsCannotMakeTheMountWritable) {
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT", {"-o", "rw"});
+  EXPECT_EQ(::open((point / "SUB01.TXT").c_str(), O_WRONLY), -1);
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_EQ(::unlink((point / "SUB01.TXT").c_str()), -1);
+  EXPECT_EQ(errno, EROFS);
+}
+
+TEST_F(MountLife, AnOptionLibfuseDoesNotTakeIsAUsageError) {
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  const ToolResult r = Zelmo({"mount", "GOLD.DAT", point.string(), "-o", "gibtsnicht"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Optionen nicht angenommen"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("gibtsnicht"), std::string::npos) << r.err;
+  EXPECT_FALSE(IsContainerMountPoint(point));
+}
+
+TEST_F(MountLife, ADamagedContainerIsRefusedWithVerifysWords) {
+  // Cut short, and a directory entry with a wrong number.
+  std::string cut = Golden("key/GOLD.DAT");
+  cut.resize(cut.size() - 20);
+  WriteBytes(folder / "KAPUTT.DAT", cut);
+  std::string renumbered = PlainContainer("WRONG.DAT", {{"A.TXT", "a"}, {"B.TXT", "b"}});
+  renumbered[50 * 2] = 9;  // the second entry's number: its record follows the main header
+  WriteBytes(folder / "WRONG.DAT", renumbered);
+  for (const char* name : {"KAPUTT.DAT", "WRONG.DAT"}) {
+    SCOPED_TRACE(name);
+    const ToolResult verify = Zelmo({"verify", name});
+    ASSERT_EQ(verify.status, 1);
+    const ToolResult r = Zelmo({"mount", name, point.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    // The same lines verify shows: its findings, then its verdict.
+    EXPECT_EQ(r.err, verify.out + verify.err);
+    EXPECT_FALSE(IsContainerMountPoint(point));
+  }
+}
+
+TEST_F(MountLife, AFolderThatCannotTakeTheMountIsNamed) {
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  fs::create_directory(folder / "voll");
+  WriteBytes(folder / "voll" / "drin.txt", "x");
+  WriteBytes(folder / "datei", "x");
+  struct Case {
+    const char* folder;
+    const char* message;
+  };
+  for (const Case& c : {Case{"fehlt", "Ordner \"fehlt\" nicht gefunden.\n"},
+                        Case{"datei", "\"datei\" ist kein Ordner.\n"},
+                        Case{"voll", "Ordner \"voll\" ist nicht leer.\n"},
+                        Case{"datei/unter", "\"datei/unter\" ist kein Ordner.\n"}}) {
+    SCOPED_TRACE(c.folder);
+    const ToolResult r = Zelmo({"mount", "GOLD.DAT", c.folder});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.message);
+  }
+  const ToolResult missing = Zelmo({"mount", "FEHLT.DAT", point.string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("FEHLT.DAT"), std::string::npos) << missing.err;
+  EXPECT_EQ(ReadBytes(folder / "voll" / "drin.txt"), "x");
+}
+
+TEST_F(MountLife, WithoutAFuseDeviceTheMountSaysSo) {
+  // A mount namespace of its own with an empty /dev: the device is missing for real.
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  ProgramRun run;
+  run.program = "/usr/bin/unshare";
+  run.arguments = {
+      "--mount", "--propagation",
+      "private", "/bin/sh",
+      "-c",      "mount -t tmpfs none /dev || exit 99; cd \"$1\" && exec \"$2\" mount GOLD.DAT mnt",
+      "sh",      folder.Path().string(),
+      ZELMO};
+  run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+  run.separateErrors = true;
+  const ChildResult r = RunProgram(run);
+  if (r.exitStatus == 99 || !fs::exists(run.program))
+    GTEST_SKIP() << "no mount namespace of its own here: " << r.errors;
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.errors.find("kein FUSE-Gerät: /dev/fuse fehlt"), std::string::npos) << r.errors;
+  EXPECT_FALSE(IsContainerMountPoint(point));
+}
+
+TEST_F(MountLife, UmountOfAFolderWithoutAMountIsRefused) {
+  const ToolResult r = Umount();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "in \"" + point.string() + "\" ist kein Container eingehängt.\n");
+  const ToolResult gone = Zelmo({"umount", "fehlt"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.err, "Ordner \"fehlt\" nicht gefunden.\n");
+}
+
+TEST_F(MountLife, UmountWhileAFileIsOpenFailsAndNamesTheCause) {
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT");
+  const int fd = ::open((point / "SUB01.TXT").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const ToolResult busy = Umount();
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_NE(busy.err.find("konnte nicht ausgehängt werden"), std::string::npos) << busy.err;
+  EXPECT_TRUE(IsContainerMountPoint(point));
+  ::close(fd);
+  EXPECT_EQ(Umount().status, 0);
+  EXPECT_FALSE(IsContainerMountPoint(point));
+  EXPECT_TRUE(ServersGone());
+}
+
+// zelmo mount -f as a child of the test, which can signal it.
+class MountForeground : public MountTest {
+ protected:
+  pid_t Start(const std::string& container) {
+    std::vector<std::string> words = {ZELMO, "mount", container, point.string(), "-f"};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = (folder / "stderr").string();
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, ZELMO, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+  }
+  // Waits until the child has mounted (true) or ended.
+  bool WaitMounted(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+      if (IsContainerMountPoint(point)) return true;
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        exited = status;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  std::optional<int> exited;
+};
+
+TEST_F(MountForeground, EachEndingSignalUnmountsCleanly) {
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    exited.reset();
+    const pid_t pid = Start((folder / "GOLD.DAT").string());
+    ASSERT_GT(pid, 0);
+    if (!WaitMounted(pid)) {
+      const std::string said = ReadBytes(folder / "stderr");
+      if (said.find("keine Erlaubnis") != std::string::npos)
+        GTEST_SKIP() << "the kernel refuses to mount here: " << said;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      FAIL() << "zelmo mount -f did not mount: " << said;
+    }
+    EXPECT_EQ(ReadBytes(point / "SUB01.TXT"), Golden("sources/SUB01.TXT"));
+    ProgramRun mountpoint;
+    mountpoint.program = "/usr/bin/mountpoint";
+    mountpoint.arguments = {"-q", point.string()};
+    EXPECT_EQ(RunProgram(mountpoint).exitStatus, 0) << "mountpoint -q does not see the mount";
+    ASSERT_EQ(::kill(pid, sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ": " << ReadBytes(folder / "stderr");
+    EXPECT_NE(RunProgram(mountpoint).exitStatus, 0) << "mountpoint -q still sees the mount";
+    EXPECT_FALSE(IsContainerMountPoint(point));
+  }
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,124 @@
+"""Failures: their numbers, the system's errno, their subject, the German message, and the
+built-in exception they also are."""
+
+from __future__ import annotations
+
+import errno
+import pickle
+import unittest
+
+import zelmo
+from support import GOLDEN, SOURCES, ScratchCase
+
+SUB01 = SOURCES / "SUB01.TXT"
+
+
+class Failures(ScratchCase):
+    def check(self, call, cls, code, err, subject, message) -> zelmo.ZelmoError:  # type: ignore[no-untyped-def]
+        with self.assertRaises(cls) as caught:
+            call()
+        error = caught.exception
+        self.assertIsInstance(error, zelmo.ZelmoError)
+        self.assertEqual((error.code, error.errno, error.subject), (code, err, subject))
+        self.assertEqual(str(error), message)
+        return error
+
+    def test_missing_file(self) -> None:
+        missing = self.folder / "fehlt.dat"
+        error = self.check(lambda: zelmo.open(missing), FileNotFoundError, 2, errno.ENOENT,
+                           str(missing), "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.")
+        self.assertEqual(error.filename, str(missing))
+        self.assertIsInstance(error, zelmo.ZelmoFileNotFoundError)
+
+    def test_damaged_container(self) -> None:
+        cut = self.put("KAPUTT.DAT", GOLDEN["plain"].read_bytes()[:350])
+        error = self.check(lambda: zelmo.open(cut), zelmo.ZelmoError, 201, 0, str(cut),
+                           f"Fehler Nr. 201 : Datei {str(cut).upper()} ist unvollständig.")
+        self.assertNotIsInstance(error, OSError)
+        junk = self.put("TEXT.DAT", b"kein Container" * 10)
+        self.check(lambda: zelmo.open(junk), zelmo.ZelmoError, 200, 0, str(junk),
+                   f"Fehler Nr. 200 : Datei {str(junk).upper()} hat nicht das DAT-Format.")
+
+    def test_folder_as_container(self) -> None:
+        self.check(lambda: zelmo.open(self.folder), IsADirectoryError, 5, errno.EISDIR,
+                   str(self.folder), "Fehler Nr. 5 : Dateizugriff verweigert.")
+
+    def test_missing_entry(self) -> None:
+        with zelmo.open(GOLDEN["key"]) as c:
+            for call in (lambda: c.read("NICHDA.TXT"), lambda: c.open_entry("NICHDA.TXT"),
+                         lambda: c["NICHDA.TXT"]):
+                self.check(call, KeyError, 204, 0, "NICHDA.TXT",
+                           "Fehler Nr. 204 : Datei NICHDA.TXT ist nicht im Container.")
+            # A name code page 437 cannot spell is no stored name at all.
+            self.check(lambda: c.read("PREIS€.TXT"), zelmo.ZelmoError, 205, 0, "PREIS€.TXT",
+                       "Fehler Nr. 205 : Name PREIS€.TXT ist kein gültiger DOS-Dateiname.")
+            with self.assertRaises(ValueError):
+                c.read("SUB01.TXT\0")
+            with self.assertRaises(TypeError):
+                c.read(1)  # type: ignore[arg-type]
+
+    def test_unwritable_target(self) -> None:
+        folder = self.folder / "ZIEL.DAT"
+        folder.mkdir()
+        cases = [
+            (self.folder / "fehlt" / "X.DAT", FileNotFoundError, 2, errno.ENOENT,
+             "Fehler Nr. 2 : Datei X.DAT nicht gefunden."),
+            (folder, IsADirectoryError, 5, errno.EISDIR, "Fehler Nr. 5 : Dateizugriff verweigert."),
+            # Refused to everyone, also to root.
+            ("/sys/ZELMO.DAT", PermissionError, 5, errno.EACCES, "Fehler Nr. 5 : Dateizugriff verweigert."),
+        ]
+        for target, cls, code, err, message in cases:
+            with self.subTest(target=target):
+                self.check(lambda: zelmo.write(target, [SUB01]), cls, code, err, str(target), message)
+
+    def test_refused_items_leave_the_target_as_it_was(self) -> None:
+        target = self.folder / "ALT.DAT"
+        zelmo.write(target, [SUB01], plain=True)
+        before = target.read_bytes()
+        missing = self.folder / "fehlt.txt"
+        folder = self.folder / "ORDNER.TXT"
+        folder.mkdir()
+        cases = [
+            ([("ZU-LANGER.TXT", SUB01)], {}, None, 205, 0, "ZU-LANGER.TXT",
+             "Fehler Nr. 205 : Name ZU-LANGER.TXT ist kein gültiger DOS-Dateiname."),
+            ([("PREIS€.TXT", SUB01)], {}, None, 205, 0, "PREIS€.TXT",
+             "Fehler Nr. 205 : Name PREIS€.TXT ist kein gültiger DOS-Dateiname."),
+            ([SUB01, ("A.TXT", missing)], {}, FileNotFoundError, 2, errno.ENOENT, str(missing),
+             "Fehler Nr. 2 : Datei FEHLT.TXT nicht gefunden."),
+            ([SUB01], {"name": "ÜBER-LANG.DAT"}, None, 205, 0, "ÜBER-LANG.DAT",
+             "Fehler Nr. 205 : Name ÜBER-LANG.DAT ist kein gültiger DOS-Dateiname."),
+            ([folder], {}, IsADirectoryError, 5, errno.EISDIR, str(folder),
+             "Fehler Nr. 5 : Dateizugriff verweigert."),
+        ]
+        for items, options, cls, code, err, subject, message in cases:
+            with self.subTest(subject=subject):
+                self.check(lambda: zelmo.write(target, items, **options), cls or zelmo.ZelmoError, code, err,
+                           subject, message)
+                self.assertEqual(target.read_bytes(), before)
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), ["ALT.DAT", "ORDNER.TXT"])
+
+    def test_wrong_calls(self) -> None:
+        target = self.folder / "X.DAT"
+        for items, options, cls in [
+            ([("A.TXT\0", SUB01)], {}, ValueError),
+            ([SUB01], {"key": 256}, ValueError),
+            ([SUB01], {"key": True}, TypeError),
+            ([SUB01], {"plain": True, "key": 7}, ValueError),
+            ([("A.TXT", SUB01, "x")], {}, TypeError),
+            ([(7, SUB01)], {}, TypeError),
+        ]:
+            with self.subTest(items=items, options=options), self.assertRaises(cls):
+                zelmo.write(target, items, **options)  # type: ignore[arg-type]
+        self.assertFalse(target.exists())
+
+    def test_errors_pickle_with_their_fields(self) -> None:
+        with self.assertRaises(zelmo.ZelmoError) as caught:
+            zelmo.open(self.folder / "fehlt.dat")
+        again = pickle.loads(pickle.dumps(caught.exception))
+        self.assertIsInstance(again, FileNotFoundError)
+        self.assertEqual((again.code, again.errno, again.subject, str(again)),
+                         (2, errno.ENOENT, caught.exception.subject, str(caught.exception)))
+
+
+if __name__ == "__main__":
+    unittest.main()
