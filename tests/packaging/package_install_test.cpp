@@ -71,9 +71,9 @@ TEST_F(PackageInstallTest, InstalledTheProgramsLibraryAndPagesWorkAndPurgeLeaves
             "    3  BILD.BIN              14         347\n"
             "3 Dateien, 61 Bytes\n");
 
-  // The Python module finds the package's library.
-  EXPECT_EQ(Must("cd / && python3 -m zelmo list " + Quoted(kGold) + " | head -2"),
-            Must("/usr/bin/zelmo list " + Quoted(kGold) + " | head -2"));
+  // Debian's Python finds the module and, through it, the package's library.
+  EXPECT_EQ(Must("cd / && /usr/bin/python3 -m zelmo list " + Quoted(kGold), {"LC_ALL=C.UTF-8"}),
+            Must("/usr/bin/zelmo list " + Quoted(kGold), {"LC_ALL=C.UTF-8"}));
 
   // The editor's first screen, and its help found in a folder that has none of its own.
   {

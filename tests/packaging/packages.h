@@ -8,7 +8,7 @@
 namespace packaging_test {
 
 inline const std::vector<std::string> kPackages = {"libzelmo1", "libzelmo-dev", "zelmo",
-                                                   "zelmoedit"};
+                                                   "zelmoedit", "python3-zelmo"};
 
 // The .deb file of a package in the build's folder, or empty when there is none.
 std::string DebFile(const std::string& package);
