@@ -8,15 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "container/container_format.h"
 #include "container/key_file.h"
 #include "container_file.h"
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
+#include "dos/scratch_files.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -56,34 +57,47 @@ IoError Measure(const std::filesystem::path& path, std::uint64_t* size) {
   return rc;
 }
 
-// The new file beside the target; closed and removed again unless Commit ran.
+// The file a link names, followed to its end as cp does: the link stays, and the new
+// container replaces the file it points to. A link that points nowhere names the file to
+// make.
+std::filesystem::path FollowLinks(std::filesystem::path target) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return target;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;  // a loop: the rename then fails as any write into it would
+}
+
+// The new file beside the target, under a name that tells whose it is (see
+// dos/scratch_files.h); closed and removed again unless Commit ran. A stale one of a killed
+// run on the same target goes first.
 class TempOutput {
  public:
-  explicit TempOutput(const std::filesystem::path& target) : target_(target) {}
+  explicit TempOutput(const std::filesystem::path& target)
+      : target_(FollowLinks(target)), name_(target_.filename().string()) {}
   ~TempOutput() {
+    if (!path_.empty()) ::unlinkat(dirfd_, path_.c_str(), 0);
+    dos::ForgetScratch(slot_);
     if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (dirfd_ >= 0) ::close(dirfd_);
   }
   TempOutput(const TempOutput&) = delete;
   TempOutput& operator=(const TempOutput&) = delete;
 
   IoError Create() {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[24];
-      std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-      std::filesystem::path candidate = target_;
-      candidate += suffix;
-      // 0666 and the process's umask, as for any file the program creates.
-      const int f = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (f >= 0) {
-        fd_ = f;
-        path_ = candidate;
-        return {};
-      }
-      if (errno != EEXIST && errno != EINTR) return SystemError(errno, true);
-    }
-    return {Code(Error::AccessDenied), EEXIST};
+    const std::filesystem::path folder =
+        target_.parent_path().empty() ? "." : target_.parent_path();
+    dirfd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd_ < 0) return SystemError(errno, true);
+    dos::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
+    if (int err = dos::CreateScratchBeside(dirfd_, "", name_, &fd_, &path_, &slot_))
+      return SystemError(err, true);
+    KeepWhatTheUserSet();
+    return {};
   }
 
   IoError Write(const std::uint8_t* bytes, std::size_t count) {
@@ -98,25 +112,38 @@ class TempOutput {
   }
 
   IoError Commit() {
+    // On the disk before it replaces the old container: after a crash there is the old one
+    // or the new one, never a new name on lost data. Closed only after the rename, so that
+    // its lock tells every other run until then that the file is in use.
+    if (::fsync(fd_) != 0) return {Code(Error::DiskWriteError), errno};
+    if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
+      return SystemError(errno, true);
+    path_.clear();
+    dos::ForgetScratch(slot_);
+    slot_ = -1;
     const int f = fd_;
     fd_ = -1;
-    // On the disk before it replaces the old container: after a crash there is the old one
-    // or the new one, never a new name on lost data.
-    if (::fsync(f) != 0) {
-      const int err = errno;
-      ::close(f);
-      return {Code(Error::DiskWriteError), err};
-    }
     if (::close(f) != 0) return {Code(Error::DiskWriteError), errno};
-    if (::rename(path_.c_str(), target_.c_str()) != 0) return SystemError(errno, true);
-    path_.clear();
     return {};
   }
 
  private:
+  // A container that is replaced keeps its mode, and its owner and group where this
+  // process may give them; a new one gets 0666 and the umask.
+  void KeepWhatTheUserSet() {
+    struct stat old {};
+    if (::fstatat(dirfd_, name_.c_str(), &old, 0) != 0 || !S_ISREG(old.st_mode)) return;
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0)
+      (void)!::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(fd_, old.st_mode & 07777);
+  }
+
   std::filesystem::path target_;
-  std::filesystem::path path_;
+  std::string name_;  // the target's name in its folder
+  std::string path_;  // the temporary file's name in that folder, while it exists
+  int dirfd_ = -1;
   int fd_ = -1;
+  int slot_ = -1;
 };
 
 // Collects the plain container's bytes and writes them in large blocks, XORed with the key in
@@ -238,11 +265,14 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
       return Refuse(rc, items[i].hostFile.string());
     total += 2 * container::kHeaderRecordSize + sizes[i];
   }
-  if (total > 0xFFFFFFFFull) return Refuse(Error::TooLarge, target.string());
+  // The format's positions are signed 32-bit values: every reader relies on a container
+  // below 2 GiB, the key header included.
+  const bool encrypted = options.form == Form::Key;
+  if (total + (encrypted ? container::kHeaderRecordSize : 0) >= container::kContainerLimit)
+    return Refuse(Error::TooLarge, target.string());
 
   TempOutput out(target);
   if (auto rc = out.Create()) return Refuse(rc, target.string());
-  const bool encrypted = options.form == Form::Key;
   if (encrypted)
     if (auto rc = out.Write(container::KeyHead::Make(options.key).Serialise().data(),
                             container::kHeaderRecordSize))

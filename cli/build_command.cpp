@@ -1,11 +1,14 @@
 // build: the editor's F9 without the screen. The same steps run (zelmo_build); what the
 // command interpreter and the programs it starts print goes to standard output as it comes,
 // and a last line says whether the build succeeded.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
@@ -15,10 +18,12 @@
 #include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "dos/scratch_files.h"
 #include "host_files.h"
 #include "project/build/build_steps.h"
 #include "project/script/project_description.h"
 #include "project/script/script_buffer.h"
+#include "project/script/script_check.h"
 
 namespace cli {
 
@@ -41,9 +46,39 @@ void StartUnits() {
   project::SetFatalEnd(EndBuild);
 }
 
+// Output nobody can read any more (a closed pipe, a full disk): the build stops at once and
+// leaves no header files behind, as after a signal.
+[[noreturn]] void EndWithoutOutput() {
+  dos::RemoveScratchNow();
+  Err("Ausgabe nicht schreibbar; Erstellung abgebrochen, die Kopfdateien sind entfernt.\n");
+  std::_Exit(kFailed);
+}
+
+// A script written by hand is looked over first: the build's reader would pass over a
+// misspelt key or a name without $(DIR) without a word. False after naming each fault.
+bool ScriptLooksRight(const std::string& given) {
+  std::FILE* in = std::fopen(given.c_str(), "rb");
+  if (in == nullptr) return true;  // the build's own reading says what is wrong
+  std::string text;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, n);
+  std::fclose(in);
+  const std::vector<project::ScriptFault> faults = project::CheckScriptText(text);
+  for (const project::ScriptFault& f : faults)
+    Err("Skript " + given +
+        (f.line > 0 ? ", Zeile " + Number(static_cast<std::uint64_t>(f.line)) : std::string()) +
+        ": erwartet " + dos::Cp437ToUtf8(f.expected) + "\n");
+  if (faults.empty()) return true;
+  Err("Erstellung nicht begonnen; das Skript ist unverändert, nichts wurde geschrieben.\n");
+  return false;
+}
+
 }  // namespace
 
 int BuildCommand(const Arguments& args) {
+  // Nothing half-written stays behind when the user stops the run (only the writing commands
+  // take the terminating signals: mount leaves them to its own unmounting).
+  dos::RemoveScratchOnSignal();
   if (int rc = Operands("build", args, 1, 1, "PROJEKT.SCT")) return rc;
   const std::string& given = args.operands[0];
   if (std::optional<std::string> problem = CheckInput(given, Wanted::Script))
@@ -58,7 +93,10 @@ int BuildCommand(const Arguments& args) {
     Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + given + "\n");
     return kFailed;
   }
+  if (!ScriptLooksRight(given)) return kFailed;
   StartUnits();
+  // A reader that goes away (build X.SCT | head -1) is a failed write, not the end.
+  ::signal(SIGPIPE, SIG_IGN);
   std::string container;
   bool lineEnded = true;
   // On a terminal a long build is followed while it runs; into a file or a pipe the lines go
@@ -72,6 +110,8 @@ int BuildCommand(const Arguments& args) {
       if (cp437.empty() || Quiet()) return;
       Out(dos::Cp437ToUtf8(cp437));
       if (live) FlushOut();
+      // Output nobody reads any more ends the build here, not after all its copies.
+      if (OutputFailed()) EndWithoutOutput();
       lineEnded = cp437.back() == '\n';
     });
   });

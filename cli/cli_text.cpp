@@ -61,6 +61,8 @@ void Out(std::string_view utf8) {
   if (pending.size() >= 16384) FlushOut();
 }
 
+bool OutputFailed() { return gOutputError != 0; }
+
 bool FlushOut() {
   std::string& pending = Pending();
   if (!pending.empty() && gOutputError == 0) gOutputError = WriteAll(STDOUT_FILENO, pending);

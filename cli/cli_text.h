@@ -28,6 +28,8 @@ bool Quiet();
 void Out(std::string_view utf8);
 // Writes what Out collected; false when standard output took it not (or failed before).
 bool FlushOut();
+// Whether a write to standard output has failed so far.
+bool OutputFailed();
 // A write to standard output made elsewhere failed with err.
 void NoteOutputFailure(int err);
 // The end of every command: flushes standard output, and where it could not be written says

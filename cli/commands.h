@@ -49,6 +49,7 @@ int ExtractCommand(const Arguments& args);
 int VerifyCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
 int BuildCommand(const Arguments& args);
+int ScriptCommand(const Arguments& args);
 int MountCommand(const Arguments& args);
 int UmountCommand(const Arguments& args);
 

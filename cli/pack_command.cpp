@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "container/utility.h"
 #include "dos/dos_search.h"
+#include "dos/scratch_files.h"
 #include "host_files.h"
 #include "locale_text.h"
 #include "progress.h"
@@ -45,6 +46,9 @@ std::optional<std::string> StoredName(const std::string& given, std::string* pro
 }  // namespace
 
 int PackCommand(const Arguments& args) {
+  // Nothing half-written stays behind when the user stops the run (only the writing commands
+  // take the terminating signals: mount leaves them to its own unmounting).
+  dos::RemoveScratchOnSignal();
   if (args.operands.empty()) return UsageError("pack: CONTAINER fehlt.");
   if (args.operands.size() == 1) return UsageError("pack: keine DATEI angegeben.");
   const std::string& target = args.operands[0];

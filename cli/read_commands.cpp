@@ -13,6 +13,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "dos/dos_file.h"
+#include "dos/scratch_files.h"
 #include "host_files.h"
 #include "locale_text.h"
 #include "progress.h"
@@ -188,45 +189,31 @@ class Folder {
   int fd_ = -1;
 };
 
-// The file being written under a name of its own beside the target; removed again unless it
-// was put in place.
+// The file being written under a name of its own beside the target (see
+// dos/scratch_files.h); removed again unless it was put in place.
 class PendingFile {
  public:
   explicit PendingFile(const Folder& folder) : folder_(folder) {}
   ~PendingFile() {
-    if (fd_ >= 0) ::close(fd_);
     if (!name_.empty()) ::unlinkat(folder_.Fd(), name_.c_str(), 0);
+    dos::ForgetScratch(slot_);
+    if (fd_ >= 0) ::close(fd_);
   }
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
+  // Exclusive and never through a link: the name is ours alone. 0666 and the umask.
   int Create(const std::string& target) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[16];
-      std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-      const std::string candidate = "." + target + suffix + ".tmp";
-      // Exclusive and never through a link: the name is ours alone. 0666 and the umask.
-      const int fd = ::openat(folder_.Fd(), candidate.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        fd_ = fd;
-        name_ = candidate;
-        return 0;
-      }
-      if (errno != EEXIST && errno != EINTR) return dos::IoCodeFromErrno(errno);
-    }
-    return dos::kAccessDenied;
+    const int err = dos::CreateScratchBeside(folder_.Fd(), ".", target, &fd_, &name_, &slot_);
+    return err == 0 ? 0 : dos::IoCodeFromErrno(err);
   }
   int Fd() const { return fd_; }
 
-  // Closes the file and gives it the target's name. Without replace an existing target stays
-  // and the answer is EEXIST's code through existed.
+  // Gives the file the target's name, then closes it: until then its lock tells other runs
+  // that it is in use. Without replace an existing target stays and the answer is EEXIST's
+  // code through existed.
   int PutInPlace(const std::string& target, bool replace, bool* existed) {
     *existed = false;
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return dos::kDiskWriteError;
     int rc = 0;
     if (replace) {
       rc = ::renameat(folder_.Fd(), name_.c_str(), folder_.Fd(), target.c_str());
@@ -236,11 +223,7 @@ class PendingFile {
         // A file system without the no-replace rename: a hard link fails on an existing name
         // just as well.
         rc = ::linkat(folder_.Fd(), name_.c_str(), folder_.Fd(), target.c_str(), 0);
-        if (rc == 0) {
-          ::unlinkat(folder_.Fd(), name_.c_str(), 0);
-          name_.clear();
-          return 0;
-        }
+        if (rc == 0) ::unlinkat(folder_.Fd(), name_.c_str(), 0);
       }
     }
     if (rc != 0) {
@@ -248,13 +231,18 @@ class PendingFile {
       return dos::IoCodeFromErrno(errno);
     }
     name_.clear();
-    return 0;
+    dos::ForgetScratch(slot_);
+    slot_ = -1;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) != 0 ? dos::kDiskWriteError : 0;
   }
 
  private:
   const Folder& folder_;
   std::string name_;
   int fd_ = -1;
+  int slot_ = -1;
 };
 
 std::string AlreadyThere(const std::string& shown) {
@@ -264,6 +252,9 @@ std::string AlreadyThere(const std::string& shown) {
 }  // namespace
 
 int ExtractCommand(const Arguments& args) {
+  // Nothing half-written stays behind when the user stops the run (only the writing commands
+  // take the terminating signals: mount leaves them to its own unmounting).
+  dos::RemoveScratchOnSignal();
   if (int rc = Operands("extract", args, 1, SIZE_MAX, "CONTAINER")) return rc;
   const std::string& given = args.operands[0];
   std::optional<zelmo::Container> container = OpenContainer(given);
@@ -286,7 +277,15 @@ int ExtractCommand(const Arguments& args) {
     for (const zelmo::Entry& e : container->Entries()) chosen.push_back(&e);
 
   std::uint64_t total = 0;
-  for (const zelmo::Entry* e : chosen) total += e->size;
+  std::set<std::string> targets;
+  for (const zelmo::Entry* e : chosen) {
+    total += e->size;
+    targets.insert(StoredNameToHost(e->name));
+  }
+  // What a killed run on the same files left behind goes first; a run still going keeps its.
+  dos::RemoveStaleScratch(folder.Fd(), ".", [&targets](std::string_view target) {
+    return targets.count(std::string(target)) != 0;
+  });
   Progress progress(total);
   bool failed = false;
   std::set<std::string> written;

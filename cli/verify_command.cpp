@@ -193,8 +193,16 @@ ContainerCheck CheckContainer(const std::string& path) {
         StatusLine(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
     return check;
   }
-  std::vector<Problem> problems = Walk(fd, static_cast<std::uint64_t>(st.st_size)).Run();
+  const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+  std::vector<Problem> problems = Walk(fd, fileSize).Run();
   ::close(fd);
+  // Readable here perhaps, but past what the format's signed 32-bit positions reach: a
+  // reader of the format may fail on it.
+  if (fileSize >= container::kContainerLimit)
+    problems.insert(
+        problems.begin(),
+        Problem{0, Number(fileSize) + " Bytes, über der Grenze des Formats (unter 2 GiB, "
+                                      "höchstens 2147483647 Bytes)."});
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
   if (problems.empty() && code != zelmo::Error::Ok)
     problems.push_back({0, StatusLine(opened.status())});

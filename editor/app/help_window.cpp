@@ -1,6 +1,7 @@
 // The help window on a help context, and the information box.
 #include "tui/help/help_window.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "tui/app/desktop.h"
 #include "tui/app/dialog.h"
 #include "tui/app/message_box.h"
+#include "tui/app/program.h"
 #include "tui/controls/button.h"
 #include "tui/controls/static_text.h"
 #include "tui/data/dos_stream.h"
@@ -19,6 +21,31 @@
 namespace editor {
 
 using namespace dos::literals;
+
+namespace {
+
+// The message names both places looked at, as host paths: the user must learn where to put
+// the file (or that the installation lacks it).
+void ShowNoHelpFile() {
+  std::string text(std::string_view("Kann Hilfedatei nicht öffnen."_cp437));
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  text += "\r\rGesucht: ";
+  text += dos::Utf8ToCp437(ec ? std::string(kHelpFileName)
+                              : (here / std::string(kHelpFileName)).string());
+  if (const std::string installed = InstalledHelpPlace(); !installed.empty()) {
+    text += "\rund: ";
+    text += dos::Utf8ToCp437(installed);
+  }
+  tui::TRect r(0, 0, 72, 11);
+  if (tui::TProgram::Application != nullptr) {
+    const tui::TPoint s = tui::TProgram::Application->Size;
+    r.Move((s.x - r.Width()) / 2, (s.y - r.Height()) / 2);
+  }
+  tui::MessageBoxRect(r, text, tui::mfError | tui::mfOKButton);
+}
+
+}  // namespace
 
 bool TEditorApp::ShowHelp(std::uint16_t helpCtx) {
   if (HelpActive) return false;
@@ -38,7 +65,7 @@ bool TEditorApp::ShowHelp(std::uint16_t helpCtx) {
   }
   if (!opened) {
     helpFile.reset();
-    tui::MessageBox("Kann Hilfedatei nicht öffnen."_cp437, tui::mfError | tui::mfOKButton);
+    ShowNoHelpFile();
   } else {
     auto window = ValidView(std::make_unique<tui::THelpWindow>(std::move(helpFile), helpCtx));
     // Above the desktop and the bars, so the help covers whatever asked for it.

@@ -9,4 +9,8 @@ namespace editor {
 // share/zelmo/), or empty when there is none.
 std::string InstalledHelpFile();
 
+// The host path where InstalledHelpFile looks, whether a file is there or not; empty when
+// the program's own place is unknown. For telling the user where help was looked for.
+std::string InstalledHelpPlace();
+
 }  // namespace editor

@@ -1,7 +1,7 @@
 # bash completion for zelmo: commands, options, container files (.DAT), project scripts
 # (.SCT), and the names packed in the container already on the line (read with zelmo list).
 
-_zelmo_commands="list cat extract verify pack build mount umount help"
+_zelmo_commands="list cat extract verify pack build script mount umount help"
 _zelmo_options="-C --directory= -f --force --foreground -o --plain -v --verbose -q --quiet -h --help -V --version --"
 
 # Files whose name ends in the extension $1 (any case), and folders to walk into.
@@ -113,6 +113,14 @@ _zelmo() {
       ;;
     build)
       ((${#args[@]} == 0)) && _zelmo_files_ending "$cur" sct
+      ;;
+    script)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" sct
+      else
+        COMPREPLY=($(compgen -f -- "$cur"))
+        compopt -o filenames 2>/dev/null
+      fi
       ;;
     mount)
       if ((${#args[@]} == 0)); then

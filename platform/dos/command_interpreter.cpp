@@ -127,12 +127,13 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   posix_spawn_file_actions_adddup2(&spawn.actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&spawn.actions, fds[1], STDERR_FILENO);
   // The program gets a process group of its own, so that a fatal signal to the editor can
-  // end it with everything it started (EndRunningProgram), and the file-size signal back at
-  // its default: this process ignores it only for its own sake.
+  // end it with everything it started (EndRunningProgram), and the file-size and pipe signals
+  // back at their defaults: this process ignores them only for its own sake.
   SpawnAttributes attr;
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGXFSZ);
+  sigaddset(&defaults, SIGPIPE);  // ignored by a caller that checks its own writes
   posix_spawnattr_setsigdefault(&attr.attributes, &defaults);
   posix_spawnattr_setpgroup(&attr.attributes, 0);
   // A fatal signal between the start and the note of the group would leave the program

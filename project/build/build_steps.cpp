@@ -3,6 +3,7 @@
 // written by the editor.
 #include "project/build/build_steps.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "dos/dos_file.h"
 #include "dos/dos_search.h"
 #include "dos/lookup_scope.h"
+#include "dos/scratch_files.h"
 #include "project/script/script_reader.h"
 
 namespace project {
@@ -176,9 +178,14 @@ int CheckBuildable(const ProjectDescription& desc, std::string* message) {
   }
   if (n > kMaxBuildFiles)
     return refuse(dos::kInvalidFormat, Text("Zu viele Dateien im Projekt (höchstens 999)"_cp437));
-  if (total > 0xFFFFFFFFull)
-    return refuse(dos::kInvalidFormat, Text("Container zu groß (über 4 GiB) - "_cp437) +
-                                           Text(container::UpperCase(proj)));
+  // Every reader of the format takes positions as signed 32-bit values; the key header of
+  // an encrypted container counts too.
+  if (total + (desc.Encrypt ? container::kHeaderRecordSize : 0) >= container::kContainerLimit)
+    return refuse(
+        dos::kInvalidFormat,
+        Text(
+            "Container zu groß (2 GiB oder mehr, die Grenze des Formats liegt darunter) - "_cp437) +
+            Text(container::UpperCase(proj)));
   if (desc.Encrypt && !IsCommandSafeDirectory(desc.Dir))
     return refuse(dos::kPathNotFound, Text("Ungültiger Verzeichnisname - "_cp437) +
                                           Text(container::UpperCase(desc.Dir)));
@@ -337,6 +344,9 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
   if (refused == 0) {
     // Nothing but the build writes these names meanwhile: one look at the folder serves them.
     const dos::LookupScope scope;
+    // Noted before the first is written: a terminating signal removes them (and only them,
+    // since they are created exclusively) wherever the build is.
+    dos::NoteBuildHeaders(AT_FDCWD, n);
     WriteMainHead(desc);
     WriteMainFoll(desc);
     WriteSubHeads(desc);
@@ -356,6 +366,7 @@ int BuildScript(std::string_view scriptPath, const BuildPresenter& present) {
     DeleteMainHead();
     DeleteMainFoll(n);
     DeleteSubHeads(n);
+    dos::NoteBuildHeaders(AT_FDCWD, 0);
   }
   if (moved) dos::ChangeDirectory(home);
   FreeFileList(desc);

@@ -7,11 +7,14 @@ namespace project::script {
 
 namespace {
 
-bool EndsName(char b) { return b == kCR || b == ' ' || b == '\\'; }
+bool EndsName(char b, LineEnds ends) {
+  return b == kCR || b == ' ' || b == '\\' || (ends == LineEnds::kCrLfOrLf && b == kLF);
+}
 
 }  // namespace
 
-void ReadEntries(ScriptCursor& in, char last, EntryStart start, const NameSink& add) {
+void ReadEntries(ScriptCursor& in, char last, EntryStart start, const NameSink& add,
+                 LineEnds ends) {
   char b = last;
   bool testLineEnd = start == EntryStart::kLineCheck;
   for (;;) {
@@ -26,7 +29,7 @@ void ReadEntries(ScriptCursor& in, char last, EntryStart start, const NameSink& 
       if (!in.Next(b)) return;
     if (!in.Next(b)) return;
     dos::String255 name;
-    while (!EndsName(b)) {
+    while (!EndsName(b, ends)) {
       name += b;
       if (!in.Next(b)) {
         if (!name.empty()) add(name.view());

@@ -30,13 +30,14 @@ std::vector<std::size_t> Borders(std::string_view key) {
   return border;
 }
 
-// The value behind a key: the bytes up to the first CR or blank, or to the end of the file.
+// The value behind a key: the bytes up to the first CR, LF or blank, or to the end of the
+// file. A script written by hand may end its lines in LF alone.
 std::optional<dos::String255> ReadValue(std::string_view path, std::int32_t position) {
   ScriptCursor in;
   if (in.Open(path, position) != dos::kOk) return std::nullopt;
   dos::String255 value;
   char b;
-  while (in.Next(b) && b != script::kCR && b != ' ') value += b;
+  while (in.Next(b) && b != script::kCR && b != script::kLF && b != ' ') value += b;
   return value;
 }
 
@@ -109,12 +110,15 @@ bool ParseScript(std::string_view path, ProjectDescription& desc) {
   const container::DirString dir = container::DirPart(desc.Dir.view());
   // Thousands of names in one folder: that folder, and those on its way, are looked at once.
   const dos::LookupScope scope;
-  script::ReadEntries(in, ' ', script::EntryStart::kSkipToName, [&](std::string_view name) {
-    dos::String255 file(dir.view());
-    file += container::NamePart(name).view();
-    file += container::ExtPart(name).view();
-    last = detail::AppendFileEntry(desc, last, name, SizeOfFile(file.view()));
-  });
+  script::ReadEntries(
+      in, ' ', script::EntryStart::kSkipToName,
+      [&](std::string_view name) {
+        dos::String255 file(dir.view());
+        file += container::NamePart(name).view();
+        file += container::ExtPart(name).view();
+        last = detail::AppendFileEntry(desc, last, name, SizeOfFile(file.view()));
+      },
+      script::LineEnds::kCrLfOrLf);
   return true;
 }
 

@@ -34,7 +34,9 @@ TEST(LibraryApiMessages, LinesNameTheFileAsTheProgramsDo) {
       {205, "langername.txt",
        "Fehler Nr. 205 : Name LANGERNAME.TXT ist kein gültiger DOS-Dateiname."},
       {206, "a.dat", "Fehler Nr. 206 : Zu viele Dateien (höchstens 999)."},
-      {207, "a.dat", "Fehler Nr. 207 : Datei A.DAT würde größer als 4 GiB."},
+      {207, "a.dat",
+       "Fehler Nr. 207 : Datei A.DAT würde 2 GiB (2147483648 Bytes) erreichen, die Grenze des "
+       "Formats."},
       {500, "", "Fehler Nr. 500 : Fehler beim Zugriff auf Tastaturkontroller."},
       {7, "a.dat", "Fehler Nr. 7 : Unbekannter Fehler."},
       {-1, "", "Fehler Nr. -1 : Unbekannter Fehler."},

@@ -58,7 +58,7 @@ struct Case {
 TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   const Case cases[] = {
       {"zelmo ex", "extract\n"},
-      {"zelmo ", "build\ncat\nextract\nhelp\nlist\nmount\npack\numount\nverify\n"},
+      {"zelmo ", "build\ncat\nextract\nhelp\nlist\nmount\npack\nscript\numount\nverify\n"},
       {"zelmo mount GOLD.DAT ", "sub/\n"},
       {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
       // The names packed in the container on the line, read with zelmo list.
@@ -70,6 +70,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo list ", "GOLD.DAT\nOTHER.dat\nsub/\n"},
       {"zelmo verify G", "GOLD.DAT\n"},
       {"zelmo build G", "GOLD.SCT\n"},
+      {"zelmo script G", "GOLD.SCT\n"},
+      {"zelmo script NEU.SCT GOLD.", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
       {"zelmo pack NEU.DAT G", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
       {"zelmo extract GOLD.DAT -C ", "sub/\n"},
       // bash splits --directory=s into "--directory", "=" and "s".

@@ -238,8 +238,10 @@ struct WriteOptions {
 // is left as it was. Refused before anything is written: a stored or container name that is
 // not a plain DOS 8.3 name (naming that name), a stored name that an earlier item has already
 // (ignoring the case of a-z, as the lookup does: DuplicateName, naming it), more than 999
-// items, a container past 4 GiB, an item that cannot be opened (naming its host file, with
-// the errno).
+// items, a container of 2 GiB or more (the format's limit: its positions are signed 32-bit
+// values), an item that cannot be opened (naming its host file, with the errno). A target
+// that exists keeps its mode (and owner and group where permitted); a target that is a
+// symbolic link stays one, and the file it points to is replaced.
 [[nodiscard]] ZELMO_API Status WriteContainer(const std::filesystem::path& target,
                                               std::span<const PackItem> items,
                                               const WriteOptions& options = {});

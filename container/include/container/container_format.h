@@ -13,6 +13,8 @@
 namespace container {
 
 inline constexpr std::size_t kHeaderRecordSize = 50;
+// A container stays below 2 GiB: the format's readers handle positions as signed 32-bit values.
+inline constexpr std::uint64_t kContainerLimit = std::uint64_t{1} << 31;
 inline constexpr std::size_t kNameFieldSize = 12;
 
 using HeaderRecord = std::array<std::uint8_t, kHeaderRecordSize>;

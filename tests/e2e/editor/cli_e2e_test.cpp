@@ -95,5 +95,63 @@ TEST_F(E2eCli, TheToolBuildsAndPacksWhatF9Builds) {
   }
 }
 
+// A project started from the shell: `zelmo script` writes the bytes the edit dialog saves
+// for the same files, and `zelmo build` of it gives the container F9 builds from the
+// dialog's script.
+TEST_F(E2eCli, ScriptFromTheShellIsTheEditDialogsScript) {
+  // The dialog's directory list starts at column 9, row 6, one file a row, sorted.
+  constexpr int kDirColumn = 9;
+  constexpr int kListTop = 6;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"A.TXT", "erste\r\n"},
+      {"B.TXT", ""},
+      {"C.BIN", std::string("\0\xFF\xA5", 3)},
+      {"D.TXT", "vierte Datei: eine Fortsetzungszeile im Skript\r\n"}};
+  for (const auto& [name, content] : files) WriteBytes(Dir() / name, content);
+  for (bool encrypt : {true, false}) {
+    SCOPED_TRACE(encrypt ? "KEY 1" : "KEY 0");
+    fs::remove(Dir() / "TEST.SCT");
+    fs::remove(Dir() / "TEST.DAT");
+    Start();
+    NewProject("test");
+    OpenProjectMenu();
+    T().Press("B");
+    ASSERT_TRUE(T().WaitForText("Projekt bearbeiten"));
+    for (int row = 0; row < static_cast<int>(files.size()); ++row) {
+      T().DoubleClick(kDirColumn, kListTop + row);
+      ASSERT_TRUE(T().WaitSettled());
+    }
+    if (!encrypt) {
+      T().Press("Alt+V");
+      ASSERT_TRUE(T().WaitForText("[ ] Verschl\xC3\xBCsseln mit KeyFile"));
+    }
+    T().Press("Enter");
+    ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));
+    T().Press("F9");
+    ASSERT_TRUE(T().WaitForText("Erfolgreich erstellt"));
+    T().Press("Enter");
+    ASSERT_TRUE(
+        T().WaitForTextGone("Taste dr\xC3\xBC"
+                            "cken"));
+    QuitCleanly();
+    term_.reset();
+    const std::string dialogScript = ReadBytes(Dir() / "TEST.SCT");
+    const std::string f9 = ReadBytes(Dir() / "TEST.DAT");
+    ASSERT_NE(dialogScript.find("\\\r\n\t"), std::string::npos) << "four files: a continuation";
+
+    // The same from the shell, in the same folder (the script names it), files in any order.
+    fs::remove(Dir() / "TEST.SCT");
+    fs::remove(Dir() / "TEST.DAT");
+    std::vector<std::string> args = {"script", "test.sct", "D.TXT", "B.TXT", "C.BIN", "A.TXT"};
+    if (!encrypt) args.push_back("--plain");
+    const auto script = Zelmo(args, Dir());
+    ASSERT_EQ(script.exitStatus, 0) << script.errors;
+    EXPECT_EQ(ReadBytes(Dir() / "TEST.SCT"), dialogScript);
+    const auto built = Zelmo({"build", "TEST.SCT"}, Dir());
+    ASSERT_EQ(built.exitStatus, 0) << built.output << built.errors;
+    EXPECT_TRUE(ReadBytes(Dir() / "TEST.DAT") == f9) << "the container differs from F9's";
+  }
+}
+
 }  // namespace
 }  // namespace editor_e2e

@@ -38,6 +38,10 @@ TEST_F(E2eEditorInstalledHelp, TheBuiltProgramOutsideAnInstallationStillSaysTher
   Start();
   T().Press("Shift+F1");
   ASSERT_TRUE(T().WaitForText("Kann Hilfedatei nicht öffnen."));
+  // Where it looked: the current folder and the place beside the program, as host paths.
+  EXPECT_TRUE(T().Contains("Gesucht: " + Dir().string() + "/ZELMHLP2.HLP")) << T().Dump();
+  EXPECT_TRUE(T().Contains("und: /")) << T().Dump();
+  EXPECT_TRUE(T().Contains("/share/zelmo/ZELMHLP2.HLP")) << T().Dump();
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Kann Hilfedatei nicht öffnen."));
   QuitCleanly();

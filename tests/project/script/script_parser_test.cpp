@@ -158,6 +158,14 @@ TEST_F(ScriptParserTest, HandMadeScripts) {
        0,
        {{"LONGALPHAX.TXT", 7}, {"alpha.txt", 5}, {"BETA.BINARY", 300}}},
       {"an empty FILES list", keys + "FILES =\r\n\x7F", "$D", "P.DAT", 0, {}},
+      // A script written by hand may end its lines in LF alone: the values and names end
+      // there too, and an LF before DEL ends the list.
+      {"lines ended by LF alone",
+       "DIR   = $D\nPROJ  = $(DIR)P.DAT\nKEY   = 1\nFILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\n\x7F",
+       "$D", "P.DAT", 1, both},
+      {"an LF continuation",
+       "DIR   = $D\nPROJ  = $(DIR)P.DAT\nKEY   = 1\nFILES = $(DIR)ALPHA.TXT\\\n\t$(DIR)BETA.BIN\n",
+       "$D", "P.DAT", 1, both},
       {"no FILES line", keys, "$D", "P.DAT", 0, {}},
       {"ends without the end mark", keys + "FILES = $(DIR)ALPHA.TXT $(DIR)BETA.BIN\r\n", "$D",
        "P.DAT", 0, both},

@@ -1,0 +1,116 @@
+// script: the script the edit dialog saves for files of one folder, so that a project can be
+// started from a shell, opened in the editor and built by F9 or `zelmo build` alike. The
+// editor's own writer writes it; the names are put in the order and form the dialog's list
+// gives them.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli_text.h"
+#include "commands.h"
+#include "container/error_report.h"
+#include "container/utility.h"
+#include "dos/cp437.h"
+#include "dos/dos_file.h"
+#include "dos/dos_search.h"
+#include "host_files.h"
+#include "locale_text.h"
+#include "project/script/script_buffer.h"
+#include "project/script/script_writer.h"
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, ec);
+}
+
+// The dialog's list orders its strings byte by byte (code page 437) and holds each once.
+bool ListOrder(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+// The name the dialog lists for a host file: code page 437, upper case (a-z), 8.3.
+std::optional<std::string> ListedName(const std::string& given, std::string* problem) {
+  const std::string host = fs::path(given).filename().string();
+  const std::optional<std::string> cp437 = NameToCp437(host);
+  if (host.empty() || !cp437) {
+    *problem =
+        "Name " + given + " hat kein Zeichen oder eines, das es in der Codepage 437 nicht gibt.";
+    return std::nullopt;
+  }
+  const std::string stored(std::string_view(container::UpperCase(*cp437)));
+  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
+    *problem = StatusLine(zelmo::Error::InvalidName, host);
+    return std::nullopt;
+  }
+  return stored;
+}
+
+}  // namespace
+
+int ScriptCommand(const Arguments& args) {
+  if (args.operands.empty()) return UsageError("script: NAME.SCT fehlt.");
+  if (args.operands.size() == 1) return UsageError("script: keine DATEI angegeben.");
+  const std::string& given = args.operands[0];
+  const fs::path script = given;
+  std::string problem;
+  const std::optional<std::string> storedScript = ListedName(given, &problem);
+  if (!storedScript || std::string_view(container::ExtPart(*storedScript)) != ".SCT")
+    return FailWith("Skriptname " + given + " ist kein 8.3-Name mit der Endung .SCT.");
+  const fs::path folder = script.parent_path();
+  if (std::optional<std::string> bad = CheckFolder(folder.empty() ? "." : folder.string()))
+    return FailWith(*bad);
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(script, ec);
+  const std::string dosPath =
+      ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
+  // The script's path goes into the script (its DIR line) and is cut to 79 characters by
+  // every reader: a longer one would name another folder.
+  if (dosPath.empty() || dosPath.size() > 79 || dos::Cp437ToUtf8(dosPath).empty())
+    return FailWith("Pfad des Skripts zu lang oder ohne DOS-Form: " + given);
+  // Written under its upper-case name, as the editor names a script; either spelling that is
+  // there already is an existing script.
+  const fs::path written = folder / dos::Cp437ToUtf8(*storedScript);
+  struct stat st {};
+  if ((::lstat(script.c_str(), &st) == 0 || ::lstat(written.c_str(), &st) == 0) && !args.force)
+    return FailWith("Datei " + given +
+                    " besteht bereits und wird nicht ersetzt (ersetzen mit -f).");
+
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    const std::string& file = args.operands[i];
+    // The build finds every file in the script's folder under its plain name.
+    if (!SameFolder(fs::path(file).parent_path(), folder))
+      return FailWith("Datei " + file + " liegt nicht im Ordner des Skripts.");
+    if (std::optional<std::string> bad = CheckInput(file, Wanted::PackFile)) return FailWith(*bad);
+    const std::optional<std::string> stored = ListedName(file, &problem);
+    if (!stored) return FailWith(problem);
+    names.push_back(*stored);
+  }
+  std::sort(names.begin(), names.end(), ListOrder);
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+
+  container::RegisterErrorText(container::StdErrorText);
+  project::StartScriptBuffer();
+  std::vector<std::string_view> list(names.begin(), names.end());
+  const project::ScriptWriteResult result = project::WriteScript(dosPath, list, args.plain ? 0 : 1);
+  if (result.status == project::ScriptWriteStatus::kTooLong)
+    return FailWith("Zu viele Dateien: das Skript " + given +
+                    " würde länger als 24000 Bytes; nicht geschrieben.");
+  if (!result.ok()) return FailWith(StatusLine(static_cast<zelmo::Error>(result.ioCode), given));
+  return kSucceeded;
+}
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+// Files a program writes on its way to a result and must not leave behind: the temporary
+// file beside a target, and the header files of a build. They are noted here while they
+// exist, so that a terminating signal can remove them before the process ends; and each
+// temporary file carries its writer's process number and a lock for as long as it lives,
+// so that one a killed run could not remove is told from one of a run still going.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// Notes name in the folder dirfd (AT_FDCWD for the working folder) as a file to remove on a
+// terminating signal; answers a slot for ForgetScratch, or -1 when every slot is taken (the
+// file is then only cleaned up by a later run).
+int NoteScratch(int dirfd, std::string_view name);
+void ForgetScratch(int slot);
+
+// The header files of a build in the working folder: "MAINHEAD.001" and count each of
+// "MAINFOLL.nnn" and "SUBHEAD.nnn". count 0 forgets them.
+void NoteBuildHeaders(int dirfd, int count);
+
+// SIGINT, SIGTERM and SIGHUP remove every noted file, end a running program of a build, and
+// then end the process by the same signal (its status is 128 + the signal's number, as the
+// shell shows it). The handler only calls unlinkat and the signal functions.
+void RemoveScratchOnSignal();
+
+// What the handler does, for a program that must end at once for another reason: ends a
+// running program of a build and removes every noted file.
+void RemoveScratchNow();
+
+// Creates a temporary file beside target in dirfd, named
+// <prefix><target>.zelmo-<pid>-<random>.tmp, exclusively, never through a link, 0666 and the
+// umask, locked (flock) while this process holds it; notes it (NoteScratch). Answers 0 and
+// fills *fd, *name and *slot, or the errno of the failure.
+int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
+                        std::string* name, int* slot);
+
+// Removes the temporary files in dirfd (named as above, for a target ours accepts) whose
+// writer is gone: their lock is free. A file of a run still going keeps its lock and stays.
+void RemoveStaleScratch(int dirfd, std::string_view prefix,
+                        const std::function<bool(std::string_view target)>& ours);
+
+// The target a temporary file of CreateScratchBeside with prefix was made for, or nothing
+// for a name of another kind.
+std::optional<std::string_view> ScratchTarget(std::string_view name, std::string_view prefix);
+
+}  // namespace dos
