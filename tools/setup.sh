@@ -2,8 +2,11 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 
+# dpkg-dev, lintian, man-db, bsdextrautils (col) and bash-completion: the Debian packages and
+# their tests.
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
-          libvterm-dev clang libclang-rt-14-dev clang-format libfuse3-dev fuse3 abigail-tools)
+          libvterm-dev clang libclang-rt-14-dev clang-format libfuse3-dev fuse3 abigail-tools
+          dpkg-dev lintian man-db bsdextrautils bash-completion)
 
 missing=()
 for p in "${packages[@]}"; do

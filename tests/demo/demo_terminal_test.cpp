@@ -28,11 +28,11 @@ TEST(DemoTerminal, WaitsForAKeyPressedAfterThePrompt) {
   options.program = ZELMODEMO;
   options.workingDir = folder.Host();
   options.extraEnv = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+  // Typed ahead, before the program even runs: these must be thrown away at the prompt.
+  options.typedAhead = "abc";
   std::string error;
   auto child = test_support::PtyChild::Start(options, &error);
   ASSERT_NE(child, nullptr) << error;
-  // Typed ahead, before the program even runs: these must be thrown away at the prompt.
-  ASSERT_TRUE(child->Write("abc"));
 
   // Reads until text has appeared or the time is up; returns everything read.
   auto readUntil = [&](const std::string& text, std::chrono::milliseconds limit) {

@@ -175,6 +175,9 @@ TEST(DosProcessGuard, EndRunningProgramEndsTheProgramAndItsChildren) {
     if (sleeper == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_NE(sleeper, 0);
+  // The program can write its pids before the starting thread has noted its group.
+  for (int i = 0; i < 2000 && dos::RunningGroup() != shell; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(dos::RunningGroup(), shell);
   dos::EndRunningProgram();
   run.join();

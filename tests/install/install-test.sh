@@ -18,11 +18,16 @@ trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/zelmoedit bin/zelmodemo bin/zelmo include/zelmo/zelmo.h include/zelmo/zelmo.hpp include/zelmo/error.hpp \
-         include/zelmo/error_codes.h include/zelmo/export.h include/zelmo/version.h lib/libzelmo.a lib/libzelmo.so lib/cmake/zelmo/zelmoConfig.cmake \
-         lib/pkgconfig/zelmo.pc share/zelmo/ZELMHLP2.HLP; do
+for f in bin/zelmoedit bin/zelmo include/zelmo/zelmo.h include/zelmo/zelmo.hpp include/zelmo/error.hpp \
+         include/zelmo/error_codes.h include/zelmo/export.h include/zelmo/version.h lib/libzelmo.a lib/libzelmo.so \
+         lib/cmake/zelmo/zelmoConfig.cmake lib/pkgconfig/zelmo.pc share/zelmo/ZELMHLP2.HLP share/doc/zelmo/LICENSE \
+         share/doc/zelmo/examples/demo/run_demo.cpp share/doc/zelmo/examples/demo/EXAMP001.DAT \
+         share/man/man1/zelmo.1.gz share/man/de/man1/zelmoedit.1.gz share/man/man3/libzelmo.3.gz \
+         share/bash-completion/completions/zelmo; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# The demo is an example, installed as documentation, not a program beside the real ones.
+[ "$(ls "$prefix/bin")" = "$(printf 'zelmo\nzelmoedit')" ] || { echo "bin/ holds: $(ls "$prefix/bin")"; exit 1; }
 soname=$(readelf -d "$prefix/lib/libzelmo.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = "libzelmo.so.1" ] || { echo "soname is '$soname'"; exit 1; }
 [ -e "$prefix/lib/$soname" ] || { echo "no $soname"; exit 1; }

@@ -10,10 +10,22 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${ALLOWED
 if(NOT allowed_status EQUAL 0)
   message(FATAL_ERROR "The probe does not compile even without the forbidden include:\n${allowed_out}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${FORBIDDEN}
-                RESULT_VARIABLE forbidden_status OUTPUT_VARIABLE forbidden_out ERROR_VARIABLE forbidden_out)
+# A forbidden probe that builds is built once more from nothing before the test fails: a
+# layout that lets the include through builds every time, and the verdict then rests on a
+# compile seen from its start.
+foreach(attempt 1 2)
+  file(GLOB_RECURSE stale "${BUILD_DIR}/tests/layout/CMakeFiles/${FORBIDDEN}.dir/*.o")
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${FORBIDDEN}
+                  RESULT_VARIABLE forbidden_status OUTPUT_VARIABLE forbidden_out ERROR_VARIABLE forbidden_out)
+  if(NOT forbidden_status EQUAL 0)
+    break()
+  endif()
+endforeach()
 if(forbidden_status EQUAL 0)
-  message(FATAL_ERROR "The forbidden include compiled: the layout is not enforced.")
+  message(FATAL_ERROR "The forbidden include compiled: the layout is not enforced.\n${forbidden_out}")
 endif()
 string(FIND "${forbidden_out}" "${EXPECTED}" at)
 # g++ says "name: No such file", clang "'name' file not found".

@@ -110,6 +110,14 @@ std::unique_ptr<PtyChild> PtyChild::Start(const LaunchOptions& options, std::str
   child->master_ = master;
   SetCloexec(master);
   tcgetattr(slave, &child->initialModes_);
+  // Written before the program exists, so that it cannot reach its first read before them.
+  if (!options.typedAhead.empty() &&
+      write(master, options.typedAhead.data(), options.typedAhead.size()) !=
+          static_cast<ssize_t>(options.typedAhead.size())) {
+    *error = ErrnoText("write", errno);
+    close(slave);
+    return nullptr;
+  }
 
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) {

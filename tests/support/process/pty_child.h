@@ -22,6 +22,8 @@ struct LaunchOptions {
   std::vector<std::pair<std::string, std::string>> extraEnv;
   int columns = 80;
   int rows = 25;
+  // Keys already waiting in the terminal when the program starts, as a user types ahead.
+  std::string typedAhead;
   // The programs under test are sanitizer builds: pass the suite's ASAN_OPTIONS,
   // UBSAN_OPTIONS and LSAN_OPTIONS on so they report exactly as the suite is configured.
   bool inheritSanitizerOptions = true;

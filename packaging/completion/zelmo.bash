@@ -1,0 +1,142 @@
+# bash completion for zelmo: commands, options, container files (.DAT), project scripts
+# (.SCT), and the names packed in the container already on the line (read with zelmo list).
+
+_zelmo_commands="list cat extract verify pack build script mount umount help"
+_zelmo_options="-C --directory= -f --force --foreground -o --plain -v --verbose -q --quiet -h --help -V --version --"
+
+# Files whose name ends in the extension $1 (any case), and folders to walk into.
+_zelmo_files_ending() {
+  local cur="$1" ext="$2" pattern="!*." c i IFS=$'\n'
+  for ((i = 0; i < ${#ext}; i++)); do
+    c="${ext:i:1}"
+    pattern+="[${c,,}${c^^}]"
+  done
+  COMPREPLY+=($(compgen -f -X "$pattern" -- "$cur"))
+  COMPREPLY+=($(compgen -d -S / -- "$cur"))
+  compopt -o filenames -o nospace 2>/dev/null
+}
+
+# The stored names of the container $1 that start with $2, as zelmo list shows them.
+_zelmo_entry_names() {
+  local container="$1" cur="$2" IFS=$'\n'
+  [[ $container == "~/"* ]] && container="$HOME/${container#"~/"}"
+  [[ -f $container ]] || return
+  local names
+  names="$(command zelmo list -- "$container" 2>/dev/null |
+    sed -n -E 's/^ *[0-9]+  (.*[^ ]) +[0-9]+ +[0-9]+$/\1/p')"
+  COMPREPLY+=($(compgen -W "$names" -- "$cur"))
+}
+
+_zelmo() {
+  local cur="${COMP_WORDS[COMP_CWORD]}" prev=""
+  ((COMP_CWORD > 0)) && prev="${COMP_WORDS[COMP_CWORD - 1]}"
+  COMPREPLY=()
+
+  # The folder after -C or --directory. bash splits "--directory=out" into three words
+  # ("--directory", "=", "out"), so "=" may stand before the word or be the word itself.
+  local folder_word=""
+  if [[ $prev == -C || $prev == --d* && $prev != *=* ]]; then
+    folder_word="$cur"
+    [[ $cur == "=" ]] && folder_word=""
+  elif [[ $prev == "=" ]] && ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD - 2]} == --d* ]]; then
+    folder_word="$cur"
+  elif [[ $cur == --d*=* ]]; then
+    folder_word="${cur#*=}"
+  else
+    folder_word="-"
+  fi
+  if [[ $folder_word != "-" ]]; then
+    COMPREPLY=($(compgen -d -S / -- "$folder_word"))
+    compopt -o filenames -o nospace 2>/dev/null
+    return
+  fi
+
+  # The command and its arguments so far: options may stand anywhere, -- ends them.
+  local command="" i word options_done=0
+  local -a args=()
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    word="${COMP_WORDS[i]}"
+    if ((!options_done)); then
+      case "$word" in
+        --) options_done=1; continue ;;
+        -o) ((i++)); continue ;;
+        -C | --d*)
+          [[ $word == *=* ]] && continue
+          ((i++))
+          [[ ${COMP_WORDS[i]} == "=" ]] && ((i++))
+          continue
+          ;;
+        -*) continue ;;
+      esac
+    fi
+    if [[ -z $command ]]; then command="$word"; else args+=("$word"); fi
+  done
+
+  if ((!options_done)) && [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$_zelmo_options" -- "$cur"))
+    [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+    return
+  fi
+  if [[ -z $command ]]; then
+    COMPREPLY=($(compgen -W "$_zelmo_commands" -- "$cur"))
+    return
+  fi
+
+  case "$command" in
+    help)
+      ((${#args[@]} == 0)) && COMPREPLY=($(compgen -W "$_zelmo_commands" -- "$cur"))
+      ;;
+    list | verify)
+      ((${#args[@]} == 0)) && _zelmo_files_ending "$cur" dat
+      ;;
+    cat)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      elif ((${#args[@]} == 1)); then
+        _zelmo_entry_names "${args[0]}" "$cur"
+      fi
+      ;;
+    extract)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      else
+        _zelmo_entry_names "${args[0]}" "$cur"
+      fi
+      ;;
+    pack)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      else
+        COMPREPLY=($(compgen -f -- "$cur"))
+        compopt -o filenames 2>/dev/null
+      fi
+      ;;
+    build)
+      ((${#args[@]} == 0)) && _zelmo_files_ending "$cur" sct
+      ;;
+    script)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" sct
+      else
+        COMPREPLY=($(compgen -f -- "$cur"))
+        compopt -o filenames 2>/dev/null
+      fi
+      ;;
+    mount)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      elif ((${#args[@]} == 1)); then
+        COMPREPLY=($(compgen -d -S / -- "$cur"))
+        compopt -o filenames -o nospace 2>/dev/null
+      fi
+      ;;
+    umount)
+      if ((${#args[@]} == 0)); then
+        COMPREPLY=($(compgen -d -S / -- "$cur"))
+        compopt -o filenames -o nospace 2>/dev/null
+      fi
+      ;;
+  esac
+}
+
+complete -F _zelmo zelmo

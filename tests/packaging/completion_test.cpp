@@ -1,0 +1,105 @@
+// The bash completion, driven as bash drives it: COMP_WORDS and COMP_CWORD set, the
+// completion function called, COMPREPLY read back. It runs the built zelmo to read the
+// names in a container.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "help_words.h"
+#include "packaging_shell.h"
+#include "support/files/scratch_folder.h"
+
+namespace packaging_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCompletion = ZELMO_SOURCE_DIR "/packaging/completion/zelmo.bash";
+
+class CompletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(ZELMO_SOURCE_DIR "/tests/data/key/GOLD.DAT", dir_ / "GOLD.DAT");
+    for (const char* name : {"GOLD.TXT", "GOLD.SCT", "OTHER.dat"})
+      std::ofstream(dir_ / name) << "x";
+    fs::create_directory(dir_ / "sub");
+  }
+
+  // What the completion offers for the words of line, the last one being completed;
+  // sorted, one per line.
+  std::string Complete(const std::string& line) {
+    std::string script = "cd " + Quoted(dir_.Path().string()) + " && source " +
+                         Quoted(kCompletion) + " && COMP_WORDS=(" + line +
+                         ") && COMP_CWORD=$((${#COMP_WORDS[@]} - 1))";
+    // A line that ends in a blank completes a new, empty word.
+    if (!line.empty() && line.back() == ' ')
+      script += " && COMP_WORDS+=('') && COMP_CWORD=$((COMP_CWORD + 1))";
+    // The completion function's own status is of no account to bash.
+    script += " && { _zelmo; printf '%s\\n' \"${COMPREPLY[@]}\" | sort; }";
+    const test_support::ChildResult run = Shell(
+        script,
+        {"PATH=" + fs::path(ZELMO).parent_path().string() + ":/usr/bin:/bin", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.exitStatus, 0) << line << "\n" << run.errors;
+    std::string offered = run.output;
+    if (offered == "\n") offered.clear();
+    return offered;
+  }
+
+  test_support::ScratchFolder dir_;
+};
+
+struct Case {
+  const char* line;
+  const char* offered;
+};
+
+TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
+  const Case cases[] = {
+      {"zelmo ex", "extract\n"},
+      {"zelmo ", "build\ncat\nextract\nhelp\nlist\nmount\npack\nscript\numount\nverify\n"},
+      {"zelmo mount GOLD.DAT ", "sub/\n"},
+      {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
+      // The names packed in the container on the line, read with zelmo list.
+      {"zelmo cat GOLD.DAT S", "SUB01.TXT\nSUB02.TXT\n"},
+      {"zelmo -q extract GOLD.DAT SUB01.TXT B", "BILD.BIN\n"},
+      {"zelmo cat GOLD.DAT SUB01.TXT ", ""},  // cat takes one name
+      {"zelmo cat NONE.DAT S", ""},
+      // Containers by their extension, in any case, and folders to walk into.
+      {"zelmo list ", "GOLD.DAT\nOTHER.dat\nsub/\n"},
+      {"zelmo verify G", "GOLD.DAT\n"},
+      {"zelmo build G", "GOLD.SCT\n"},
+      {"zelmo script G", "GOLD.SCT\n"},
+      {"zelmo script NEU.SCT GOLD.", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
+      {"zelmo pack NEU.DAT G", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
+      {"zelmo extract GOLD.DAT -C ", "sub/\n"},
+      // bash splits --directory=s into "--directory", "=" and "s".
+      {"zelmo extract GOLD.DAT --directory = s", "sub/\n"},
+      {"zelmo extract GOLD.DAT --directory = ", "sub/\n"},
+      {"zelmo extract GOLD.DAT -C sub B", "BILD.BIN\n"},
+      {"zelmo --verb", "--verbose\n"},
+      {"zelmo extract --dir", "--directory=\n"},
+      {"zelmo help b", "build\n"},
+      {"zelmo -- -", ""},  // after -- nothing is an option
+  };
+  for (const Case& c : cases) EXPECT_EQ(Complete(c.line), c.offered) << "line: " << c.line;
+}
+
+TEST_F(CompletionTest, KnowsEveryCommandAndOptionOfTheToolsHelp) {
+  const HelpWords words = ReadHelpWords(ZELMO);
+  ASSERT_GE(words.commands.size(), 6u) << "the help's command list was not found";
+  std::string commands;
+  for (const std::string& command : words.commands) commands += command + "\n";
+  EXPECT_EQ(Complete("zelmo "), commands);
+  std::string offered = Complete("zelmo -");
+  for (const std::string& option : words.options) {
+    const bool known = offered.find("\n" + option + "\n") != std::string::npos ||
+                       offered.find("\n" + option + "=\n") != std::string::npos ||
+                       offered.rfind(option + "\n", 0) == 0;
+    EXPECT_TRUE(known) << "the completion lacks " << option << "; it offers:\n" << offered;
+  }
+}
+
+}  // namespace
+}  // namespace packaging_test
