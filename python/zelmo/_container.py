@@ -10,7 +10,7 @@ from dataclasses import dataclass
 from typing import Iterator, Union
 
 from . import _library as L
-from ._errors import ENTRY_NOT_FOUND, Status, ZelmoError, _make
+from ._errors import ENTRY_NOT_FOUND, Status, ZelmoError, _make, thread_status
 from ._library import lib
 
 StrPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -218,7 +218,7 @@ class Container:
     def read(self, item: NameOrEntry) -> bytes:
         """The bytes of one entry, by name or :class:`Entry`."""
         entry = self._resolve(item)
-        status = Status()
+        status = thread_status()
         reader = ctypes.c_void_p()
         status.check(lib.zelmo_open_entry_at(self._open_handle(), entry.number, ctypes.byref(reader), status.handle))
         try:

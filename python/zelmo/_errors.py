@@ -5,6 +5,7 @@ from __future__ import annotations
 import ctypes
 import errno as _errno
 import os
+import threading
 
 from ._library import lib
 
@@ -85,7 +86,11 @@ def _text(raw: bytes) -> str:
 
 
 class Status:
-    """A C status object for one call at a time."""
+    """A C status object for one call at a time.
+
+    :func:`thread_status` lends each thread one for the calls made often, so that a read does
+    not make and free a status of its own.
+    """
 
     __slots__ = ("handle",)
 
@@ -116,3 +121,14 @@ class Status:
         """Raises the status's error unless code is 0."""
         if code != 0:
             raise self.error()
+
+
+_local = threading.local()
+
+
+def thread_status() -> Status:
+    """This thread's status object, for one call at a time (a call may not nest another)."""
+    status = getattr(_local, "status", None)
+    if status is None:
+        status = _local.status = Status()
+    return status
