@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "cli_text.h"
+#include "container/utility.h"
+#include "dos/dos_search.h"
+#include "locale_text.h"
 
 namespace cli {
 
@@ -91,6 +95,31 @@ std::optional<std::string> CheckFolder(const std::string& given) {
   if (::stat(given.c_str(), &st) != 0) return Missing(given, errno, true);
   if (S_ISDIR(st.st_mode)) return std::nullopt;
   return given + " ist " + KindOf(st.st_mode) + ", kein Ordner.";
+}
+
+// The name a host file is stored under, or the line that says why it has none. The name
+// goes into the container in code page 437 and upper case (a-z), as the build stores it.
+std::optional<std::string> StoredNameOf(const std::string& given, std::string_view refused,
+                                        std::string* problem) {
+  const std::string host = std::filesystem::path(given).filename().string();
+  if (host.empty()) {
+    *problem = StatusLine(zelmo::Error::InvalidName, given);
+    return std::nullopt;
+  }
+  const std::string where = host == given ? std::string() : " (" + given + ")";
+  const std::optional<std::string> cp437 = NameToCp437(host);
+  if (!cp437) {
+    *problem = "Name " + host + where +
+               " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; " +
+               std::string(refused) + ".";
+    return std::nullopt;
+  }
+  const std::string stored(std::string_view(container::UpperCase(*cp437)));
+  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
+    *problem = StatusLine(zelmo::Error::InvalidName, host) + where;
+    return std::nullopt;
+  }
+  return stored;
 }
 
 }  // namespace cli

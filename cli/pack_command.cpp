@@ -17,34 +17,6 @@
 
 namespace cli {
 
-namespace {
-
-// The name a host file is stored under, or the line that says why it has none. The name
-// goes into the container in code page 437 and upper case (a-z), as the build stores it.
-std::optional<std::string> StoredName(const std::string& given, std::string* problem) {
-  const std::string host = std::filesystem::path(given).filename().string();
-  if (host.empty()) {
-    *problem = StatusLine(zelmo::Error::InvalidName, given);
-    return std::nullopt;
-  }
-  const std::string where = host == given ? std::string() : " (" + given + ")";
-  const std::optional<std::string> cp437 = NameToCp437(host);
-  if (!cp437) {
-    *problem = "Name " + host + where +
-               " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; nicht "
-               "gepackt.";
-    return std::nullopt;
-  }
-  const std::string stored(std::string_view(container::UpperCase(*cp437)));
-  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
-    *problem = StatusLine(zelmo::Error::InvalidName, host) + where;
-    return std::nullopt;
-  }
-  return stored;
-}
-
-}  // namespace
-
 int PackCommand(const Arguments& args) {
   // Nothing half-written stays behind when the user stops the run (only the writing commands
   // take the terminating signals: mount leaves them to its own unmounting).
@@ -62,7 +34,7 @@ int PackCommand(const Arguments& args) {
     if (std::optional<std::string> problem = CheckInput(file, Wanted::PackFile))
       return FailWith(*problem);
     std::string problem;
-    const std::optional<std::string> stored = StoredName(file, &problem);
+    const std::optional<std::string> stored = StoredNameOf(file, "nicht gepackt", &problem);
     if (!stored) return FailWith(problem);
     const auto [first, isNew] = firstWith.emplace(*stored, file);
     if (!isNew)

@@ -41,23 +41,6 @@ bool ListOrder(const std::string& a, const std::string& b) {
   });
 }
 
-// The name the dialog lists for a host file: code page 437, upper case (a-z), 8.3.
-std::optional<std::string> ListedName(const std::string& given, std::string* problem) {
-  const std::string host = fs::path(given).filename().string();
-  const std::optional<std::string> cp437 = NameToCp437(host);
-  if (host.empty() || !cp437) {
-    *problem =
-        "Name " + given + " hat kein Zeichen oder eines, das es in der Codepage 437 nicht gibt.";
-    return std::nullopt;
-  }
-  const std::string stored(std::string_view(container::UpperCase(*cp437)));
-  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
-    *problem = StatusLine(zelmo::Error::InvalidName, host);
-    return std::nullopt;
-  }
-  return stored;
-}
-
 }  // namespace
 
 int ScriptCommand(const Arguments& args) {
@@ -66,7 +49,8 @@ int ScriptCommand(const Arguments& args) {
   const std::string& given = args.operands[0];
   const fs::path script = given;
   std::string problem;
-  const std::optional<std::string> storedScript = ListedName(given, &problem);
+  const std::optional<std::string> storedScript =
+      StoredNameOf(given, "kein Skript geschrieben", &problem);
   if (!storedScript || std::string_view(container::ExtPart(*storedScript)) != ".SCT")
     return FailWith("Skriptname " + given + " ist kein 8.3-Name mit der Endung .SCT.");
   const fs::path folder = script.parent_path();
@@ -95,7 +79,8 @@ int ScriptCommand(const Arguments& args) {
     if (!SameFolder(fs::path(file).parent_path(), folder))
       return FailWith("Datei " + file + " liegt nicht im Ordner des Skripts.");
     if (std::optional<std::string> bad = CheckInput(file, Wanted::PackFile)) return FailWith(*bad);
-    const std::optional<std::string> stored = ListedName(file, &problem);
+    const std::optional<std::string> stored =
+        StoredNameOf(file, "kein Skript geschrieben", &problem);
     if (!stored) return FailWith(problem);
     names.push_back(*stored);
   }
