@@ -222,11 +222,14 @@ class Container:
         reader = ctypes.c_void_p()
         status.check(lib.zelmo_open_entry_at(self._open_handle(), entry.number, ctypes.byref(reader), status.handle))
         try:
-            # The directory knows the size: one buffer, one call.
-            buffer = ctypes.create_string_buffer(entry.size)
+            # The directory knows the size: one buffer, one call. A bytearray is made without
+            # the array type a ctypes buffer of each new size would need.
+            data = bytearray(max(entry.size, 1))
             done = ctypes.c_size_t()
-            status.check(lib.zelmo_reader_read(reader, buffer, entry.size, ctypes.byref(done), status.handle))
-            return buffer.raw if done.value == entry.size else buffer.raw[: done.value]
+            target = ctypes.byref(ctypes.c_char.from_buffer(data))
+            status.check(lib.zelmo_reader_read(reader, target, entry.size, ctypes.byref(done), status.handle))
+            del target  # lets go of the bytearray's buffer
+            return bytes(data) if done.value == entry.size and entry.size else bytes(data[: done.value])
         finally:
             lib.zelmo_reader_close(reader)
 
