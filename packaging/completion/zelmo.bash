@@ -16,15 +16,15 @@ _zelmo_files_ending() {
   compopt -o filenames -o nospace 2>/dev/null
 }
 
-# The stored names of the container $1 that start with $2, as zelmo list shows them.
+# The stored names of the container $1 that start with $2, as zelmo list shows them. The
+# start is compared as zelmo finds a name: ignoring the case of a-z only.
 _zelmo_entry_names() {
   local container="$1" cur="$2" IFS=$'\n'
   [[ $container == "~/"* ]] && container="$HOME/${container#"~/"}"
   [[ -f $container ]] || return
-  local names
-  names="$(command zelmo list -- "$container" 2>/dev/null |
-    sed -n -E 's/^ *[0-9]+  (.*[^ ]) +[0-9]+ +[0-9]+$/\1/p')"
-  COMPREPLY+=($(compgen -W "$names" -- "$cur"))
+  COMPREPLY+=($(command zelmo list -- "$container" 2>/dev/null |
+    sed -n -E 's/^ *[0-9]+  (.*[^ ]) +[0-9]+ +[0-9]+$/\1/p' |
+    LC_ALL=C awk -v cur="$cur" 'toupper(substr($0, 1, length(cur))) == toupper(cur)'))
 }
 
 _zelmo() {

@@ -63,6 +63,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
       // The names packed in the container on the line, read with zelmo list.
       {"zelmo cat GOLD.DAT S", "SUB01.TXT\nSUB02.TXT\n"},
+      {"zelmo cat GOLD.DAT sub", "SUB01.TXT\nSUB02.TXT\n"},  // found as zelmo finds names
+      {"zelmo cat GOLD.DAT x", ""},
       {"zelmo -q extract GOLD.DAT SUB01.TXT B", "BILD.BIN\n"},
       {"zelmo cat GOLD.DAT SUB01.TXT ", ""},  // cat takes one name
       {"zelmo cat NONE.DAT S", ""},
