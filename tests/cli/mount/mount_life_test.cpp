@@ -224,6 +224,19 @@ class MountForeground : public MountTest {
     }
     return false;
   }
+  // Waits for the mount as WaitMounted does and says in *mounted whether it came; when not,
+  // the test is skipped where the kernel refuses to mount here, else failed with what the
+  // program said, and the child is ended.
+  void MountOrEnd(pid_t pid, bool* mounted) {
+    *mounted = WaitMounted(pid);
+    if (*mounted) return;
+    const std::string said = ReadBytes(folder / "stderr");
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    if (said.find("keine Erlaubnis") != std::string::npos)
+      GTEST_SKIP() << "the kernel refuses to mount here: " << said;
+    ADD_FAILURE() << "zelmo mount -f did not mount: " << said;
+  }
   std::optional<int> exited;
 };
 
@@ -234,14 +247,9 @@ TEST_F(MountForeground, EachEndingSignalUnmountsCleanly) {
     exited.reset();
     const pid_t pid = Start((folder / "GOLD.DAT").string());
     ASSERT_GT(pid, 0);
-    if (!WaitMounted(pid)) {
-      const std::string said = ReadBytes(folder / "stderr");
-      if (said.find("keine Erlaubnis") != std::string::npos)
-        GTEST_SKIP() << "the kernel refuses to mount here: " << said;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-      FAIL() << "zelmo mount -f did not mount: " << said;
-    }
+    bool mounted = false;
+    MountOrEnd(pid, &mounted);
+    if (!mounted) return;
     EXPECT_EQ(ReadBytes(point / "SUB01.TXT"), Golden("sources/SUB01.TXT"));
     ProgramRun mountpoint;
     mountpoint.program = "/usr/bin/mountpoint";
@@ -264,14 +272,9 @@ TEST_F(MountForeground, AnEndingSignalWhileAFileIsReadUnmountsCleanly) {
   WriteBytes(folder / "BIG.DAT", PlainContainer("BIG.DAT", {{"BIG.BIN", big}}));
   const pid_t pid = Start((folder / "BIG.DAT").string());
   ASSERT_GT(pid, 0);
-  if (!WaitMounted(pid)) {
-    const std::string said = ReadBytes(folder / "stderr");
-    if (said.find("keine Erlaubnis") != std::string::npos)
-      GTEST_SKIP() << "the kernel refuses to mount here: " << said;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    FAIL() << "zelmo mount -f did not mount: " << said;
-  }
+  bool mounted = false;
+  MountOrEnd(pid, &mounted);
+  if (!mounted) return;
   // Reads the file from its start, again and again, each time from an empty cache.
   std::atomic<bool> stop{false};
   std::atomic<int> wholeReads{0};
