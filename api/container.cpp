@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "container/container_format.h"
 #include "container/dat_file.h"
@@ -152,6 +153,12 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   return {};
 }
 
+// What a container answers after it was moved from: no path, no entries.
+const ContainerFile& Contents(const std::shared_ptr<const ContainerFile>& file) {
+  static const ContainerFile empty;
+  return file ? *file : empty;
+}
+
 bool SameIgnoringCase(const container::NameField& a, const container::NameField& b) {
   auto fold = [](std::uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
@@ -191,11 +198,11 @@ Container::Container(Container&&) noexcept = default;
 Container& Container::operator=(Container&&) noexcept = default;
 Container::~Container() = default;
 
-const std::filesystem::path& Container::Path() const { return file_->path; }
-Form Container::Form() const { return file_->form; }
-std::uint8_t Container::Key() const { return file_->key; }
-const std::string& Container::Name() const { return file_->name; }
-const std::vector<Entry>& Container::Entries() const { return file_->entries; }
+const std::filesystem::path& Container::Path() const { return Contents(file_).path; }
+Form Container::Form() const { return Contents(file_).form; }
+std::uint8_t Container::Key() const { return Contents(file_).key; }
+const std::string& Container::Name() const { return Contents(file_).name; }
+const std::vector<Entry>& Container::Entries() const { return Contents(file_).entries; }
 
 const Entry* Container::Find(std::string_view name, NameEncoding encoding) const {
   std::string stored;
@@ -204,7 +211,7 @@ const Entry* Container::Find(std::string_view name, NameEncoding encoding) const
     name = stored;
   }
   const container::NameField key = container::LookupKey(name);
-  const auto& names = file_->names;
+  const auto& names = Contents(file_).names;
   auto exact = std::find(names.begin(), names.end(), key);
   if (exact == names.end())
     exact = std::find_if(names.begin(), names.end(),
@@ -223,16 +230,36 @@ Result<EntryReader> Container::OpenEntry(std::string_view name, NameEncoding enc
 }
 
 Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
-  if (number < 1 || number > file_->entries.size())
-    return Status(Error::InvalidArgument, file_->path.string());
+  if (number < 1 || number > Entries().size())
+    return Status(Error::InvalidArgument, Path().string());
   return EntryReader(file_, file_->entries[number - 1]);
 }
 
 EntryReader::EntryReader(std::shared_ptr<const detail::ContainerFile> file,
                          const zelmo::Entry& entry)
     : file_(std::move(file)), entry_(entry) {}
-EntryReader::EntryReader(EntryReader&&) noexcept = default;
-EntryReader& EntryReader::operator=(EntryReader&&) noexcept = default;
+// The source of a move is left as a reader of an empty entry: its buffer pointers would point
+// into the buffer it no longer owns.
+EntryReader::EntryReader(EntryReader&& other) noexcept
+    : pos_(std::exchange(other.pos_, nullptr)),
+      end_(std::exchange(other.end_, nullptr)),
+      next_(std::exchange(other.next_, 0)),
+      buffer_(std::move(other.buffer_)),
+      file_(std::move(other.file_)),
+      entry_(std::exchange(other.entry_, zelmo::Entry{})),
+      error_(std::exchange(other.error_, Status{})) {}
+EntryReader& EntryReader::operator=(EntryReader&& other) noexcept {
+  if (this != &other) {
+    pos_ = std::exchange(other.pos_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+    next_ = std::exchange(other.next_, 0);
+    buffer_ = std::move(other.buffer_);
+    file_ = std::move(other.file_);
+    entry_ = std::exchange(other.entry_, zelmo::Entry{});
+    error_ = std::exchange(other.error_, Status{});
+  }
+  return *this;
+}
 EntryReader::~EntryReader() = default;
 
 bool EntryReader::Fetch(std::uint64_t position, std::uint8_t* into, std::size_t count) {
@@ -287,7 +314,8 @@ std::size_t EntryReader::Read(void* buffer, std::size_t count) {
 }
 
 Status EntryReader::Seek(std::uint64_t position) {
-  if (position > entry_.size) return Status(Error::InvalidArgument, file_->path.string());
+  if (position > entry_.size)
+    return Status(Error::InvalidArgument, file_ ? file_->path.string() : std::string());
   // Within the buffered bytes only the pointer moves; elsewhere the next read fetches.
   if (pos_ != nullptr && position <= next_ &&
       position >= next_ - static_cast<std::uint64_t>(end_ - buffer_.get())) {

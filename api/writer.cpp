@@ -242,14 +242,13 @@ std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
 Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
                       const WriteOptions& options) {
   if (items.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
-  // The target's own file name is stored as its bytes spell it.
-  const bool named = !options.containerName.empty();
-  std::string containerName = target.filename().string();
-  if (named)
-    if (Status s = StoredForm(options.containerName, options.names, &containerName); !s.ok())
-      return s;
-  if (!dos::IsValidDosName(containerName))
-    return Refuse(Error::InvalidName, named ? options.containerName : containerName);
+  // Without a name of its own the container is named after the target's file name, spelled
+  // as the stored names are: in UTF-8 it is converted like them.
+  const std::string given =
+      options.containerName.empty() ? target.filename().string() : options.containerName;
+  std::string containerName;
+  if (Status s = StoredForm(given, options.names, &containerName); !s.ok()) return s;
+  if (!dos::IsValidDosName(containerName)) return Refuse(Error::InvalidName, given);
   std::vector<std::string> stored(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;

@@ -100,6 +100,15 @@ TEST(LibraryApiNames, ConvertsBothWaysAndRefusesWhatCodePage437Lacks) {
       {"PREIS€.TXT", nullptr},
       {"\xC3", nullptr},  // cut in the middle of a character
       {"A\xFF", nullptr},
+      // Only the shortest form of a character is UTF-8: an overlong '/' must not become one.
+      {"A\xC0\xAF" "B", nullptr},
+      {"A\xE0\x80\xAF" "B", nullptr},
+      {"A\xF0\x80\x80\xAF" "B", nullptr},
+      {"\xC1\x81", nullptr},             // an overlong 'A'
+      {"\xED\xA0\x80.TXT", nullptr},     // a surrogate (U+D800)
+      {"\xF4\x90\x80\x80.TXT", nullptr},  // past U+10FFFF
+      {"\xF8\x88\x80\x80\x80", nullptr},  // a five-byte form
+      {"\xE2\x94\x80.TXT", "\xC4.TXT"},  // U+2500, the shortest form, stays accepted
   };
   for (const auto& c : cases) {
     std::string stored = "unchanged";
@@ -155,6 +164,25 @@ TEST(LibraryApiNames, Utf8RoundTripThroughTheWriterAndTheReader) {
   ASSERT_TRUE(raw.ok());
   EXPECT_EQ(raw->Entries()[0].name, "GRÜßE.TXT");
   EXPECT_EQ(raw->Entries()[0].NameUtf8(), "GR├£├ƒE.TXT");
+}
+
+// Without a name of its own, the container is named after the target, spelled as the stored
+// names are: in UTF-8 its name is converted like theirs, and refused where theirs would be.
+TEST(LibraryApiNames, TheTargetsNameIsConvertedAsTheStoredNamesAre) {
+  ScratchFolder folder;
+  WriteOptions options;
+  options.names = NameEncoding::Utf8;
+  const std::vector<PackItem> items = {{"A.TXT", GoldenDir() / "sources" / "SUB01.TXT"}};
+  ASSERT_TRUE(WriteContainer(folder / "grün.dat", items, options).ok());
+  auto container = Container::Open(folder / "grün.dat");
+  ASSERT_TRUE(container.ok());
+  EXPECT_EQ(container->Name(), "gr\x81n.dat");
+  EXPECT_EQ(ReadBytes(folder / "grün.dat").find("grün"), Bytes::npos);
+
+  const Status refused = WriteContainer(folder / "gr€n.dat", items, options);
+  EXPECT_EQ(refused.code(), Error::InvalidName);
+  EXPECT_EQ(refused.subject(), "gr€n.dat");
+  EXPECT_FALSE(std::filesystem::exists(folder / "gr€n.dat"));
 }
 
 }  // namespace
