@@ -263,7 +263,7 @@ int zelmo_write_with(const char* target, const zelmo_pack_item* items, size_t co
     if (o.progress != nullptr)
       options.progress = [fn = o.progress, context = o.progress_context](std::uint64_t written,
                                                                          std::uint64_t total) {
-        fn(context, written, total);
+        return fn(context, written, total) == 0;
       };
     return zelmo::WriteContainer(target, packed, options);
   });

@@ -48,6 +48,7 @@ int PackCommand(const Arguments& args) {
   options.progress = [&progress](std::uint64_t written, std::uint64_t total) {
     if (!progress) progress.emplace(total);
     progress->Set(written);
+    return true;
   };
   const zelmo::Status status = WriteContainer(target, items, options);
   progress.reset();

@@ -348,8 +348,11 @@ TEST_F(LibraryApiCWriter, KeyOfTheCallersChoice) {
 
 struct ProgressLog {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  static void Record(void* context, std::uint64_t written, std::uint64_t total) {
-    static_cast<ProgressLog*>(context)->calls.emplace_back(written, total);
+  std::size_t stopAt = 0;  // the call that answers "stop", counted from 1; 0: none
+  static int Record(void* context, std::uint64_t written, std::uint64_t total) {
+    auto* log = static_cast<ProgressLog*>(context);
+    log->calls.emplace_back(written, total);
+    return log->calls.size() == log->stopAt ? 1 : 0;
   }
 };
 
@@ -377,6 +380,40 @@ TEST_F(LibraryApiCWriter, ProgressReachesTheWhole) {
       }
     }
     EXPECT_EQ(log.calls.back().first, whole) << form;
+  }
+}
+
+// A progress function that answers nonzero stops the write: the old container stays, byte
+// for byte, and nothing is left beside it.
+TEST_F(LibraryApiCWriter, ANonzeroAnswerOfTheProgressFunctionStopsTheWrite) {
+  const std::string bigPath = (folder / "GROSS.BIN").string();
+  WriteBytes(bigPath, RandomBytes(3 << 20, 26));
+  const zelmo_pack_item items[] = {{"GROSS.BIN", bigPath.c_str()}};
+  WriteBytes(target, "der alte Container");
+  for (std::size_t stopAt : {1, 2, 4}) {  // 4: the whole, told once it is on the disk
+    ProgressLog log;
+    log.stopAt = stopAt;
+    zelmo_write_options options;
+    zelmo_write_options_init(&options);
+    options.progress = &ProgressLog::Record;
+    options.progress_context = &log;
+    zelmo_status* status = zelmo_status_new();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(zelmo_write_with(target.c_str(), items, 1, &options, status), ZELMO_CANCELLED);
+    EXPECT_EQ(zelmo_status_subject(status), target);
+    char line[512];
+    zelmo_message(status, line, sizeof line);
+    EXPECT_EQ(std::string(line).find("Fehler Nr. 211 : Schreiben von "), 0u) << line;
+    zelmo_status_free(status);
+    EXPECT_EQ(log.calls.size(), stopAt);
+    if (stopAt == 4) {
+      EXPECT_EQ(log.calls.back().first, log.calls.back().second);
+    }
+    EXPECT_EQ(ReadBytes(target), "der alte Container");
+    std::vector<std::string> others;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      if (e.path() != target && e.path() != bigPath) others.push_back(e.path().string());
+    EXPECT_TRUE(others.empty()) << others.front();
   }
 }
 

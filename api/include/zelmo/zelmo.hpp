@@ -227,9 +227,12 @@ struct WriteOptions {
   // How storedName and containerName are spelled; stored are code page 437 bytes either way.
   NameEncoding names = NameEncoding::Cp437;
   // Told after each block is written: the container's bytes written so far and its whole
-  // size, both counted without the key header.
-  // Empty: nobody is told.
-  std::function<void(std::uint64_t written, std::uint64_t total)> progress;
+  // size, both counted without the key header; told of the whole size once, when the new
+  // container is on the disk and about to replace the target. Answers true to go on; false
+  // stops the write (Error::Cancelled naming the target), and an exception it throws leaves
+  // WriteContainer as it came; either way the target stays as it was and the new file is
+  // removed. Empty: nobody is told.
+  std::function<bool(std::uint64_t written, std::uint64_t total)> progress;
 };
 
 // Writes a container of items in their order, the bytes the editor's build makes from a
