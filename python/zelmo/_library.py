@@ -28,7 +28,7 @@ class PackItem(ctypes.Structure):
     _fields_ = [("stored_name", ctypes.c_char_p), ("host_file", ctypes.c_char_p)]
 
 
-PROGRESS = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64)
+PROGRESS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64)
 
 
 class WriteOptions(ctypes.Structure):
