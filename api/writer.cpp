@@ -252,8 +252,9 @@ std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
 
 }  // namespace
 
-Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
-                      const WriteOptions& options) {
+Status WriteContainer(const std::filesystem::path& target, const PackItem* itemArray,
+                      std::size_t count, const WriteOptions& options) {
+  const std::span<const PackItem> items(itemArray, count);
   if (items.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
   // Without a name of its own the container is named after the target's file name, spelled
   // as the stored names are: in UTF-8 it is converted like them.

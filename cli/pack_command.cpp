@@ -44,6 +44,7 @@ int PackCommand(const Arguments& args) {
   }
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
+  options.names = zelmo::NameEncoding::Cp437;  // StoredNameOf answers the stored bytes
   std::optional<Progress> progress;
   options.progress = [&progress](std::uint64_t written, std::uint64_t total) {
     if (!progress) progress.emplace(total);

@@ -141,6 +141,7 @@ TEST(LibraryApiCEdges, NullHandlesAreInvalidArguments) {
   ASSERT_EQ(zelmo_open((GoldenDir() / "plain" / "GOLD.DAT").c_str(), &c, nullptr), ZELMO_OK);
   EXPECT_EQ(zelmo_form(c), ZELMO_FORM_PLAIN);
   zelmo_entry_info info;
+  zelmo_entry_info_init(&info);
   EXPECT_EQ(zelmo_entry(c, 0, &info, nullptr), ZELMO_INVALID_ARGUMENT);
   EXPECT_EQ(zelmo_entry(c, 4, &info, nullptr), ZELMO_INVALID_ARGUMENT);
   EXPECT_EQ(zelmo_find(c, "BILD.BIN", 2, &n, nullptr), ZELMO_INVALID_ARGUMENT);
@@ -252,6 +253,7 @@ TEST_F(LibraryApiCWriter, Utf8NamesBothWays) {
   zelmo_container* c = nullptr;
   ASSERT_EQ(zelmo_open(target.c_str(), &c, nullptr), ZELMO_OK);
   zelmo_entry_info info;
+  zelmo_entry_info_init(&info);
   ASSERT_EQ(zelmo_entry(c, 1, &info, nullptr), ZELMO_OK);
   EXPECT_STREQ(info.name,
                "GR\x9A\xE1"

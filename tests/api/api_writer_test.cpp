@@ -194,16 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Error::DuplicateName, "GUT.TXT"},
         RefusalCase{"SameNameButForCase",
                     [](const fs::path& f) {
-                      return std::vector<PackItem>{{"\x81"
-                                                    "BER.TXT",
-                                                    f / "GUT.TXT"},
-                                                   {"\x81"
-                                                    "ber.txt",
-                                                    f / "GUT.TXT"}};
+                      return std::vector<PackItem>{{"üBER.TXT", f / "GUT.TXT"},
+                                                   {"über.txt", f / "GUT.TXT"}};
                     },
-                    Error::DuplicateName,
-                    "\x81"
-                    "ber.txt"},
+                    Error::DuplicateName, "über.txt"},
         RefusalCase{"MoreThan999",
                     [](const fs::path& f) { return std::vector<PackItem>(1000, Good(f)); },
                     Error::TooManyFiles, "/OLD.DAT"},
