@@ -45,6 +45,15 @@ int PackCommand(const Arguments& args) {
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
   options.names = zelmo::NameEncoding::Cp437;  // StoredNameOf answers the stored bytes
+  // The main header names the target's file name, in code page 437 as the entries' names
+  // are (its case stays as typed).
+  const std::string own = std::filesystem::path(target).filename().string();
+  const std::optional<std::string> ownName = NameToCp437(own);
+  if (!ownName)
+    return FailWith("Name " + own +
+                    " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; "
+                    "nicht gepackt.");
+  options.containerName = *ownName;
   std::optional<Progress> progress;
   options.progress = [&progress](std::uint64_t written, std::uint64_t total) {
     if (!progress) progress.emplace(total);
