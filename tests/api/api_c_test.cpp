@@ -156,6 +156,41 @@ TEST(LibraryApiCEdges, NullHandlesAreInvalidArguments) {
   zelmo_close(c);
 }
 
+// zelmo_entry fills the fields the caller's struct_size covers: the fields of this version
+// for one built against it, and not a byte past them for one built against a later, larger
+// zelmo_entry_info; a size without even the first version's fields, as an unset one, is
+// refused and leaves the struct alone.
+TEST(LibraryApiCEdges, EntryInfoOfTheCallersSize) {
+  zelmo_container* c = nullptr;
+  ASSERT_EQ(zelmo_open((GoldenDir() / "plain" / "GOLD.DAT").c_str(), &c, nullptr), ZELMO_OK);
+  struct Later {
+    zelmo_entry_info info;
+    unsigned char added[16];
+  } later;
+  std::memset(&later, 0xA5, sizeof later);
+  later.info.struct_size = sizeof later;
+  ASSERT_EQ(zelmo_entry(c, 3, &later.info, nullptr), ZELMO_OK);
+  EXPECT_EQ(later.info.struct_size, sizeof later);
+  EXPECT_EQ(later.info.number, 3);
+  EXPECT_STREQ(later.info.name, "BILD.BIN");
+  EXPECT_STREQ(later.info.name_utf8, "BILD.BIN");
+  EXPECT_EQ(later.info.size, 14u);
+  for (unsigned char b : later.added) EXPECT_EQ(b, 0xA5);
+
+  zelmo_entry_info info;
+  zelmo_entry_info_init(&info);
+  EXPECT_EQ(info.struct_size, sizeof info);
+  ASSERT_EQ(zelmo_entry(c, 1, &info, nullptr), ZELMO_OK);
+  EXPECT_STREQ(info.name, "SUB01.TXT");
+  for (const std::size_t size : {std::size_t{0}, offsetof(zelmo_entry_info, name_utf8)}) {
+    std::memset(&info, 0x5A, sizeof info);
+    info.struct_size = size;
+    EXPECT_EQ(zelmo_entry(c, 1, &info, nullptr), ZELMO_INVALID_ARGUMENT) << size;
+    EXPECT_EQ(info.number, 0x5A5A) << size;
+  }
+  zelmo_close(c);
+}
+
 class LibraryApiCWriter : public ::testing::Test {
  protected:
   std::string Source(const char* name) const { return (GoldenDir() / "sources" / name).string(); }

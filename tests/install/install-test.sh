@@ -48,6 +48,12 @@ fi
 for fn in $(sed -n 's/.*ZELMO_API [^(]*\b\(zelmo_[a-z_]*\)(.*/\1/p' "$prefix/include/zelmo/zelmo.h"); do
   grep -qx "$fn" "$work/exports" || { echo "not exported: $fn"; exit 1; }
 done
+# Members are marked one by one: the private ones stay out, but for EntryReader::Refill, which
+# the inline Get calls.
+private='EntryReader::(Fetch|EntryReader\(std::shared_ptr)|Container::Container\(std::shared_ptr'
+if grep -Eq "$private" "$work/exports"; then
+  echo "private members exported:"; grep -E "$private" "$work/exports"; exit 1
+fi
 echo "exports: $(wc -l < "$work/exports") symbols, all of the API"
 
 # A dropped status or result, or a status used as a truth value, does not compile; a cast to
