@@ -153,10 +153,11 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   return {};
 }
 
-// What a container answers after it was moved from: no path, no entries.
-const ContainerFile& Contents(const std::shared_ptr<const ContainerFile>& file) {
-  static const ContainerFile empty;
-  return file ? *file : empty;
+// What the source of a move is left with: the empty file its container was opened with (or,
+// for an empty one, that itself), so that a moved-from container has no path and no entries,
+// and no static object is needed to answer for it.
+std::shared_ptr<const ContainerFile> EmptyOf(const std::shared_ptr<const ContainerFile>& file) {
+  return file->empty ? file->empty : file;
 }
 
 bool SameIgnoringCase(const container::NameField& a, const container::NameField& b) {
@@ -178,6 +179,7 @@ detail::IoError detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std:
 
 Result<Container> Container::Open(const std::filesystem::path& path) {
   auto file = std::make_shared<ContainerFile>();
+  file->empty = std::make_shared<ContainerFile>();
   file->path = path;
   int fd;
   do {
@@ -194,15 +196,23 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
 }
 
 Container::Container(std::shared_ptr<const detail::ContainerFile> file) : file_(std::move(file)) {}
-Container::Container(Container&&) noexcept = default;
-Container& Container::operator=(Container&&) noexcept = default;
+Container::Container(Container&& other) noexcept : file_(std::move(other.file_)) {
+  other.file_ = EmptyOf(file_);
+}
+Container& Container::operator=(Container&& other) noexcept {
+  if (this != &other) {
+    file_ = std::move(other.file_);
+    other.file_ = EmptyOf(file_);
+  }
+  return *this;
+}
 Container::~Container() = default;
 
-const std::filesystem::path& Container::Path() const { return Contents(file_).path; }
-Form Container::Form() const { return Contents(file_).form; }
-std::uint8_t Container::Key() const { return Contents(file_).key; }
-const std::string& Container::Name() const { return Contents(file_).name; }
-const std::vector<Entry>& Container::Entries() const { return Contents(file_).entries; }
+const std::filesystem::path& Container::Path() const { return file_->path; }
+Form Container::Form() const { return file_->form; }
+std::uint8_t Container::Key() const { return file_->key; }
+const std::string& Container::Name() const { return file_->name; }
+const std::vector<Entry>& Container::Entries() const { return file_->entries; }
 
 const Entry* Container::Find(std::string_view name, NameEncoding encoding) const {
   std::string stored;
@@ -211,7 +221,7 @@ const Entry* Container::Find(std::string_view name, NameEncoding encoding) const
     name = stored;
   }
   const container::NameField key = container::LookupKey(name);
-  const auto& names = Contents(file_).names;
+  const auto& names = file_->names;
   auto exact = std::find(names.begin(), names.end(), key);
   if (exact == names.end())
     exact = std::find_if(names.begin(), names.end(),

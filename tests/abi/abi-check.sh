@@ -14,7 +14,8 @@ if ! readelf -S "$library" | grep -q '\.debug_info'; then
   echo "skipped: $library has no debug information"
   exit 77
 fi
-report="$(abidiff --harmless "$baseline" "$library")"
+# internal-types.suppr names the one type the headers only declare (its layout is not the ABI).
+report="$(abidiff --harmless --suppressions "$(dirname "$0")/internal-types.suppr" "$baseline" "$library")"
 status=$?
 printf '%s\n' "$report"
 # Bits of abidiff's status: 1 an error, 2 a wrong call; 4 a change, 8 an incompatible one.
