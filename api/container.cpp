@@ -7,10 +7,9 @@
 #include <cerrno>
 
 #include "container/container_format.h"
-#include "container/dat_file.h"
-#include "container/key_file.h"
+#include "container/key_head.h"
 #include "container_file.h"
-#include "dos/dos_file.h"
+#include "doscore/io_code.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -19,7 +18,7 @@ inline namespace ZELMO_ABI_NAMESPACE {
 namespace detail {
 
 IoError SystemError(int err, bool writing) {
-  switch (const int code = dos::IoCodeFromErrno(err)) {
+  switch (const int code = doscore::IoCodeFromErrno(err)) {
     case Code(Error::FileNotFound):
     case Code(Error::PathNotFound):
     case Code(Error::TooManyOpenFiles):
@@ -27,7 +26,7 @@ IoError SystemError(int err, bool writing) {
     case Code(Error::DiskReadError):
     case Code(Error::DiskWriteError):
       return {code, err};
-    case dos::kNotEnoughMemory:
+    case doscore::kNotEnoughMemory:
       return {Code(Error::OutOfMemory), err};
     default:
       return {Code(writing ? Error::DiskWriteError : Error::DiskReadError), err};

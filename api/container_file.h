@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container/container_format.h"
+#include "doscore/scratch_file.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -55,6 +56,10 @@ struct ContainerFile {
 IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count);
 // XORs count bytes with key in place.
 void Decrypt(std::uint8_t* bytes, std::size_t count, std::uint8_t key);
+
+// Who is told of the writer's temporary file while it exists: the programs' signal clean-up,
+// or nobody (null) in the library. One definition per build of the API (api/CMakeLists.txt).
+const doscore::ScratchNotes* TemporaryFileNotes();
 
 }  // namespace detail
 }  // namespace ZELMO_ABI_NAMESPACE

@@ -4,7 +4,7 @@
 
 #include "container/error_codes.h"
 #include "container/error_table.h"
-#include "dos/cp437.h"
+#include "doscore/cp437.h"
 #include "zelmo/error.hpp"
 
 namespace zelmo {
@@ -57,11 +57,11 @@ std::string Message(int code, std::string_view file) {
   std::string line = "Fehler Nr. " + std::to_string(code) + " : ";
   const container::ErrorTableEntry* entry = container::FindErrorEntry(code);
   if (entry == nullptr) return line + "Unbekannter Fehler.";
-  line += dos::Cp437ToUtf8(entry->before);
+  line += doscore::Cp437ToUtf8(entry->before);
   if (entry->shape == container::DetailShape::None) return line;
   line += Upper(Shown(entry->shape, file));
   if (!file.empty()) line += ' ';
-  line += dos::Cp437ToUtf8(entry->after);
+  line += doscore::Cp437ToUtf8(entry->after);
   return line;
 }
 

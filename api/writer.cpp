@@ -13,11 +13,10 @@
 #include <system_error>
 
 #include "container/container_format.h"
-#include "container/key_file.h"
+#include "container/key_head.h"
 #include "container_file.h"
-#include "dos/dos_file.h"
-#include "dos/dos_search.h"
-#include "dos/scratch_files.h"
+#include "doscore/dos_name.h"
+#include "doscore/scratch_file.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -81,7 +80,7 @@ class TempOutput {
       : target_(FollowLinks(target)), name_(target_.filename().string()) {}
   ~TempOutput() {
     if (!path_.empty()) ::unlinkat(dirfd_, path_.c_str(), 0);
-    dos::ForgetScratch(slot_);
+    Forget();
     if (fd_ >= 0) ::close(fd_);
     if (dirfd_ >= 0) ::close(dirfd_);
   }
@@ -93,8 +92,8 @@ class TempOutput {
         target_.parent_path().empty() ? "." : target_.parent_path();
     dirfd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd_ < 0) return SystemError(errno, true);
-    dos::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
-    if (int err = dos::CreateScratchBeside(dirfd_, "", name_, &fd_, &path_, &slot_))
+    doscore::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
+    if (int err = doscore::CreateScratchBeside(dirfd_, "", name_, notes_, &fd_, &path_, &slot_))
       return SystemError(err, true);
     KeepWhatTheUserSet();
     return {};
@@ -119,8 +118,7 @@ class TempOutput {
     if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
       return SystemError(errno, true);
     path_.clear();
-    dos::ForgetScratch(slot_);
-    slot_ = -1;
+    Forget();
     const int f = fd_;
     fd_ = -1;
     if (::close(f) != 0) return {Code(Error::DiskWriteError), errno};
@@ -128,6 +126,11 @@ class TempOutput {
   }
 
  private:
+  void Forget() {
+    if (notes_ != nullptr && slot_ >= 0) notes_->forget(slot_);
+    slot_ = -1;
+  }
+
   // A container that is replaced keeps its mode, and its owner and group where this
   // process may give them; a new one gets 0666 and the umask.
   void KeepWhatTheUserSet() {
@@ -143,7 +146,8 @@ class TempOutput {
   std::string path_;  // the temporary file's name in that folder, while it exists
   int dirfd_ = -1;
   int fd_ = -1;
-  int slot_ = -1;
+  const doscore::ScratchNotes* notes_ = detail::TemporaryFileNotes();
+  int slot_ = -1;  // in notes_, while the temporary file exists
 };
 
 // Collects the plain container's bytes and writes them in large blocks, XORed with the key in
@@ -248,12 +252,12 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   if (named)
     if (Status s = StoredForm(options.containerName, options.names, &containerName); !s.ok())
       return s;
-  if (!dos::IsValidDosName(containerName))
+  if (!doscore::IsValidDosName(containerName))
     return Refuse(Error::InvalidName, named ? options.containerName : containerName);
   std::vector<std::string> stored(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;
-    if (!dos::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
+    if (!doscore::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
   }
   if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
     return Refuse(Error::DuplicateName, items[twice].storedName);
