@@ -8,6 +8,7 @@
 
 #include "container/container_format.h"
 #include "container/key_head.h"
+#include "container/layout_check.h"
 #include "container_file.h"
 #include "doscore/io_code.h"
 #include "zelmo/zelmo.hpp"
@@ -78,76 +79,43 @@ constexpr std::size_t kRecord = container::kHeaderRecordSize;
 // Large enough that byte-wise reading makes one system call per 64 KiB, as the DOS layer does.
 constexpr std::size_t kReaderBuffer = 64 * 1024;
 
-bool HasShape(const std::uint8_t* record, const char (&kind)[4]) {
-  return record[0] == 'Q' && record[1] == 'X' && std::memcmp(record + 3, kind, 3) == 0;
-}
-
-Status Fail(Error code, const std::filesystem::path& path) { return Status(code, path.string()); }
 Status Fail(detail::IoError step, const std::filesystem::path& path) {
   return detail::Failure(step, path.string());
 }
 
-// A name as the writer stores it: at least one character, then only zero bytes. Anything
-// else could not be found under the name the directory lists.
-bool IsStoredName(const container::NameField& field) {
-  const auto end = std::find(field.begin(), field.end(), 0);
-  return end != field.begin() &&
-         std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
-}
+// Open refuses a container at the layout check's first problem that refuses one.
+class FirstRefusal : public container::LayoutSink {
+ public:
+  bool Problem(const container::LayoutProblem& problem) override {
+    code_ = container::FaultCode(problem);
+    systemError_ = problem.systemError;
+    return code_ == container::Error::Ok;
+  }
+  Status Verdict(const std::filesystem::path& path) const {
+    return Status(static_cast<Error>(container::Code(code_)), path.string(), systemError_);
+  }
+
+ private:
+  container::Error code_ = container::Error::Ok;
+  int systemError_ = 0;
+};
 
 // The header and directory checks of Open, on a file that is open and measured.
 Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
-  container::HeaderRecord first{};
-  if (fileSize < kRecord) return Fail(Error::Truncated, c.path);
-  if (auto rc = detail::ReadAt(c.fd, 0, first.data(), kRecord)) return Fail(rc, c.path);
-  if (HasShape(first.data(), "KEY")) {
-    c.form = Form::Key;
-    c.key = container::KeyHead::Parse(first).Key;
-    c.base = kRecord;
-  } else if (HasShape(first.data(), "DAT")) {
-    c.form = Form::Plain;
-  } else {
-    return Fail(Error::NotDatFormat, c.path);
+  FirstRefusal refusal;
+  container::Layout layout;
+  container::CheckLayout(c.fd, fileSize, refusal, &layout);
+  if (Status s = refusal.Verdict(c.path); !s.ok()) return s;
+  c.form = layout.keyForm ? Form::Key : Form::Plain;
+  c.key = layout.key;
+  c.base = layout.base;
+  c.name = std::string(container::NameFieldText(layout.name));
+  c.entries.reserve(layout.entries.size());
+  c.names.reserve(layout.entries.size());
+  for (const container::LayoutEntry& e : layout.entries) {
+    c.entries.push_back(Entry{e.index, std::string(container::NameFieldText(e.name)), e.size, e.offset});
+    c.names.push_back(e.name);
   }
-  const std::uint64_t plainSize = fileSize - c.base;
-  container::HeaderRecord bytes{};
-  if (plainSize < kRecord) return Fail(Error::Truncated, c.path);
-  if (auto rc = c.ReadPlain(0, bytes.data(), kRecord)) return Fail(rc, c.path);
-  const container::MainHead main = container::MainHead::Parse(bytes);
-  if (!HasShape(bytes.data(), "DAT") || main.Version != 1) return Fail(Error::NotDatFormat, c.path);
-  c.name = std::string(container::NameFieldText(main.Name));
-  if (main.TotalSize > plainSize) return Fail(Error::Truncated, c.path);
-  if (main.TotalSize < plainSize) return Fail(Error::DamagedDirectory, c.path);
-  const std::uint64_t total = main.TotalSize;
-  const std::uint64_t count = main.Count;
-  if (kRecord + 2 * kRecord * count > total) return Fail(Error::DamagedDirectory, c.path);
-
-  std::vector<std::uint8_t> directory(kRecord * count);
-  if (count > 0)
-    if (auto rc = c.ReadPlain(kRecord, directory.data(), directory.size())) return Fail(rc, c.path);
-  c.entries.reserve(count);
-  c.names.reserve(count);
-  std::uint64_t expected = kRecord + kRecord * count;
-  for (std::uint64_t i = 1; i <= count; ++i) {
-    const auto record =
-        std::span<const std::uint8_t, kRecord>(directory.data() + kRecord * (i - 1), kRecord);
-    const container::MainFoll entry = container::MainFoll::Parse(record);
-    const bool last = i == count;
-    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected ||
-        !IsStoredName(entry.Name))
-      return Fail(Error::DamagedDirectory, c.path);
-    if (expected + kRecord > total) return Fail(Error::DamagedDirectory, c.path);
-    if (auto rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);
-    const container::SubHead sub = container::SubHead::Parse(bytes);
-    if (!HasShape(bytes.data(), "SUB") || sub.Version != 1 || sub.Name != entry.Name ||
-        expected + kRecord + sub.Size > total)
-      return Fail(Error::DamagedSubHead, c.path);
-    c.entries.push_back(Entry{entry.Index, std::string(container::NameFieldText(entry.Name)),
-                              sub.Size, entry.Offset});
-    c.names.push_back(entry.Name);
-    expected += kRecord + sub.Size;
-  }
-  if (expected != total) return Fail(Error::DamagedDirectory, c.path);
   return {};
 }
 
