@@ -174,6 +174,12 @@ ContainerCheck CheckContainer(const std::string& path) {
     problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
     check.container.emplace(std::move(opened).value());
+    for (const Problem& p : NameProblems(*check.container)) check.problems.push_back(ProblemLine(p));
+    check.namesOnly = !check.problems.empty();
+    if (check.namesOnly)
+      check.verdict = "Container " + path +
+                      ": Aufbau intakt, aber nicht jeder Eintrag ist über seinen Namen erreichbar "
+                      "oder von extract schreibbar; über seine Nummer ist jeder erreichbar.";
     return check;
   }
   for (const Problem& p : problems) check.problems.push_back(ProblemLine(p));
@@ -186,24 +192,18 @@ int VerifyCommand(const Arguments& args) {
   if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
   const std::string& path = args.operands[0];
   ContainerCheck check = CheckContainer(path);
-  if (check.container) {
-    const std::vector<Problem> names = NameProblems(*check.container);
-    if (names.empty()) {
-      if (Quiet()) return kSucceeded;
-      const std::size_t n = check.container->Entries().size();
-      Out("intakt: " + path + " (" +
-          (check.container->Form() == zelmo::Form::Key ? "KEY-Form"
-                                                       : std::string("unverschlüsselt")) +
-          ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
-      return kSucceeded;
-    }
-    for (const Problem& p : names) check.problems.push_back(ProblemLine(p));
-    check.verdict = "Container " + path + " ist beschädigt.";
+  if (check.container && check.problems.empty()) {
+    if (Quiet()) return kSucceeded;
+    const std::size_t n = check.container->Entries().size();
+    Out("intakt: " + path + " (" +
+        (check.container->Form() == zelmo::Form::Key ? "KEY-Form" : std::string("unverschlüsselt")) +
+        ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+    return kSucceeded;
   }
   if (check.problems.empty()) return FailWith(check.verdict);
   for (const std::string& line : check.problems) Out(line + "\n");
   Err(check.verdict + "\n");
-  return kFailed;
+  return check.namesOnly ? kNamesOnly : kFailed;
 }
 
 }  // namespace cli
