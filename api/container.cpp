@@ -18,9 +18,16 @@ inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace detail {
 
-IoError SystemError(int err, bool writing) {
-  switch (const int code = doscore::IoCodeFromErrno(err)) {
-    case Code(Error::FileNotFound):
+IoError FromErrno(int err, doscore::IoDirection direction, const std::filesystem::path& concerning) {
+  const bool writing = direction == doscore::IoDirection::Write;
+  switch (const int code = doscore::IoCodeFromErrno(err, direction)) {
+    case Code(Error::FileNotFound): {
+      const std::filesystem::path folder = concerning.parent_path();
+      struct stat st {};
+      if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return {Code(Error::PathNotFound), err};
+      return {code, err};
+    }
     case Code(Error::PathNotFound):
     case Code(Error::TooManyOpenFiles):
     case Code(Error::AccessDenied):
@@ -34,7 +41,9 @@ IoError SystemError(int err, bool writing) {
   }
 }
 
-IoError NotAFile(int fd) {
+IoError NotAFile(int fd, unsigned mode) {
+  if (S_ISDIR(mode)) return {Code(Error::AccessDenied), EISDIR};
+  if (S_ISFIFO(mode) || S_ISSOCK(mode)) return {Code(Error::AccessDenied), ESPIPE};
   std::uint8_t probe = 0;
   return {Code(Error::AccessDenied), ::pread(fd, &probe, 1, 0) < 0 ? errno : 0};
 }
@@ -52,7 +61,7 @@ IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count) {
   while (count > 0) {
     const ssize_t n = ::pread(fd, bytes, count, static_cast<off_t>(position));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {Code(Error::DiskReadError), errno};
+    if (n < 0) return FromErrno(errno, doscore::IoDirection::Read);
     // The file was cut while it was open: the bytes the directory promised are not there.
     if (n == 0) return {Code(Error::Truncated), 0};
     bytes += n;
@@ -143,12 +152,12 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(detail::SystemError(errno), path);
+  if (fd < 0) return Fail(detail::FromErrno(errno, doscore::IoDirection::None, path), path);
   file->fd = fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Fail(detail::SystemError(errno), path);
+  if (::fstat(fd, &st) != 0) return Fail(detail::FromErrno(errno, doscore::IoDirection::None), path);
   // A folder or a device is no container; a FIFO must not stop the program either.
-  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd), path);
+  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd, st.st_mode), path);
   if (Status s = CheckLayout(*file, static_cast<std::uint64_t>(st.st_size)); !s.ok()) return s;
   return Container(std::move(file));
 }
@@ -190,8 +199,11 @@ Result<EntryReader> Container::OpenEntry(std::string_view name, NameEncoding enc
 }
 
 Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
-  if (number < 1 || number > file_->entries.size())
-    return Status(Error::InvalidArgument, file_->path.string());
+  if (const std::size_t count = file_->entries.size(); number < 1 || number > count)
+    return Status(Error::InvalidArgument,
+                  "#" + std::to_string(number) +
+                      (count == 0 ? std::string(" (keine Einträge)")
+                                  : " (Nummern 1 bis " + std::to_string(count) + ")"));
   return EntryReader(file_, file_->entries[number - 1]);
 }
 

@@ -25,7 +25,8 @@ inline namespace ZELMO_ABI_NAMESPACE {
 namespace {
 
 using detail::IoError;
-using detail::SystemError;
+using detail::FromErrno;
+using doscore::IoDirection;
 
 constexpr std::size_t kMaxItems = 999;  // the build numbers its header files with three digits
 constexpr std::size_t kOutBuffer = 1 << 20;
@@ -35,7 +36,7 @@ IoError OpenRead(const std::filesystem::path& path, int* fd) {
   do {
     f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (f < 0 && errno == EINTR);
-  if (f < 0) return SystemError(errno);
+  if (f < 0) return FromErrno(errno, IoDirection::None, path);
   *fd = f;
   return {};
 }
@@ -47,9 +48,9 @@ IoError Measure(const std::filesystem::path& path, std::uint64_t* size) {
   struct stat st {};
   IoError rc;
   if (::fstat(fd, &st) != 0)
-    rc = SystemError(errno);
+    rc = FromErrno(errno, IoDirection::None);
   else if (!S_ISREG(st.st_mode))
-    rc = detail::NotAFile(fd);
+    rc = detail::NotAFile(fd, st.st_mode);
   else
     *size = static_cast<std::uint64_t>(st.st_size);
   ::close(fd);
@@ -91,10 +92,10 @@ class TempOutput {
     const std::filesystem::path folder =
         target_.parent_path().empty() ? "." : target_.parent_path();
     dirfd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd_ < 0) return SystemError(errno, true);
+    if (dirfd_ < 0) return FromErrno(errno, IoDirection::Write, folder / name_);
     doscore::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
     if (int err = doscore::CreateScratchBeside(dirfd_, "", name_, notes_, &fd_, &path_, &slot_))
-      return SystemError(err, true);
+      return FromErrno(err, IoDirection::Write);
     KeepWhatTheUserSet();
     return {};
   }
@@ -103,7 +104,8 @@ class TempOutput {
     while (count > 0) {
       const ssize_t n = ::write(fd_, bytes, count);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return {Code(Error::DiskWriteError), n < 0 ? errno : ENOSPC};
+      // A write that stores nothing and names no error: the disk is full.
+      if (n <= 0) return FromErrno(n < 0 ? errno : ENOSPC, IoDirection::Write);
       bytes += n;
       count -= static_cast<std::size_t>(n);
     }
@@ -114,14 +116,14 @@ class TempOutput {
     // On the disk before it replaces the old container: after a crash there is the old one
     // or the new one, never a new name on lost data. Closed only after the rename, so that
     // its lock tells every other run until then that the file is in use.
-    if (::fsync(fd_) != 0) return {Code(Error::DiskWriteError), errno};
+    if (::fsync(fd_) != 0) return FromErrno(errno, IoDirection::Write);
     if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
-      return SystemError(errno, true);
+      return FromErrno(errno, IoDirection::Write);
     path_.clear();
     Forget();
     const int f = fd_;
     fd_ = -1;
-    if (::close(f) != 0) return {Code(Error::DiskWriteError), errno};
+    if (::close(f) != 0) return FromErrno(errno, IoDirection::Write);
     return {};
   }
 
@@ -185,7 +187,7 @@ class Sink {
       const std::size_t room = kOutBuffer - used_;
       const ssize_t n = ::read(fd, buffer_.data() + used_, room);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return {Code(Error::DiskReadError), errno};
+      if (n < 0) return FromErrno(errno, IoDirection::Read);
       if (n == 0) break;
       used_ += static_cast<std::size_t>(n);
       got += static_cast<std::uint64_t>(n);

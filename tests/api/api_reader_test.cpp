@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -129,7 +131,7 @@ TEST_F(LibraryApiLookup, MissingNameIsAnErrorNamingIt) {
   auto r = c.OpenEntry("sub09.txt");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.status().code(), Error::EntryNotFound);
-  EXPECT_EQ(r.status().Message(), "Fehler Nr. 204 : Datei SUB09.TXT ist nicht im Container.");
+  EXPECT_EQ(r.status().Message(), "Fehler Nr. 204 : Datei sub09.txt ist nicht im Container.");
 }
 
 TEST_F(LibraryApiLookup, OpensByNumberWithinTheDirectoryOnly) {
@@ -248,11 +250,19 @@ TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
     Error code;
     std::string message;
   } const cases[] = {
-      {folder / "nope.dat", Error::FileNotFound, "Fehler Nr. 2 : Datei NOPE.DAT nicht gefunden."},
-      {folder / "fehlt" / "x.dat", Error::FileNotFound,
-       "Fehler Nr. 2 : Datei X.DAT nicht gefunden."},
-      {folder / "ordner.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
-      {folder / "rohr.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
+      {folder / "nope.dat", Error::FileNotFound,
+       "Fehler Nr. 2 : Datei " + (folder / "nope.dat").string() + " nicht gefunden (" +
+           std::strerror(ENOENT) + ")."},
+      // A missing folder is a missing path, as the programs say.
+      {folder / "fehlt" / "x.dat", Error::PathNotFound,
+       "Fehler Nr. 3 : Pfad " + (folder / "fehlt").string() + "/ nicht gefunden (" +
+           std::strerror(ENOENT) + ")."},
+      {folder / "ordner.dat", Error::AccessDenied,
+       "Fehler Nr. 5 : Dateizugriff verweigert: " + (folder / "ordner.dat").string() +
+           " ist ein Ordner, kein Container (" + std::strerror(EISDIR) + ")."},
+      {folder / "rohr.dat", Error::AccessDenied,
+       "Fehler Nr. 5 : Dateizugriff verweigert: " + (folder / "rohr.dat").string() +
+           " ist eine Pipe (FIFO), kein Container (" + std::strerror(ESPIPE) + ")."},
   };
   for (const auto& c : cases) {
     auto opened = Container::Open(c.path);

@@ -4,6 +4,7 @@ built-in exception they also are."""
 from __future__ import annotations
 
 import errno
+import os
 import pickle
 import unittest
 
@@ -11,6 +12,11 @@ import zelmo
 from support import GOLDEN, SOURCES, ScratchCase
 
 SUB01 = SOURCES / "SUB01.TXT"
+
+
+def reason(err: int) -> str:
+    """The system's words for err, as the library adds them."""
+    return os.strerror(err)
 
 
 class Failures(ScratchCase):
@@ -26,22 +32,25 @@ class Failures(ScratchCase):
     def test_missing_file(self) -> None:
         missing = self.folder / "fehlt.dat"
         error = self.check(lambda: zelmo.open(missing), FileNotFoundError, 2, errno.ENOENT,
-                           str(missing), "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.")
+                           str(missing),
+                           f"Fehler Nr. 2 : Datei {missing} nicht gefunden ({reason(errno.ENOENT)}).")
         self.assertEqual(error.filename, str(missing))
         self.assertIsInstance(error, zelmo.ZelmoFileNotFoundError)
 
     def test_damaged_container(self) -> None:
         cut = self.put("KAPUTT.DAT", GOLDEN["plain"].read_bytes()[:350])
         error = self.check(lambda: zelmo.open(cut), zelmo.ZelmoError, 201, 0, str(cut),
-                           f"Fehler Nr. 201 : Datei {str(cut).upper()} ist unvollständig.")
+                           f"Fehler Nr. 201 : Datei {cut} ist unvollständig.")
         self.assertNotIsInstance(error, OSError)
         junk = self.put("TEXT.DAT", b"kein Container" * 10)
         self.check(lambda: zelmo.open(junk), zelmo.ZelmoError, 200, 0, str(junk),
-                   f"Fehler Nr. 200 : Datei {str(junk).upper()} hat nicht das DAT-Format.")
+                   f"Fehler Nr. 200 : Datei {junk} hat nicht das DAT-Format.")
 
     def test_folder_as_container(self) -> None:
         self.check(lambda: zelmo.open(self.folder), IsADirectoryError, 5, errno.EISDIR,
-                   str(self.folder), "Fehler Nr. 5 : Dateizugriff verweigert.")
+                   str(self.folder),
+                   f"Fehler Nr. 5 : Dateizugriff verweigert: {self.folder} ist ein Ordner, kein Container "
+                   f"({reason(errno.EISDIR)}).")
 
     def test_missing_entry(self) -> None:
         with zelmo.open(GOLDEN["key"]) as c:
@@ -61,11 +70,15 @@ class Failures(ScratchCase):
         folder = self.folder / "ZIEL.DAT"
         folder.mkdir()
         cases = [
-            (self.folder / "fehlt" / "X.DAT", FileNotFoundError, 2, errno.ENOENT,
-             "Fehler Nr. 2 : Datei X.DAT nicht gefunden."),
-            (folder, IsADirectoryError, 5, errno.EISDIR, "Fehler Nr. 5 : Dateizugriff verweigert."),
+            # A missing folder is a missing path (3), as the tool says.
+            (self.folder / "fehlt" / "X.DAT", FileNotFoundError, 3, errno.ENOENT,
+             f"Fehler Nr. 3 : Pfad {self.folder / 'fehlt'}/ nicht gefunden ({reason(errno.ENOENT)})."),
+            (folder, IsADirectoryError, 5, errno.EISDIR,
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {folder} ist ein Ordner, kein Container "
+             f"({reason(errno.EISDIR)})."),
             # Refused to everyone, also to root.
-            ("/sys/ZELMO.DAT", PermissionError, 5, errno.EACCES, "Fehler Nr. 5 : Dateizugriff verweigert."),
+            ("/sys/ZELMO.DAT", PermissionError, 5, errno.EACCES,
+             f"Fehler Nr. 5 : Dateizugriff verweigert: /sys/ZELMO.DAT ({reason(errno.EACCES)})."),
         ]
         for target, cls, code, err, message in cases:
             with self.subTest(target=target):
@@ -84,11 +97,12 @@ class Failures(ScratchCase):
             ([("PREIS€.TXT", SUB01)], {}, None, 205, 0, "PREIS€.TXT",
              "Fehler Nr. 205 : Name PREIS€.TXT ist kein gültiger DOS-Dateiname."),
             ([SUB01, ("A.TXT", missing)], {}, FileNotFoundError, 2, errno.ENOENT, str(missing),
-             "Fehler Nr. 2 : Datei FEHLT.TXT nicht gefunden."),
+             f"Fehler Nr. 2 : Datei {missing} nicht gefunden ({reason(errno.ENOENT)})."),
             ([SUB01], {"name": "ÜBER-LANG.DAT"}, None, 205, 0, "ÜBER-LANG.DAT",
              "Fehler Nr. 205 : Name ÜBER-LANG.DAT ist kein gültiger DOS-Dateiname."),
             ([folder], {}, IsADirectoryError, 5, errno.EISDIR, str(folder),
-             "Fehler Nr. 5 : Dateizugriff verweigert."),
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {folder} ist ein Ordner, kein Container "
+             f"({reason(errno.EISDIR)})."),
         ]
         for items, options, cls, code, err, subject, message in cases:
             with self.subTest(subject=subject):
