@@ -6,6 +6,8 @@ from __future__ import annotations
 import errno
 import os
 import pickle
+import subprocess
+import sys
 import unittest
 
 import zelmo
@@ -110,6 +112,61 @@ class Failures(ScratchCase):
                            subject, message)
                 self.assertEqual(target.read_bytes(), before)
         self.assertEqual(sorted(p.name for p in self.folder.iterdir()), ["ALT.DAT", "ORDNER.TXT"])
+
+    def full_disk(self) -> tuple[Path, int, bool]:
+        """A folder that is full after a few blocks: a small tmpfs where this process may mount
+        one (root), else one whose writes a child interpreter limits by RLIMIT_FSIZE."""
+        point = self.folder / "voll"
+        point.mkdir()
+        mounted = os.geteuid() == 0 and subprocess.run(
+            ["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", str(point)], capture_output=True
+        ).returncode == 0
+        if mounted:
+            self.addCleanup(subprocess.run, ["umount", "-l", str(point)], capture_output=True)
+        return point, errno.ENOSPC if mounted else errno.EFBIG, mounted
+
+    def test_message_table(self) -> None:
+        """The table of tests/api/api_message_table_test.cpp, through Python."""
+        (self.folder / "ordner.dat").mkdir()
+        os.mkfifo(self.folder / "rohr.dat")
+        big = self.put("gross.bin", os.urandom(256 * 1024))
+        point, full_errno, mounted = self.full_disk()
+        target = point / "VOLL.DAT"
+        d = str(self.folder)
+        cases = [
+            (f"{d}/fehlt/x.dat", FileNotFoundError, 3, errno.ENOENT,
+             f"Fehler Nr. 3 : Pfad {d}/fehlt/ nicht gefunden ({reason(errno.ENOENT)})."),
+            (f"{d}/ordner.dat", IsADirectoryError, 5, errno.EISDIR,
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {d}/ordner.dat ist ein Ordner, kein Container "
+             f"({reason(errno.EISDIR)})."),
+            (f"{d}/rohr.dat", zelmo.ZelmoOSError, 5, errno.ESPIPE,
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {d}/rohr.dat ist eine Pipe (FIFO), kein Container "
+             f"({reason(errno.ESPIPE)})."),
+            (f"{d}/a\x1b[2Jb.dat", FileNotFoundError, 2, errno.ENOENT,
+             f"Fehler Nr. 2 : Datei {d}/a\\x1B[2Jb.dat nicht gefunden ({reason(errno.ENOENT)})."),
+        ]
+        for path, cls, code, err, message in cases:
+            with self.subTest(path=path):
+                self.check(lambda: zelmo.open(path), cls, code, err, path, message)
+        # The full disk, in a child where a size limit stands in for it.
+        script = (
+            "import resource, signal, sys, zelmo\n"
+            "if sys.argv[3] == 'limit':\n"
+            "    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n"
+            "    resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))\n"
+            "try:\n"
+            "    zelmo.write(sys.argv[1], [('DATEN.BIN', sys.argv[2])])\n"
+            "except zelmo.ZelmoError as e:\n"
+            "    print(e.code, e.errno, e.subject, sep='\\n')\n"
+            "    print(e, end='')\n"
+        )
+        done = subprocess.run([sys.executable, "-c", script, str(target), str(big), "tmpfs" if mounted else "limit"],
+                              capture_output=True, env=dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path)))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.decode().split("\n"), [
+            "101", str(full_errno), str(target),
+            f"Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte: {target} ({reason(full_errno)})."])
+        self.assertFalse(target.exists())
 
     def test_wrong_calls(self) -> None:
         target = self.folder / "X.DAT"
