@@ -38,6 +38,10 @@ def scope_allowed(mangled):
         name = name[2:]
     else:
         return name.startswith("zelmo_") or name.startswith("DW.ref.")
+    # The type information of a compound type (a function's, a pointer's, as the sanitizers
+    # of clang ask for them) names no entity of its own: weak, and the same in every library.
+    if re.match(r"^T[IS][FPRKAOMD]", name):
+        return True
     # Local entities, special names and the qualifiers of members come before the scope.
     name = re.sub(r"^(Z|T[VISH]|GV|GR|Th\d+_|Tv\d+_\d+_|TC)+", "", name)
     if name.startswith("N"):
@@ -48,7 +52,10 @@ def scope_allowed(mangled):
 
 
 def sanitizer(name):
-    return name.startswith(("__asan", "__odr_asan", "___asan", "__ubsan", "__sancov", "asan."))
+    # What the sanitizers and the compiler add to each object: their own names, and the
+    # source locations clang's undefined-behaviour checks keep (writable, unnamed).
+    return name.startswith(("__asan", "__odr_asan", "___asan", "__ubsan", "__sancov", "asan.",
+                            "__unnamed_", "__clang_call_terminate"))
 
 
 def main():
