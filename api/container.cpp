@@ -18,7 +18,8 @@ inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace detail {
 
-IoError FromErrno(int err, doscore::IoDirection direction, const std::filesystem::path& concerning) {
+IoError FromErrno(int err, doscore::IoDirection direction,
+                  const std::filesystem::path& concerning) {
   const bool writing = direction == doscore::IoDirection::Write;
   switch (const int code = doscore::IoCodeFromErrno(err, direction)) {
     case Code(Error::FileNotFound): {
@@ -122,7 +123,8 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   c.entries.reserve(layout.entries.size());
   c.names.reserve(layout.entries.size());
   for (const container::LayoutEntry& e : layout.entries) {
-    c.entries.push_back(Entry{e.index, std::string(container::NameFieldText(e.name)), e.size, e.offset});
+    c.entries.push_back(
+        Entry{e.index, std::string(container::NameFieldText(e.name)), e.size, e.offset});
     c.names.push_back(e.name);
   }
   return {};
@@ -155,7 +157,8 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
   if (fd < 0) return Fail(detail::FromErrno(errno, doscore::IoDirection::None, path), path);
   file->fd = fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Fail(detail::FromErrno(errno, doscore::IoDirection::None), path);
+  if (::fstat(fd, &st) != 0)
+    return Fail(detail::FromErrno(errno, doscore::IoDirection::None), path);
   // A folder or a device is no container; a FIFO must not stop the program either.
   if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd, st.st_mode), path);
   if (Status s = CheckLayout(*file, static_cast<std::uint64_t>(st.st_size)); !s.ok()) return s;

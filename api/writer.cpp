@@ -24,8 +24,8 @@ inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace {
 
-using detail::IoError;
 using detail::FromErrno;
+using detail::IoError;
 using doscore::IoDirection;
 
 constexpr std::size_t kMaxItems = 999;  // the build numbers its header files with three digits

@@ -46,13 +46,15 @@ class ProblemLines : public container::LayoutSink {
     auto name = [](const container::NameField& f) { return Shown(container::NameFieldText(f)); };
     switch (p.fault) {
       case Fault::OverFormatLimit:
-        return Number(p.found) + " Bytes, über der Grenze des Formats (unter 2 GiB, höchstens "
-                                 "2147483647 Bytes).";
+        return Number(p.found) +
+               " Bytes, über der Grenze des Formats (unter 2 GiB, höchstens "
+               "2147483647 Bytes).";
       case Fault::ShorterThanRecord:
         return "Datei kürzer als ein Kopf (" + Number(p.found) + " Bytes).";
       case Fault::Unreadable:
-        return p.systemError != 0 ? "Datei nicht lesbar (" + std::string(std::strerror(p.systemError)) + ")."
-                                  : std::string("Datei nicht lesbar (sie endet vor ihrer Größe).");
+        return p.systemError != 0
+                   ? "Datei nicht lesbar (" + std::string(std::strerror(p.systemError)) + ")."
+                   : std::string("Datei nicht lesbar (sie endet vor ihrer Größe).");
       case Fault::NotAContainer:
         return "weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX "
                "und KEY oder DAT).";
@@ -86,8 +88,8 @@ class ProblemLines : public container::LayoutSink {
       case Fault::SubHeadDamaged:
         return "Kopf der gepackten Datei beschädigt (Kennung oder Version).";
       case Fault::SubNameMismatch:
-        return "Name im Kopf der gepackten Datei (" + name(p.name) + ") passt nicht zum Verzeichnis (" +
-               name(p.other) + ").";
+        return "Name im Kopf der gepackten Datei (" + name(p.name) +
+               ") passt nicht zum Verzeichnis (" + name(p.other) + ").";
       case Fault::SizeBeyondEnd:
         return "Größe " + Number(p.found) + " reicht über das Ende des Containers.";
       case Fault::FilesEndElsewhere:
@@ -174,7 +176,8 @@ ContainerCheck CheckContainer(const std::string& path) {
     problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
     check.container.emplace(std::move(opened).value());
-    for (const Problem& p : NameProblems(*check.container)) check.problems.push_back(ProblemLine(p));
+    for (const Problem& p : NameProblems(*check.container))
+      check.problems.push_back(ProblemLine(p));
     check.namesOnly = !check.problems.empty();
     if (check.namesOnly)
       check.verdict = "Container " + path +
@@ -196,7 +199,8 @@ int VerifyCommand(const Arguments& args) {
     if (Quiet()) return kSucceeded;
     const std::size_t n = check.container->Entries().size();
     Out("intakt: " + path + " (" +
-        (check.container->Form() == zelmo::Form::Key ? "KEY-Form" : std::string("unverschlüsselt")) +
+        (check.container->Form() == zelmo::Form::Key ? "KEY-Form"
+                                                     : std::string("unverschlüsselt")) +
         ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
     return kSucceeded;
   }

@@ -38,9 +38,11 @@ class Walk {
 
   bool Run() {
     const std::uint64_t fileSize = layout_.fileSize;
-    if (fileSize >= kContainerLimit && !Add({.fault = LayoutFault::OverFormatLimit, .found = fileSize}))
+    if (fileSize >= kContainerLimit &&
+        !Add({.fault = LayoutFault::OverFormatLimit, .found = fileSize}))
       return false;
-    if (fileSize < kRecord) return Stop({.fault = LayoutFault::ShorterThanRecord, .found = fileSize});
+    if (fileSize < kRecord)
+      return Stop({.fault = LayoutFault::ShorterThanRecord, .found = fileSize});
     HeaderRecord first{};
     if (!Read(0, first, LayoutFault::Unreadable, 0)) return false;
     if (HasShape(first, "KEY")) {
@@ -59,11 +61,13 @@ class Walk {
     layout_.name = main.Name;
     const std::uint64_t total = main.TotalSize;
     // The length the header promises against the file's, both as the file counts them.
-    if (total > plainSize &&
-        !Add({.fault = LayoutFault::TotalBeyondFile, .found = fileSize, .expected = total + layout_.base}))
+    if (total > plainSize && !Add({.fault = LayoutFault::TotalBeyondFile,
+                                   .found = fileSize,
+                                   .expected = total + layout_.base}))
       return false;
-    if (total < plainSize &&
-        !Add({.fault = LayoutFault::BytesBehindEnd, .found = fileSize, .expected = total + layout_.base}))
+    if (total < plainSize && !Add({.fault = LayoutFault::BytesBehindEnd,
+                                   .found = fileSize,
+                                   .expected = total + layout_.base}))
       return false;
     const std::uint64_t count = main.Count;
     if (kRecord + 2 * kRecord * count > total &&
@@ -77,14 +81,17 @@ class Walk {
       const MainFoll entry = MainFoll::Parse(bytes);
       const bool last = i == count;
       if (entry.Index != i &&
-          !Add({.fault = LayoutFault::WrongNumber, .entry = i, .found = entry.Index, .expected = i}))
+          !Add(
+              {.fault = LayoutFault::WrongNumber, .entry = i, .found = entry.Index, .expected = i}))
         return false;
       if (last && entry.Last == 0 && !Add({.fault = LayoutFault::LastWithoutEnd, .entry = i}))
         return false;
       if (!last && entry.Last != 0 && !Add({.fault = LayoutFault::EndBeforeLast, .entry = i}))
         return false;
-      if (entry.Offset != expected && !Add({.fault = LayoutFault::WrongOffset, .entry = i,
-                                            .found = entry.Offset, .expected = expected}))
+      if (entry.Offset != expected && !Add({.fault = LayoutFault::WrongOffset,
+                                            .entry = i,
+                                            .found = entry.Offset,
+                                            .expected = expected}))
         return false;
       if (!IsStoredName(entry.Name) &&
           !Add({.fault = LayoutFault::BadStoredName, .entry = i, .name = entry.Name}))
@@ -97,12 +104,15 @@ class Walk {
       // Without a sound header the size is unknown, and with it where the next file lies.
       if (!HasShape(subBytes, "SUB") || sub.Version != 1)
         return Stop({.fault = LayoutFault::SubHeadDamaged, .entry = i});
-      if (sub.Name != entry.Name && !Add({.fault = LayoutFault::SubNameMismatch, .entry = i,
-                                          .name = sub.Name, .other = entry.Name}))
+      if (sub.Name != entry.Name && !Add({.fault = LayoutFault::SubNameMismatch,
+                                          .entry = i,
+                                          .name = sub.Name,
+                                          .other = entry.Name}))
         return false;
       if (expected + kRecord + sub.Size > total)
         return Stop({.fault = LayoutFault::SizeBeyondEnd, .entry = i, .found = sub.Size});
-      layout_.entries.push_back({static_cast<std::uint16_t>(i), entry.Name, sub.Size, entry.Offset});
+      layout_.entries.push_back(
+          {static_cast<std::uint16_t>(i), entry.Name, sub.Size, entry.Offset});
       expected += kRecord + sub.Size;
     }
     if (expected != total &&
@@ -132,7 +142,8 @@ class Walk {
           ::pread(fd_, into.data() + done, kRecord - done, static_cast<off_t>(at + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0)
-        return Stop({.fault = LayoutFault::Unreadable, .entry = entry, .systemError = n < 0 ? errno : 0});
+        return Stop(
+            {.fault = LayoutFault::Unreadable, .entry = entry, .systemError = n < 0 ? errno : 0});
       done += static_cast<std::size_t>(n);
     }
     return true;

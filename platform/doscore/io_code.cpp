@@ -1,6 +1,6 @@
-#include <cerrno>
-
 #include "doscore/io_code.h"
+
+#include <cerrno>
 
 namespace zelmo::internal::doscore {
 

@@ -48,7 +48,7 @@ std::optional<std::string_view> ScratchTarget(std::string_view name, std::string
 }
 
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target,
-                     const ScratchNotes* notes, int* fd, std::string* name, int* slot) {
+                        const ScratchNotes* notes, int* fd, std::string* name, int* slot) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char middle[48];
@@ -88,7 +88,7 @@ int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view tar
 }
 
 void RemoveStaleScratch(int dirfd, std::string_view prefix,
-                     const std::function<bool(std::string_view target)>& ours) {
+                        const std::function<bool(std::string_view target)>& ours) {
   const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
   DIR* dir = ::fdopendir(listing);

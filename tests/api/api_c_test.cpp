@@ -90,7 +90,8 @@ TEST(LibraryApiCEdges, MessagesNameTheSubject) {
   EXPECT_EQ(zelmo_code_message(ZELMO_DAMAGED_DIRECTORY, message, sizeof message),
             std::strlen("Fehler Nr. 202 : Datei hat ein beschädigtes Verzeichnis."));
   EXPECT_STREQ(message, "Fehler Nr. 202 : Datei hat ein beschädigtes Verzeichnis.");
-  EXPECT_EQ(zelmo_code_message(7, message, sizeof message), std::strlen("Fehler Nr. 7 : Unbekannter Fehler."));
+  EXPECT_EQ(zelmo_code_message(7, message, sizeof message),
+            std::strlen("Fehler Nr. 7 : Unbekannter Fehler."));
 
   CStatus status;
   zelmo_container* c = nullptr;

@@ -123,22 +123,32 @@ TEST(LibraryApiMessageTable, EachFailureNamesItsSubjectAsGivenAndTheReason) {
     Failure expected;
   };
   const std::vector<Case> cases = {
-      {"missing folder", dir + "/fehlt/x.dat", "",
+      {"missing folder",
+       dir + "/fehlt/x.dat",
+       "",
        {3, ENOENT, dir + "/fehlt/x.dat",
         "Fehler Nr. 3 : Pfad " + dir + "/fehlt/ nicht gefunden (" + Reason(ENOENT) + ")."}},
-      {"folder", dir + "/ordner.dat", "",
+      {"folder",
+       dir + "/ordner.dat",
+       "",
        {5, EISDIR, dir + "/ordner.dat",
         "Fehler Nr. 5 : Dateizugriff verweigert: " + dir + "/ordner.dat ist ein Ordner, kein " +
             "Container (" + Reason(EISDIR) + ")."}},
-      {"FIFO", dir + "/rohr.dat", "",
+      {"FIFO",
+       dir + "/rohr.dat",
+       "",
        {5, ESPIPE, dir + "/rohr.dat",
         "Fehler Nr. 5 : Dateizugriff verweigert: " + dir + "/rohr.dat ist eine Pipe (FIFO), " +
             "kein Container (" + Reason(ESPIPE) + ")."}},
-      {"control character", dir + "/a\x1B[2Jb.dat", "",
+      {"control character",
+       dir + "/a\x1B[2Jb.dat",
+       "",
        {2, ENOENT, dir + "/a\x1B[2Jb.dat",
         "Fehler Nr. 2 : Datei " + dir + "/a\\x1B[2Jb.dat nicht gefunden (" + Reason(ENOENT) +
             ")."}},
-      {"full disk", full.Target(), big,
+      {"full disk",
+       full.Target(),
+       big,
        {101, full.Err(), full.Target(),
         "Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte: " + full.Target() + " (" +
             Reason(full.Err()) + ")."}},

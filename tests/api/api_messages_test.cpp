@@ -53,7 +53,8 @@ TEST(LibraryApiMessages, LinesNameTheSubjectAsGiven) {
        "Fehler Nr. 5 : Dateizugriff verweigert: /srv/x (" + std::string(std::strerror(EACCES)) +
            ")."},
       // Control characters and bytes that are no UTF-8 are escaped, the rest stays as it is.
-      {2, "a\x1B[2Jb\tc\x7F.dat", 0, "Fehler Nr. 2 : Datei a\\x1B[2Jb\\x09c\\x7F.dat nicht gefunden."},
+      {2, "a\x1B[2Jb\tc\x7F.dat", 0,
+       "Fehler Nr. 2 : Datei a\\x1B[2Jb\\x09c\\x7F.dat nicht gefunden."},
       {2, "gr\xFC\xDF.dat", 0, "Fehler Nr. 2 : Datei gr\\xFC\\xDF.dat nicht gefunden."},
       {2, "\xC0\xAF\xED\xA0\x80\xC2\x85.dat", 0,
        "Fehler Nr. 2 : Datei \\xC0\\xAF\\xED\\xA0\\x80\\xC2\\x85.dat nicht gefunden."},
@@ -61,17 +62,19 @@ TEST(LibraryApiMessages, LinesNameTheSubjectAsGiven) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Message(c.code, c.subject, c.systemError), c.line) << c.code << " " << c.subject;
-  EXPECT_EQ(Message(Error::DiskWriteError, "x", ENOSPC), Status(Error::DiskWriteError, "x", ENOSPC).Message());
+  EXPECT_EQ(Message(Error::DiskWriteError, "x", ENOSPC),
+            Status(Error::DiskWriteError, "x", ENOSPC).Message());
 }
 
-// For an upper-case detail without a folder the programs' line and the API's line agree, for every number
-// a program's chain answers.
+// For an upper-case detail without a folder the programs' line and the API's line agree, for every
+// number a program's chain answers.
 TEST(LibraryApiMessages, ProgramsAndApiShareEveryText) {
   const std::int16_t saved = container::ErrorNumber;
   for (const container::ErrorTableEntry& e : container::ErrorTable()) {
     // The API's own numbers never reach a program's chain; and for 3 a program shows the
     // folder of a DOS path (up to its "\\"), the API that of a host path.
-    if (e.owner == container::ErrorOwner::Api || e.shape == container::DetailShape::Folder) continue;
+    if (e.owner == container::ErrorOwner::Api || e.shape == container::DetailShape::Folder)
+      continue;
     container::ErrorNumber = static_cast<std::int16_t>(Code(e.code));
     // The programs upper-case a file's name and name none in a text without one.
     const std::string subject = e.shape == container::DetailShape::None ? "" : "BRIEF.TXT";

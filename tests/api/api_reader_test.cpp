@@ -176,10 +176,8 @@ TEST_P(LibraryApiDamaged, IsRefusedWithItsCodeInBothForms) {
     const std::string message = opened.status().Message();
     EXPECT_EQ(message.rfind("Fehler Nr. " + std::to_string(Code(c.expected)) + " : ", 0), 0u)
         << message;
-    std::string shown = path.string();
-    std::transform(shown.begin(), shown.end(), shown.begin(),
-                   [](char ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; });
-    EXPECT_NE(message.find(shown), std::string::npos) << message;
+    // The container as it was named.
+    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
   }
 }
 

@@ -1,13 +1,12 @@
 // The writer: the golden bytes, the editor's build of the same files, refusals before
 // anything is written, and an old container that survives a failed write.
 #include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <span>
 #include <vector>
 

@@ -82,8 +82,8 @@ int c_client_failure(const char* path, const char* host_file, int* err, char* su
   if (status == NULL) return ZELMO_OUT_OF_MEMORY;
   if (host_file != NULL) {
     zelmo_pack_item item = {"DATEN.BIN", host_file};
-    code = zelmo_write(path, &item, 1, ZELMO_FORM_KEY, zelmo_default_key(), ZELMO_NAMES_CP437,
-                       status);
+    code =
+        zelmo_write(path, &item, 1, ZELMO_FORM_KEY, zelmo_default_key(), ZELMO_NAMES_CP437, status);
   } else {
     zelmo_container* c = NULL;
     code = zelmo_open(path, &c, status);

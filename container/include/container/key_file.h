@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "container_format.h"
-#include "key_head.h"
 #include "dos/dos_file.h"
 #include "dos/short_string.h"
+#include "key_head.h"
 
 namespace zelmo::internal::container {
 

@@ -15,27 +15,27 @@ namespace zelmo::internal::container {
 // What can be wrong, in the order the walk meets it. The values named are the problem's
 // found and expected fields.
 enum class LayoutFault {
-  OverFormatLimit,       // found: the file's size, 2 GiB or more (other readers fail on it)
-  ShorterThanRecord,     // found: the file's size, below one 50-byte record
-  Unreadable,            // a read failed (systemError; 0: the file ended before its size)
-  NotAContainer,         // the first record is neither a key header nor a main header
-  NoMainHead,            // a key header and no full record behind it
-  MainHeadDamaged,       // signature or version of the main header
-  TotalBeyondFile,       // found: the file's size; expected: the size its headers promise
-  BytesBehindEnd,        // found: the file's size; expected: the size its headers promise
-  EntriesDontFit,        // found: the entry count; expected: the main header's total
-  DirectoryEntryMissing, // entry: the directory entry the file ends before
-  WrongNumber,           // found: the entry's number; expected: its place
-  LastWithoutEnd,        // the last entry lacks the end mark
-  EndBeforeLast,         // an entry before the last carries the end mark
-  WrongOffset,           // found: the entry's offset; expected: where its packed file lies
-  BadStoredName,         // the name field is empty or has bytes behind its end
-  SubHeadMissing,        // the file ends before the packed file's header
-  SubHeadBeyondTotal,    // found: where the packed file's header lies, past the main header's total
-  SubHeadDamaged,        // signature or version of the packed file's header
-  SubNameMismatch,       // name: the packed file's header's; other: the directory's
-  SizeBeyondEnd,         // found: the packed file's size, which reaches past the total
-  FilesEndElsewhere,     // found: where the packed files end; expected: the main header's total
+  OverFormatLimit,        // found: the file's size, 2 GiB or more (other readers fail on it)
+  ShorterThanRecord,      // found: the file's size, below one 50-byte record
+  Unreadable,             // a read failed (systemError; 0: the file ended before its size)
+  NotAContainer,          // the first record is neither a key header nor a main header
+  NoMainHead,             // a key header and no full record behind it
+  MainHeadDamaged,        // signature or version of the main header
+  TotalBeyondFile,        // found: the file's size; expected: the size its headers promise
+  BytesBehindEnd,         // found: the file's size; expected: the size its headers promise
+  EntriesDontFit,         // found: the entry count; expected: the main header's total
+  DirectoryEntryMissing,  // entry: the directory entry the file ends before
+  WrongNumber,            // found: the entry's number; expected: its place
+  LastWithoutEnd,         // the last entry lacks the end mark
+  EndBeforeLast,          // an entry before the last carries the end mark
+  WrongOffset,            // found: the entry's offset; expected: where its packed file lies
+  BadStoredName,          // the name field is empty or has bytes behind its end
+  SubHeadMissing,         // the file ends before the packed file's header
+  SubHeadBeyondTotal,  // found: where the packed file's header lies, past the main header's total
+  SubHeadDamaged,      // signature or version of the packed file's header
+  SubNameMismatch,     // name: the packed file's header's; other: the directory's
+  SizeBeyondEnd,       // found: the packed file's size, which reaches past the total
+  FilesEndElsewhere,   // found: where the packed files end; expected: the main header's total
 };
 
 struct LayoutProblem {
@@ -72,9 +72,9 @@ struct LayoutEntry {
 struct Layout {
   bool keyForm = false;
   std::uint8_t key = 0;
-  std::uint64_t base = 0;      // file position of plain offset 0: the key header's length or 0
+  std::uint64_t base = 0;  // file position of plain offset 0: the key header's length or 0
   std::uint64_t fileSize = 0;
-  NameField name{};            // the main header's name field
+  NameField name{};                  // the main header's name field
   std::vector<LayoutEntry> entries;  // those whose directory entry and header were read
 };
 

@@ -24,12 +24,12 @@ struct ScratchNotes {
 // before it exists. Answers 0 and fills *fd, *name and *slot (-1 when not noted), or the
 // errno of the failure.
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target,
-                     const ScratchNotes* notes, int* fd, std::string* name, int* slot);
+                        const ScratchNotes* notes, int* fd, std::string* name, int* slot);
 
 // Removes the temporary files in dirfd (named as above, for a target ours accepts) whose
 // writer is gone: their lock is free. A file of a run still going keeps its lock and stays.
 void RemoveStaleScratch(int dirfd, std::string_view prefix,
-                     const std::function<bool(std::string_view target)>& ours);
+                        const std::function<bool(std::string_view target)>& ours);
 
 // The target a temporary file of CreateScratchBeside with prefix was made for, or nothing for
 // a name of another kind.
