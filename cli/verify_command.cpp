@@ -1,10 +1,10 @@
-// verify: the checks the API makes when it opens a container, walked to the end instead of
-// stopping at the first, so that every problem is named with its entry's number.
+// verify: the layout check the library's Open makes (container/layout_check.h), walked to the
+// end instead of stopping at the first problem, so that every problem is named with its
+// entry's number; then, for a sound structure, the names.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -110,10 +110,6 @@ class ProblemLines : public container::LayoutSink {
   const container::Layout& layout_;
   std::vector<cli::Problem> problems_;
 };
-
-}  // namespace
-
-namespace {
 
 // The names' problems in a container whose structure is sound: an entry that the reader's
 // lookup never reaches, since an earlier one answers to its name, and a name that extract
