@@ -85,9 +85,9 @@ std::string_view Kind(int code, int systemError) {
   if (code != container::Code(container::Error::AccessDenied)) return {};
   switch (systemError) {
     case EISDIR:
-      return "ist ein Ordner, kein Container";
+      return "ist ein Ordner";
     case ESPIPE:
-      return "ist eine Pipe (FIFO), kein Container";
+      return "ist eine Pipe";
     default:
       return {};
   }
@@ -119,7 +119,7 @@ std::string Message(int code, std::string_view subject, int systemError) {
   if (entry == nullptr) return line + "Unbekannter Fehler.";
   const std::string shown = Escaped(Shown(entry->shape, subject));
   if (entry->shape == DetailShape::None) {
-    // "Dateizugriff verweigert: /srv/daten ist ein Ordner, kein Container (Is a directory)."
+    // "Dateizugriff verweigert: /srv/daten ist ein Ordner (Is a directory)."
     line += WithoutPeriod(doscore::Cp437ToUtf8(entry->before));
     if (!shown.empty()) line += ": " + shown;
     if (const std::string_view kind = Kind(code, systemError); !kind.empty() && !shown.empty())

@@ -132,14 +132,14 @@ TEST(LibraryApiMessageTable, EachFailureNamesItsSubjectAsGivenAndTheReason) {
        dir + "/ordner.dat",
        "",
        {5, EISDIR, dir + "/ordner.dat",
-        "Fehler Nr. 5 : Dateizugriff verweigert: " + dir + "/ordner.dat ist ein Ordner, kein " +
-            "Container (" + Reason(EISDIR) + ")."}},
+        "Fehler Nr. 5 : Dateizugriff verweigert: " + dir + "/ordner.dat ist ein Ordner (" +
+            Reason(EISDIR) + ")."}},
       {"FIFO",
        dir + "/rohr.dat",
        "",
        {5, ESPIPE, dir + "/rohr.dat",
-        "Fehler Nr. 5 : Dateizugriff verweigert: " + dir + "/rohr.dat ist eine Pipe (FIFO), " +
-            "kein Container (" + Reason(ESPIPE) + ")."}},
+        "Fehler Nr. 5 : Dateizugriff verweigert: " + dir + "/rohr.dat ist eine Pipe (" +
+            Reason(ESPIPE) + ")."}},
       {"control character",
        dir + "/a\x1B[2Jb.dat",
        "",

@@ -257,10 +257,10 @@ TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
            std::strerror(ENOENT) + ")."},
       {folder / "ordner.dat", Error::AccessDenied,
        "Fehler Nr. 5 : Dateizugriff verweigert: " + (folder / "ordner.dat").string() +
-           " ist ein Ordner, kein Container (" + std::strerror(EISDIR) + ")."},
+           " ist ein Ordner (" + std::strerror(EISDIR) + ")."},
       {folder / "rohr.dat", Error::AccessDenied,
        "Fehler Nr. 5 : Dateizugriff verweigert: " + (folder / "rohr.dat").string() +
-           " ist eine Pipe (FIFO), kein Container (" + std::strerror(ESPIPE) + ")."},
+           " ist eine Pipe (" + std::strerror(ESPIPE) + ")."},
   };
   for (const auto& c : cases) {
     auto opened = Container::Open(c.path);

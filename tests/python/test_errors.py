@@ -51,7 +51,7 @@ class Failures(ScratchCase):
     def test_folder_as_container(self) -> None:
         self.check(lambda: zelmo.open(self.folder), IsADirectoryError, 5, errno.EISDIR,
                    str(self.folder),
-                   f"Fehler Nr. 5 : Dateizugriff verweigert: {self.folder} ist ein Ordner, kein Container "
+                   f"Fehler Nr. 5 : Dateizugriff verweigert: {self.folder} ist ein Ordner "
                    f"({reason(errno.EISDIR)}).")
 
     def test_missing_entry(self) -> None:
@@ -76,7 +76,7 @@ class Failures(ScratchCase):
             (self.folder / "fehlt" / "X.DAT", FileNotFoundError, 3, errno.ENOENT,
              f"Fehler Nr. 3 : Pfad {self.folder / 'fehlt'}/ nicht gefunden ({reason(errno.ENOENT)})."),
             (folder, IsADirectoryError, 5, errno.EISDIR,
-             f"Fehler Nr. 5 : Dateizugriff verweigert: {folder} ist ein Ordner, kein Container "
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {folder} ist ein Ordner "
              f"({reason(errno.EISDIR)})."),
             # Refused to everyone, also to root.
             ("/sys/ZELMO.DAT", PermissionError, 5, errno.EACCES,
@@ -103,7 +103,7 @@ class Failures(ScratchCase):
             ([SUB01], {"name": "ÜBER-LANG.DAT"}, None, 205, 0, "ÜBER-LANG.DAT",
              "Fehler Nr. 205 : Name ÜBER-LANG.DAT ist kein gültiger DOS-Dateiname."),
             ([folder], {}, IsADirectoryError, 5, errno.EISDIR, str(folder),
-             f"Fehler Nr. 5 : Dateizugriff verweigert: {folder} ist ein Ordner, kein Container "
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {folder} ist ein Ordner "
              f"({reason(errno.EISDIR)})."),
         ]
         for items, options, cls, code, err, subject, message in cases:
@@ -137,10 +137,10 @@ class Failures(ScratchCase):
             (f"{d}/fehlt/x.dat", FileNotFoundError, 3, errno.ENOENT,
              f"Fehler Nr. 3 : Pfad {d}/fehlt/ nicht gefunden ({reason(errno.ENOENT)})."),
             (f"{d}/ordner.dat", IsADirectoryError, 5, errno.EISDIR,
-             f"Fehler Nr. 5 : Dateizugriff verweigert: {d}/ordner.dat ist ein Ordner, kein Container "
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {d}/ordner.dat ist ein Ordner "
              f"({reason(errno.EISDIR)})."),
             (f"{d}/rohr.dat", zelmo.ZelmoOSError, 5, errno.ESPIPE,
-             f"Fehler Nr. 5 : Dateizugriff verweigert: {d}/rohr.dat ist eine Pipe (FIFO), kein Container "
+             f"Fehler Nr. 5 : Dateizugriff verweigert: {d}/rohr.dat ist eine Pipe "
              f"({reason(errno.ESPIPE)})."),
             (f"{d}/a\x1b[2Jb.dat", FileNotFoundError, 2, errno.ENOENT,
              f"Fehler Nr. 2 : Datei {d}/a\\x1B[2Jb.dat nicht gefunden ({reason(errno.ENOENT)})."),
