@@ -76,8 +76,20 @@ class Walk {
 
     std::uint64_t expected = kRecord + kRecord * count;
     layout_.entries.reserve(count);
+    // The directory in one read where the file holds all of it; record by record otherwise,
+    // or where that read fails, so that the fault is named with its entry.
+    std::vector<std::uint8_t> directory;
+    if (layout_.base + kRecord * (count + 1) <= fileSize) {
+      directory.resize(kRecord * count);
+      if (!ReadBlock(layout_.base + kRecord, directory.data(), directory.size())) directory.clear();
+    }
     for (std::uint32_t i = 1; i <= count; ++i) {
-      if (!ReadPlain(kRecord * i, bytes, LayoutFault::DirectoryEntryMissing, i)) return false;
+      if (!directory.empty()) {
+        std::memcpy(bytes.data(), directory.data() + kRecord * (i - 1), kRecord);
+        KeyXor(bytes.data(), static_cast<std::uint16_t>(bytes.size()), layout_.key);
+      } else if (!ReadPlain(kRecord * i, bytes, LayoutFault::DirectoryEntryMissing, i)) {
+        return false;
+      }
       const MainFoll entry = MainFoll::Parse(bytes);
       const bool last = i == count;
       if (entry.Index != i &&
@@ -130,6 +142,18 @@ class Walk {
   bool Stop(const LayoutProblem& problem) {
     Add(problem);
     return false;
+  }
+
+  // Exactly count bytes at file position at, or false; reports nothing.
+  bool ReadBlock(std::uint64_t at, std::uint8_t* into, std::size_t count) const {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
   }
 
   // Exactly one record at file position at; a record past the end of the file is the fault
