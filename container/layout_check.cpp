@@ -81,7 +81,8 @@ class Walk {
     std::vector<std::uint8_t> directory;
     if (layout_.base + kRecord * (count + 1) <= fileSize) {
       directory.resize(kRecord * count);
-      if (!ReadBlock(layout_.base + kRecord, directory.data(), directory.size())) directory.clear();
+      if (ReadBlock(layout_.base + kRecord, directory.data(), directory.size()) != 0)
+        directory.clear();
     }
     for (std::uint32_t i = 1; i <= count; ++i) {
       if (!directory.empty()) {
@@ -144,32 +145,27 @@ class Walk {
     return false;
   }
 
-  // Exactly count bytes at file position at, or false; reports nothing.
-  bool ReadBlock(std::uint64_t at, std::uint8_t* into, std::size_t count) const {
+  // Reads exactly count bytes at file position at: 0, the errno of a failed read, or -1 where
+  // the file ends first. Reports nothing.
+  int ReadBlock(std::uint64_t at, std::uint8_t* into, std::size_t count) const {
     std::size_t done = 0;
     while (done < count) {
       const ssize_t n = ::pread(fd_, into + done, count - done, static_cast<off_t>(at + done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
+      if (n < 0) return errno;
+      if (n == 0) return -1;
       done += static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
   }
 
   // Exactly one record at file position at; a record past the end of the file is the fault
-  // missing, a failed read Unreadable with its errno.
+  // missing, a failed read Unreadable with its errno (0: the file was cut meanwhile).
   bool Read(std::uint64_t at, HeaderRecord& into, LayoutFault missing, std::uint32_t entry) {
     if (at + kRecord > layout_.fileSize) return Stop({.fault = missing, .entry = entry});
-    std::size_t done = 0;
-    while (done < kRecord) {
-      const ssize_t n =
-          ::pread(fd_, into.data() + done, kRecord - done, static_cast<off_t>(at + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        return Stop(
-            {.fault = LayoutFault::Unreadable, .entry = entry, .systemError = n < 0 ? errno : 0});
-      done += static_cast<std::size_t>(n);
-    }
+    if (const int rc = ReadBlock(at, into.data(), kRecord); rc != 0)
+      return Stop(
+          {.fault = LayoutFault::Unreadable, .entry = entry, .systemError = rc < 0 ? 0 : rc});
     return true;
   }
   bool ReadPlain(std::uint64_t at, HeaderRecord& into, LayoutFault missing, std::uint32_t entry) {
