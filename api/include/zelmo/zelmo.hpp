@@ -218,7 +218,8 @@ class Container {
   // Error::InvalidName for a UTF-8 name code page 437 cannot spell.
   [[nodiscard]] ZELMO_API Result<EntryReader> OpenEntry(
       std::string_view name, NameEncoding encoding = NameEncoding::Utf8) const;
-  // number from 1 to Entries().size(); else Error::InvalidArgument naming the container.
+  // number from 1 to Entries().size(); else Error::InvalidArgument, whose subject names the
+  // number asked for and the numbers there are, as the tool does: "#99 (Nummern 1 bis 4)".
   [[nodiscard]] ZELMO_API Result<EntryReader> OpenEntryAt(std::size_t number) const;
 
  private:
