@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import ctypes
 import os
+import signal
 import threading
 
 from . import _library as L
@@ -127,10 +128,9 @@ def write(
     status = Status()
     # Python raises KeyboardInterrupt wherever its code runs, also on the way into the callback,
     # where ctypes would print and drop it and the write would go on. While the library writes,
-    # Ctrl-C is only noted; the callback stops the write, and it is raised once the old
-    # container is known to be kept. A handler of the program's own stays as it is.
-    import signal
-
+    # Ctrl-C is only noted; the next call of the callback stops the write (the last one comes
+    # just before the new container replaces the old), and KeyboardInterrupt is raised once the
+    # library has returned. A handler of the program's own stays as it is.
     noted = (
         threading.current_thread() is threading.main_thread()
         and signal.getsignal(signal.SIGINT) is signal.default_int_handler
