@@ -4,15 +4,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <random>
 
 #include "dos/dos_file.h"
 #include "dos/process_guard.h"
@@ -93,6 +95,43 @@ void OnTerminatingSignal(int sig) {
 constexpr std::string_view kMark = ".zelmo-";
 constexpr std::string_view kEnd = ".tmp";
 
+// One random source for the process: seeded once, then a name costs neither a system call
+// nor a question to the processor. The names also hold the process number, so a child of a
+// fork that shares the sequence still makes names of its own.
+std::uint32_t NextRandom() {
+  static std::atomic<std::uint64_t> state{[] {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+      seed = static_cast<std::uint64_t>(
+                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
+             (static_cast<std::uint64_t>(::getpid()) << 32);
+    return seed;
+  }()};
+  // splitmix64: every step of the counter gives a well-mixed value.
+  std::uint64_t z = state.fetch_add(0x9E3779B97F4A7C15ull, std::memory_order_relaxed);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<std::uint32_t>(z ^ (z >> 31));
+}
+
+// The name a temporary file of target gets, with a fresh random part.
+std::string ScratchName(std::string_view prefix, std::string_view target) {
+  char middle[48];
+  std::snprintf(middle, sizeof middle, "%s%ld-%08x%s", kMark.data(), static_cast<long>(::getpid()),
+                static_cast<unsigned>(NextRandom()), kEnd.data());
+  std::string name(prefix);
+  name += target;
+  name += middle;
+  return name;
+}
+
+// An unnamed file is given a name through its entry in /proc: linking the descriptor itself
+// (AT_EMPTY_PATH) needs a privilege a user lacks.
+bool CanLinkDescriptors() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
 }  // namespace
 
 int NoteScratch(int dirfd, std::string_view name) {
@@ -165,14 +204,8 @@ std::optional<std::string_view> ScratchTarget(std::string_view name, std::string
 
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot) {
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char middle[48];
-    std::snprintf(middle, sizeof middle, "%s%ld-%08x%s", kMark.data(),
-                  static_cast<long>(::getpid()), static_cast<unsigned>(random()), kEnd.data());
-    std::string candidate(prefix);
-    candidate += target;
-    candidate += middle;
+    std::string candidate = ScratchName(prefix, target);
     // Noted before it exists: a signal right after the creation still finds it. The name
     // holds this process's number, so no other run uses it meanwhile.
     const int noted = NoteScratch(dirfd, candidate);
@@ -199,6 +232,40 @@ int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view tar
     *name = std::move(candidate);
     *slot = noted;
     return 0;
+  }
+  return EEXIST;
+}
+
+int CreateUnnamedBeside(int dirfd) {
+  if (!CanLinkDescriptors()) return -1;
+  int fd;
+  do {
+    fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int LinkUnnamed(int fd, int dirfd, const char* name) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, dirfd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int ReplaceWithUnnamed(int fd, int dirfd, std::string_view prefix, const char* target) {
+  // The file is named for a moment: locked first, it is never taken for a stale one.
+  if (::flock(fd, LOCK_EX) != 0) return errno;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = ScratchName(prefix, target);
+    const int noted = NoteScratch(dirfd, name);
+    if (const int err = LinkUnnamed(fd, dirfd, name.c_str())) {
+      ForgetScratch(noted);
+      if (err == EEXIST) continue;
+      return err;
+    }
+    const int err = ::renameat(dirfd, name.c_str(), dirfd, target) == 0 ? 0 : errno;
+    if (err != 0) ::unlinkat(dirfd, name.c_str(), 0);
+    ForgetScratch(noted);
+    return err;
   }
   return EEXIST;
 }

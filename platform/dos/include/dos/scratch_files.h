@@ -38,6 +38,21 @@ void RemoveScratchNow();
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot);
 
+// A file beside its targets in dirfd that has no name until it is complete (O_TMPFILE):
+// nothing of it remains when the process ends, however it ends. 0666 and the umask. Answers
+// the descriptor, or -1 where the file system or the system has no such files (the caller
+// then makes a named one with CreateScratchBeside).
+int CreateUnnamedBeside(int dirfd);
+
+// Gives the unnamed file fd the name name in dirfd; fails with EEXIST when the name is taken.
+// Answers 0 or the errno.
+int LinkUnnamed(int fd, int dirfd, const char* name);
+
+// Puts the unnamed file fd in place of target in dirfd in one step: linked under a name as
+// CreateScratchBeside makes it (noted and locked meanwhile), then renamed over target.
+// Answers 0 or the errno.
+int ReplaceWithUnnamed(int fd, int dirfd, std::string_view prefix, const char* target);
+
 // Removes the temporary files in dirfd (named as above, for a target ours accepts) whose
 // writer is gone: their lock is free. A file of a run still going keeps its lock and stays.
 void RemoveStaleScratch(int dirfd, std::string_view prefix,
