@@ -221,7 +221,8 @@ class PendingFile {
   // EEXIST's code through existed.
   int PutInPlace(const std::string& target, bool replace, bool* existed) {
     *existed = false;
-    const int err = name_.empty() ? PutUnnamedInPlace(target, replace) : PutNamedInPlace(target, replace);
+    const int err =
+        name_.empty() ? PutUnnamedInPlace(target, replace) : PutNamedInPlace(target, replace);
     if (err != 0) {
       *existed = err == EEXIST;
       return dos::IoCodeFromErrno(err);

@@ -102,9 +102,9 @@ std::uint32_t NextRandom() {
   static std::atomic<std::uint64_t> state{[] {
     std::uint64_t seed = 0;
     if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
-      seed = static_cast<std::uint64_t>(
-                 std::chrono::steady_clock::now().time_since_epoch().count()) ^
-             (static_cast<std::uint64_t>(::getpid()) << 32);
+      seed =
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+          (static_cast<std::uint64_t>(::getpid()) << 32);
     return seed;
   }()};
   // splitmix64: every step of the counter gives a well-mixed value.
