@@ -22,8 +22,12 @@ namespace cli {
 
 namespace {
 
-// Large blocks go from the container straight into this buffer and out again.
-constexpr std::size_t kCopyBlock = 1 << 20;
+// Blocks go from the container straight into this buffer and out again. Small enough to stay
+// in the processor's cache between the decoding read that fills it and the write that empties
+// it; large enough that the system calls do not count beside the bytes.
+constexpr std::size_t kCopyBlock = 128 * 1024;
+// An entry up to this size is written into an unnamed file (see PendingFile).
+constexpr std::uint64_t kUnnamedUpTo = 1 << 20;
 
 // Pads to width characters, counted as a terminal shows UTF-8 (a name shown as "GRüßE.TXT"
 // takes nine columns).
@@ -189,11 +193,11 @@ class Folder {
 };
 
 // The file being written beside the target, which takes the target's name only when it is
-// whole (see dos/scratch_files.h). An entry that fits one copy block is written into an
-// unnamed file where the folder's file system has them: the fewest system calls, and nothing
-// to remove after any end of the run. A larger one is written under a name of its own: its
-// few more calls do not count beside its bytes, and a long run shows its progress and the
-// room it takes as a file that grows. Removed again unless it was put in place.
+// whole (see dos/scratch_files.h). An entry up to kUnnamedUpTo is written into an unnamed file
+// where the folder's file system has them: the fewest system calls, and nothing to remove after any
+// end of the run. A larger one is written under a name of its own: its few more calls do not count
+// beside its bytes, and a long run shows its progress and the room it takes as a file that grows.
+// Removed again unless it was put in place.
 class PendingFile {
  public:
   explicit PendingFile(const Folder& folder) : folder_(folder) {}
@@ -207,7 +211,7 @@ class PendingFile {
 
   // Exclusive and never through a link: the file is ours alone. 0666 and the umask.
   int Create(const std::string& target, std::uint64_t size) {
-    if (size <= kCopyBlock) {
+    if (size <= kUnnamedUpTo) {
       fd_ = dos::CreateUnnamedBeside(folder_.Fd());
       if (fd_ >= 0) return 0;
     }
