@@ -34,9 +34,12 @@ void MeasurePython(Run& run) {
   const int count = run.options.writeFiles;
   const std::string importWhat = "python3: import zelmo, whole process";
   const std::string readWhat = Format("python3: read %d entries, whole process", count);
-  if (!HasProgram(kPython) || !HasProgram("zip")) {
-    const std::string missing =
-        HasProgram(kPython) ? "zip (Debian package zip)" : "python3 (Debian package python3)";
+  const bool hasPython = ::access(kPython, X_OK) == 0;
+  const bool hasPackage = !run.options.library.empty() && !run.options.python.empty();
+  if (!hasPython || !hasPackage || !HasProgram("zip")) {
+    const std::string missing = !hasPython    ? "/usr/bin/python3 (Debian package python3)"
+                                : !hasPackage ? "the package (--library and --python)"
+                                              : "zip (Debian package zip)";
     run.rows.push_back(MissingRow(importWhat, "import zipfile", 1.0, missing));
     run.rows.push_back(MissingRow(readWhat, "zipfile", 0.8, missing));
     return;

@@ -2,7 +2,9 @@
 // file beside a target, and the header files of a build. They are noted here while they
 // exist, so that a terminating signal can remove them before the process ends; and each
 // temporary file carries its writer's process number and a lock for as long as it lives,
-// so that one a killed run could not remove is told from one of a run still going.
+// so that one a killed run could not remove is told from one of a run still going. Where the
+// file system has them, a file can instead be written without a name and linked under its
+// target's name when complete: then nothing of it can be left behind.
 #pragma once
 
 #include <functional>
