@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #define ZELMO_X86_LANES 1
 #endif
 
@@ -31,45 +32,48 @@ void XorWords(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std
 }
 
 #if ZELMO_X86_LANES
-typedef std::uint8_t Lanes16 __attribute__((vector_size(16)));
-typedef std::uint8_t Lanes32 __attribute__((vector_size(32)));
-
-// The loop for one lane width, only ever inlined into a function compiled for that width (a
-// function of a wider target may take in one of the plain target). Four registers a step: the
-// loads of one overlap the XOR and the stores of another.
-template <class Lanes>
-[[gnu::always_inline]] inline void XorInLanes(std::uint8_t* to, const std::uint8_t* from,
-                                              std::size_t count, std::uint8_t key) {
-  constexpr std::size_t kWidth = sizeof(Lanes);
-  Lanes wide;
-  for (std::size_t lane = 0; lane < kWidth; ++lane) wide[lane] = key;
+// Four registers a step: the loads of one overlap the XOR and stores of another.
+__attribute__((target("sse2"))) void XorSse2(std::uint8_t* to, const std::uint8_t* from,
+                                             std::size_t count, std::uint8_t key) {
+  const __m128i wide = _mm_set1_epi8(static_cast<char>(key));
   std::size_t i = 0;
-  for (; i + 4 * kWidth <= count; i += 4 * kWidth) {
-    Lanes v[4];
-    std::memcpy(v, from + i, sizeof v);
-    v[0] ^= wide;
-    v[1] ^= wide;
-    v[2] ^= wide;
-    v[3] ^= wide;
-    std::memcpy(to + i, v, sizeof v);
+  for (; i + 64 <= count; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(a, wide));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), _mm_xor_si128(b, wide));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 32), _mm_xor_si128(c, wide));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 48), _mm_xor_si128(d, wide));
   }
-  for (; i + kWidth <= count; i += kWidth) {
-    Lanes v;
-    std::memcpy(&v, from + i, sizeof v);
-    v ^= wide;
-    std::memcpy(to + i, &v, sizeof v);
+  for (; i + 16 <= count; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(a, wide));
   }
   XorWords(to + i, from + i, count - i, key);
 }
 
-__attribute__((target("sse2"))) void XorSse2(std::uint8_t* to, const std::uint8_t* from,
-                                             std::size_t count, std::uint8_t key) {
-  XorInLanes<Lanes16>(to, from, count, key);
-}
-
 __attribute__((target("avx2"))) void XorAvx2(std::uint8_t* to, const std::uint8_t* from,
                                              std::size_t count, std::uint8_t key) {
-  XorInLanes<Lanes32>(to, from, count, key);
+  const __m256i wide = _mm256_set1_epi8(static_cast<char>(key));
+  std::size_t i = 0;
+  for (; i + 128 <= count; i += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_xor_si256(a, wide));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), _mm256_xor_si256(b, wide));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 64), _mm256_xor_si256(c, wide));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 96), _mm256_xor_si256(d, wide));
+  }
+  for (; i + 32 <= count; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_xor_si256(a, wide));
+  }
+  // The rest is under 32 bytes: no need to leave the wide registers' state for it.
+  XorSse2(to + i, from + i, count - i, key);
 }
 #endif
 
