@@ -1,7 +1,5 @@
 #include "container/key_xor.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -9,7 +7,7 @@
 #define ZELMO_X86_LANES 1
 #endif
 
-namespace container {
+namespace zelmo::internal::container {
 
 namespace {
 
@@ -77,27 +75,22 @@ __attribute__((target("avx2"))) void XorAvx2(std::uint8_t* to, const std::uint8_
 }
 #endif
 
-struct Available {
-  std::array<XorLanes, 4> lanes{};
-  std::size_t count = 0;
-};
-
-Available Probe() {
-  Available found;
-  found.lanes[found.count++] = XorLanes::Bytes;
-  found.lanes[found.count++] = XorLanes::Words;
+bool Offers(XorLanes lanes) {
+  switch (lanes) {
+    case XorLanes::Bytes:
+    case XorLanes::Words:
+      return true;
+    case XorLanes::Sse2:
+    case XorLanes::Avx2:
 #if ZELMO_X86_LANES
-  __builtin_cpu_init();
-  // The check also asks whether the system saves the wide registers.
-  if (__builtin_cpu_supports("sse2")) found.lanes[found.count++] = XorLanes::Sse2;
-  if (__builtin_cpu_supports("avx2")) found.lanes[found.count++] = XorLanes::Avx2;
+      // The check also asks whether the system saves the wide registers.
+      return lanes == XorLanes::Sse2 ? __builtin_cpu_supports("sse2") != 0
+                                     : __builtin_cpu_supports("avx2") != 0;
+#else
+      return false;
 #endif
-  return found;
-}
-
-const Available& Lanes() {
-  static const Available available = Probe();
-  return available;
+  }
+  return false;
 }
 
 XorFunction FunctionFor(XorLanes lanes) {
@@ -121,22 +114,32 @@ XorFunction FunctionFor(XorLanes lanes) {
 
 }  // namespace
 
-std::span<const XorLanes> AvailableXorLanes() {
-  const Available& available = Lanes();
-  return {available.lanes.data(), available.count};
+XorLaneSet AvailableXorLanes() {
+  XorLaneSet available;
+  for (XorLanes lanes : {XorLanes::Bytes, XorLanes::Words, XorLanes::Sse2, XorLanes::Avx2})
+    if (Offers(lanes)) available.lanes[available.count++] = lanes;
+  return available;
 }
 
 void XorCopy(std::uint8_t* to, const std::uint8_t* from, std::size_t count, std::uint8_t key) {
-  static const XorFunction widest = FunctionFor(AvailableXorLanes().back());
-  widest(to, from, count, key);
+#if ZELMO_X86_LANES
+  if (__builtin_cpu_supports("avx2")) {
+    XorAvx2(to, from, count, key);
+    return;
+  }
+  if (__builtin_cpu_supports("sse2")) {
+    XorSse2(to, from, count, key);
+    return;
+  }
+#endif
+  XorWords(to, from, count, key);
 }
 
 bool XorCopyIn(XorLanes lanes, std::uint8_t* to, const std::uint8_t* from, std::size_t count,
                std::uint8_t key) {
-  const std::span<const XorLanes> available = AvailableXorLanes();
-  if (std::find(available.begin(), available.end(), lanes) == available.end()) return false;
+  if (!Offers(lanes)) return false;
   FunctionFor(lanes)(to, from, count, key);
   return true;
 }
 
-}  // namespace container
+}  // namespace zelmo::internal::container

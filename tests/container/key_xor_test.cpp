@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace container {
+namespace zelmo::internal::container {
 namespace {
 
 std::string Name(XorLanes lanes) {
@@ -29,9 +29,9 @@ std::string Name(XorLanes lanes) {
 constexpr std::size_t kGuard = 40;  // bytes around the destination that must stay as they were
 
 TEST(LibraryKeyXorLanes, EveryWidthAgreesWithTheByteLoop) {
-  const std::span<const XorLanes> lanes = AvailableXorLanes();
-  ASSERT_FALSE(lanes.empty());
-  EXPECT_EQ(lanes.front(), XorLanes::Bytes);
+  const XorLaneSet lanes = AvailableXorLanes();
+  ASSERT_GE(lanes.count, 2u);
+  EXPECT_EQ(lanes.lanes[0], XorLanes::Bytes);
   std::mt19937 random(20270102);
   std::uniform_int_distribution<int> byte(0, 255);
   std::vector<std::uint8_t> source(300 + 2 * kGuard);
@@ -79,7 +79,7 @@ TEST(LibraryKeyXorLanes, TheChosenWidthDecodesWhatItEncoded) {
 }
 
 TEST(LibraryKeyXorLanes, AWidthTheProcessorLacksIsRefused) {
-  const std::span<const XorLanes> lanes = AvailableXorLanes();
+  const XorLaneSet lanes = AvailableXorLanes();
   for (XorLanes width : {XorLanes::Bytes, XorLanes::Words, XorLanes::Sse2, XorLanes::Avx2}) {
     std::uint8_t b = 1;
     const bool offered = std::find(lanes.begin(), lanes.end(), width) != lanes.end();
@@ -90,11 +90,11 @@ TEST(LibraryKeyXorLanes, AWidthTheProcessorLacksIsRefused) {
   // Every x86-64 has SSE2; a machine with AVX2 runs it too.
   EXPECT_NE(std::find(lanes.begin(), lanes.end(), XorLanes::Sse2), lanes.end());
   if (__builtin_cpu_supports("avx2"))
-    EXPECT_EQ(lanes.back(), XorLanes::Avx2);
+    EXPECT_EQ(lanes.Widest(), XorLanes::Avx2);
   else
     GTEST_SKIP() << "no AVX2 on this processor: its lanes are not compared";
 #endif
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

@@ -7,33 +7,15 @@
 // ReportError with the name of the file concerned, which ends the program.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 #include <string_view>
 
 #include "container_format.h"
 #include "dos/dos_file.h"
 #include "dos/short_string.h"
-#include "key_xor.h"
+#include "key_head.h"
 
-namespace container {
-
-struct KeyHead {
-  std::array<char, 2> Sig{};
-  std::uint8_t Version = 0;
-  std::array<char, 3> Kind{};
-  std::uint8_t Key = 0;
-  std::array<std::uint8_t, 43> Reserved{};
-
-  // "QX", version 1, "KEY", the key, reserved bytes zero.
-  static KeyHead Make(std::uint8_t key);
-  HeaderRecord Serialise() const;
-  static KeyHead Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes);
-  bool operator==(const KeyHead&) const = default;
-};
+namespace zelmo::internal::container {
 
 using KeyFileName = dos::ShortString<12>;
 
@@ -48,14 +30,6 @@ struct KeyFile {
 };
 
 extern KeyFile DefaultKeyFile;
-
-// The encryption key byte the build writes, a setting of the build (ZELMO_KEY_BYTE).
-std::uint8_t EncryptionKey();
-
-// XORs count bytes at buffer with key, in place, in the processor's widest lanes.
-inline void KeyXor(void* buffer, std::uint16_t count, std::uint8_t key) {
-  XorInPlace(static_cast<std::uint8_t*>(buffer), count, key);
-}
 
 // Call these qualified (core::...): argument-dependent lookup also finds the reporting
 // operations of the same names.
@@ -113,4 +87,6 @@ void KeyCleanup();
 // Zero-fills DefaultKeyFile, registers KeyCleanup and KeyErrorText.
 void StartKeyFile();
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;
