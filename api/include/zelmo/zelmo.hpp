@@ -206,6 +206,7 @@ class ZELMO_API Container {
   [[nodiscard]] Result<EntryReader> OpenEntryAt(std::size_t number) const;
 
  private:
+  friend class Editor;  // copies entries from the container it changes
   explicit Container(std::shared_ptr<const detail::ContainerFile> file);
   std::shared_ptr<const detail::ContainerFile> file_;
 };
@@ -248,3 +249,5 @@ struct WriteOptions {
 
 }  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo
+
+#include "zelmo/editor.hpp"

@@ -1,0 +1,73 @@
+// What the C calls share: the status object behind the handle, and the way a call fills it,
+// copies text out and describes an entry. Internal to the library.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "zelmo/zelmo.h"
+#include "zelmo/zelmo.hpp"
+
+struct zelmo_status {
+  zelmo::Status status;
+};
+
+namespace zelmo {
+inline namespace ZELMO_ABI_NAMESPACE {
+namespace detail {
+
+// Fills status (when there is one) and answers its code.
+inline int Report(zelmo_status* out, Status status) {
+  const int code = Code(status.code());
+  if (out != nullptr) out->status = std::move(status);  // moving a string never allocates
+  return code;
+}
+
+inline int Invalid(zelmo_status* out) { return Report(out, Status(Error::InvalidArgument, {})); }
+
+// body's Status, or the failure of an exception it raised: no exception leaves a C call.
+template <class F>
+int Guard(zelmo_status* out, F&& body) {
+  try {
+    return Report(out, body());
+  } catch (const std::bad_alloc&) {
+    return Report(out, Status(Error::OutOfMemory, {}));
+  } catch (...) {
+    return Invalid(out);
+  }
+}
+
+inline bool KnownNames(int names) {
+  return names == ZELMO_NAMES_CP437 || names == ZELMO_NAMES_UTF8;
+}
+inline NameEncoding Encoding(int names) {
+  return names == ZELMO_NAMES_UTF8 ? NameEncoding::Utf8 : NameEncoding::Cp437;
+}
+
+// Copies text into buffer as zelmo_message and zelmo_name promise.
+inline std::size_t CopyOut(const std::string& text, char* buffer, std::size_t capacity) {
+  if (buffer != nullptr && capacity > 0) {
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return text.size();
+}
+
+// e as zelmo_entry describes it.
+inline void FillEntryInfo(const Entry& e, zelmo_entry_info* out) {
+  const std::string utf8 = e.NameUtf8();
+  *out = zelmo_entry_info{};
+  out->number = e.number;
+  std::memcpy(out->name, e.name.data(), std::min(e.name.size(), sizeof out->name - 1));
+  out->size = e.size;
+  out->offset = e.offset;
+  std::memcpy(out->name_utf8, utf8.data(), std::min(utf8.size(), sizeof out->name_utf8 - 1));
+}
+
+}  // namespace detail
+}  // namespace ZELMO_ABI_NAMESPACE
+}  // namespace zelmo
