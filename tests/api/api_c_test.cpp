@@ -348,8 +348,9 @@ TEST_F(LibraryApiCWriter, KeyOfTheCallersChoice) {
 
 struct ProgressLog {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  static void Record(void* context, std::uint64_t written, std::uint64_t total) {
+  static int Record(void* context, std::uint64_t written, std::uint64_t total) {
     static_cast<ProgressLog*>(context)->calls.emplace_back(written, total);
+    return 0;
   }
 };
 
