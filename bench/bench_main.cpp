@@ -6,13 +6,16 @@
 //
 //   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--small-counts N,N,...] [--build-files N]
 //               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM]
-//               [--tool PROGRAM] [--runs N] [--dir FOLDER]
+//               [--edit-mib N] [--tool PROGRAM] [--runs N] [--dir FOLDER] [--only GROUP]...
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include "build_measure.h"
 #include "container/error_report.h"
 #include "container/startup.h"
 #include "dialog_measure.h"
+#include "edit_measure.h"
 #include "encrypt_measure.h"
 #include "mount_measure.h"
 #include "options.h"
@@ -29,7 +32,7 @@ constexpr bench::Measurement kMeasurements[] = {
     {"reader", bench::MeasureReader}, {"encryption", bench::MeasureEncryption},
     {"builds", bench::MeasureBuilds}, {"writer", bench::MeasureWriter},
     {"dialog", bench::MeasureDialog}, {"startup", bench::MeasureStartup},
-    {"mount", bench::MeasureMount},
+    {"mount", bench::MeasureMount},   {"editing", bench::MeasureEditing},
 };
 
 }  // namespace
@@ -43,7 +46,10 @@ int main(int argc, char** argv) {
   ::unsetenv("COMSPEC");
   container::RegisterCleanup(bench::RemoveScratch);
   run.dir = bench::EnterScratch(run.options.dir);
-  for (const bench::Measurement& m : kMeasurements) m.measure(run);
+  for (const bench::Measurement& m : kMeasurements)
+    if (run.options.only.empty() ||
+        std::find(run.options.only.begin(), run.options.only.end(), m.group) != run.options.only.end())
+      m.measure(run);
   bench::PrintReport(run);
   bench::RemoveScratch();
   return run.right ? 0 : 1;
