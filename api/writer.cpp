@@ -86,6 +86,7 @@ class TempOutput {
   }
 
   IoError Write(const std::uint8_t* bytes, std::size_t count) {
+    const std::size_t whole = count;
     while (count > 0) {
       const ssize_t n = ::write(fd_, bytes, count);
       if (n < 0 && errno == EINTR) continue;
@@ -93,7 +94,23 @@ class TempOutput {
       bytes += n;
       count -= static_cast<std::size_t>(n);
     }
+    Wrote(whole);
     return {};
+  }
+
+  // The whole file's room in one piece, before it is written: the disk then takes it in
+  // long runs. Only a hint; the size stays as written, and a full disk still fails a write.
+  void Reserve(std::uint64_t bytes) {
+    (void)!::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+  }
+
+  // bytes more were put into the file behind the earlier ones (by write or by the kernel's
+  // copy). They start on their way to the disk at once, so that the flush of Commit waits
+  // for little more than the last of them.
+  void Wrote(std::uint64_t bytes) {
+    (void)!::sync_file_range(fd_, static_cast<off_t>(position_), static_cast<off_t>(bytes),
+                             SYNC_FILE_RANGE_WRITE);
+    position_ += bytes;
   }
 
   int Fd() const { return fd_; }
@@ -131,6 +148,7 @@ class TempOutput {
   int dirfd_ = -1;
   int fd_ = -1;
   int slot_ = -1;
+  std::uint64_t position_ = 0;  // bytes written so far
 };
 
 // Collects the plain container's bytes and writes them in large blocks, XORed with the key in
@@ -207,7 +225,7 @@ class Sink {
         }
         if (n == 0) return {Code(Error::Truncated), 0};  // the old container was cut meanwhile
         count -= static_cast<std::uint64_t>(n);
-        copied_ += static_cast<std::uint64_t>(n);
+        out_.Wrote(static_cast<std::uint64_t>(n));
         written_ += static_cast<std::uint64_t>(n);
         if (!Told()) return {Code(Error::Cancelled), 0};
       }
@@ -253,7 +271,6 @@ class Sink {
   const std::function<bool(std::uint64_t, std::uint64_t)>& progress_;
   std::uint64_t fileSize_;
   std::uint64_t written_ = 0;  // of the plain part, after the key header
-  std::uint64_t copied_ = 0;   // of it by the kernel
   bool copyInKernel_ = true;
 };
 
@@ -367,6 +384,7 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
 
   TempOutput out(target);
   if (auto rc = out.Create()) return Refuse(rc, target.string());
+  out.Reserve(total + (encrypted ? container::kHeaderRecordSize : 0));
   if (encrypted)
     if (auto rc = out.Write(container::KeyHead::Make(plan.key).Serialise().data(),
                             container::kHeaderRecordSize))
