@@ -45,7 +45,6 @@ using detail::OutputEntry;
 using detail::StagedEntry;
 
 constexpr std::size_t kMaxEntries = 999;  // the build numbers its header files with three digits
-constexpr std::uint64_t kRecord = container::kHeaderRecordSize;
 
 std::string Folded(std::string_view name) {
   return std::string(std::string_view(container::UpperCase(name)));
