@@ -84,14 +84,8 @@ int zelmo_form(const zelmo_container* container) {
 }
 
 size_t zelmo_name(const zelmo_container* container, int names, char* buffer, size_t capacity) {
-  try {
-    if (container == nullptr || !KnownNames(names)) return CopyOut({}, buffer, capacity);
-    const std::string& stored = container->container.Name();
-    return CopyOut(names == ZELMO_NAMES_UTF8 ? zelmo::Cp437ToUtf8(stored) : stored, buffer,
-                   capacity);
-  } catch (...) {
-    return CopyOut({}, buffer, capacity);
-  }
+  return zelmo::detail::NameOf(container == nullptr ? nullptr : &container->container, names,
+                               buffer, capacity);
 }
 
 size_t zelmo_entry_count(const zelmo_container* container) {
@@ -100,26 +94,14 @@ size_t zelmo_entry_count(const zelmo_container* container) {
 
 int zelmo_entry(const zelmo_container* container, size_t number, zelmo_entry_info* out,
                 zelmo_status* status) {
-  if (container == nullptr || out == nullptr) return Invalid(status);
-  const auto& entries = container->container.Entries();
-  if (number < 1 || number > entries.size())
-    return Report(status, Status(Error::InvalidArgument, container->container.Path().string()));
-  return Guard(status, [&]() -> Status {
-    zelmo::detail::FillEntryInfo(entries[number - 1], out);
-    return {};
-  });
+  return zelmo::detail::EntryOf(container == nullptr ? nullptr : &container->container, number,
+                                out, status);
 }
 
 int zelmo_find(const zelmo_container* container, const char* name, int names, size_t* number,
                zelmo_status* status) {
-  if (container == nullptr || name == nullptr || number == nullptr || !KnownNames(names))
-    return Invalid(status);
-  return Guard(status, [&]() -> Status {
-    const zelmo::Entry* e = container->container.Find(name, Encoding(names));
-    if (e == nullptr) return Status(Error::EntryNotFound, name);
-    *number = e->number;
-    return {};
-  });
+  return zelmo::detail::NumberOf(container == nullptr ? nullptr : &container->container, name,
+                                 names, number, status);
 }
 
 int zelmo_open_entry(const zelmo_container* container, const char* name, int names,

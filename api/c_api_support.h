@@ -68,6 +68,44 @@ inline void FillEntryInfo(const Entry& e, zelmo_entry_info* out) {
   std::memcpy(out->name_utf8, utf8.data(), std::min(utf8.size(), sizeof out->name_utf8 - 1));
 }
 
+// The directory's calls, alike for a container and an editor (whatever has Path, Name,
+// Entries and Find): the stored name into buffer, one entry, the number of a name.
+template <class T>
+std::size_t NameOf(const T* object, int names, char* buffer, std::size_t capacity) {
+  try {
+    if (object == nullptr || !KnownNames(names)) return CopyOut({}, buffer, capacity);
+    const std::string& stored = object->Name();
+    return CopyOut(names == ZELMO_NAMES_UTF8 ? Cp437ToUtf8(stored) : stored, buffer, capacity);
+  } catch (...) {
+    return CopyOut({}, buffer, capacity);
+  }
+}
+
+template <class T>
+int EntryOf(const T* object, std::size_t number, zelmo_entry_info* out, zelmo_status* status) {
+  if (object == nullptr || out == nullptr) return Invalid(status);
+  const auto& entries = object->Entries();
+  if (number < 1 || number > entries.size())
+    return Report(status, Status(Error::InvalidArgument, object->Path().string()));
+  return Guard(status, [&]() -> Status {
+    FillEntryInfo(entries[number - 1], out);
+    return {};
+  });
+}
+
+template <class T>
+int NumberOf(const T* object, const char* name, int names, std::size_t* number,
+             zelmo_status* status) {
+  if (object == nullptr || name == nullptr || number == nullptr || !KnownNames(names))
+    return Invalid(status);
+  return Guard(status, [&]() -> Status {
+    const Entry* e = object->Find(name, Encoding(names));
+    if (e == nullptr) return Status(Error::EntryNotFound, name);
+    *number = e->number;
+    return {};
+  });
+}
+
 }  // namespace detail
 }  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

@@ -13,7 +13,6 @@ namespace {
 
 using zelmo::Error;
 using zelmo::Status;
-using zelmo::detail::CopyOut;
 using zelmo::detail::Encoding;
 using zelmo::detail::Guard;
 using zelmo::detail::Invalid;
@@ -53,14 +52,8 @@ uint8_t zelmo_edit_key(const zelmo_editor* editor) {
 }
 
 size_t zelmo_edit_name(const zelmo_editor* editor, int names, char* buffer, size_t capacity) {
-  try {
-    if (editor == nullptr || !KnownNames(names)) return CopyOut({}, buffer, capacity);
-    const std::string& stored = editor->editor.Name();
-    return CopyOut(names == ZELMO_NAMES_UTF8 ? zelmo::Cp437ToUtf8(stored) : stored, buffer,
-                   capacity);
-  } catch (...) {
-    return CopyOut({}, buffer, capacity);
-  }
+  return zelmo::detail::NameOf(editor == nullptr ? nullptr : &editor->editor, names, buffer,
+                               capacity);
 }
 
 size_t zelmo_edit_entry_count(const zelmo_editor* editor) {
@@ -69,26 +62,14 @@ size_t zelmo_edit_entry_count(const zelmo_editor* editor) {
 
 int zelmo_edit_entry(const zelmo_editor* editor, size_t number, zelmo_entry_info* out,
                      zelmo_status* status) {
-  if (editor == nullptr || out == nullptr) return Invalid(status);
-  const auto& entries = editor->editor.Entries();
-  if (number < 1 || number > entries.size())
-    return Report(status, Status(Error::InvalidArgument, editor->editor.Path().string()));
-  return Guard(status, [&]() -> Status {
-    zelmo::detail::FillEntryInfo(entries[number - 1], out);
-    return {};
-  });
+  return zelmo::detail::EntryOf(editor == nullptr ? nullptr : &editor->editor, number, out,
+                                status);
 }
 
 int zelmo_edit_find(const zelmo_editor* editor, const char* name, int names, size_t* number,
                     zelmo_status* status) {
-  if (editor == nullptr || name == nullptr || number == nullptr || !KnownNames(names))
-    return Invalid(status);
-  return Guard(status, [&]() -> Status {
-    const zelmo::Entry* e = editor->editor.Find(name, Encoding(names));
-    if (e == nullptr) return Status(Error::EntryNotFound, name);
-    *number = e->number;
-    return {};
-  });
+  return zelmo::detail::NumberOf(editor == nullptr ? nullptr : &editor->editor, name, names,
+                                 number, status);
 }
 
 int zelmo_edit_add(zelmo_editor* editor, const char* name, int names, const char* host_file,
