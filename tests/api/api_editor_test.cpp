@@ -3,6 +3,7 @@
 // pack makes of the same files in the same order; a cancel, a discard and a failure leave the
 // old container; unchanged entries are copied as they are stored.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -413,6 +414,33 @@ TEST_F(LibraryApiEditor, ModeAndLinksStay) {
   ASSERT_TRUE(reread.ok());
   EXPECT_EQ(reread->Entries().size(), 2u);
   for (const auto& f : fs::directory_iterator("echt")) EXPECT_EQ(f.path().filename(), "C.DAT");
+}
+
+// The memory a commit takes does not grow with the container: every byte of a 256 MiB entry
+// passes through the editor under a new key, in a child whose peak is measured.
+TEST_F(LibraryApiEditor, MemoryStaysFlat) {
+  folder.WriteFile("GROSS.BIN", "");
+  fs::resize_file("GROSS.BIN", 256u << 20);
+  ASSERT_EQ(Tool({"pack", "C.DAT", "A.TXT", "GROSS.BIN"}), 0);
+  const ChildResult r = RunInChild([] {
+    auto e = Editor::Open("C.DAT");
+    if (!e.ok()) return 2;
+    e->SetForm(Form::Key, 0x3C);
+    if (!e->Add("D.TXT", "D.TXT").ok()) return 3;
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    if (!e->Commit().ok()) return 4;
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    std::printf("%ld\n", after.ru_maxrss - before.ru_maxrss);  // KiB
+    return 0;
+  });
+  ASSERT_EQ(r.exitStatus, 0) << r.output;
+  EXPECT_LT(std::stol(r.output), 16 * 1024) << "KiB more at the peak";
+  auto reread = Container::Open("C.DAT");
+  ASSERT_TRUE(reread.ok());
+  EXPECT_EQ(reread->Key(), 0x3C);
+  EXPECT_EQ(reread->Entries()[1].size, 256u << 20);
 }
 
 // A moved-from editor and C calls with NULL answer, never crash.
