@@ -94,8 +94,8 @@ size_t zelmo_entry_count(const zelmo_container* container) {
 
 int zelmo_entry(const zelmo_container* container, size_t number, zelmo_entry_info* out,
                 zelmo_status* status) {
-  return zelmo::detail::EntryOf(container == nullptr ? nullptr : &container->container, number,
-                                out, status);
+  return zelmo::detail::EntryOf(container == nullptr ? nullptr : &container->container, number, out,
+                                status);
 }
 
 int zelmo_find(const zelmo_container* container, const char* name, int names, size_t* number,

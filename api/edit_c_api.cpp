@@ -29,11 +29,13 @@ extern "C" {
 
 int zelmo_edit_open(const char* path, int mode, zelmo_editor** out, zelmo_status* status) {
   if (out != nullptr) *out = nullptr;
-  if (path == nullptr || out == nullptr || (mode != ZELMO_EDIT_EXISTING && mode != ZELMO_EDIT_CREATE))
+  if (path == nullptr || out == nullptr ||
+      (mode != ZELMO_EDIT_EXISTING && mode != ZELMO_EDIT_CREATE))
     return Invalid(status);
   return Guard(status, [&]() -> Status {
-    auto opened = zelmo::Editor::Open(
-        path, mode == ZELMO_EDIT_CREATE ? zelmo::EditMode::CreateIfMissing : zelmo::EditMode::Existing);
+    auto opened =
+        zelmo::Editor::Open(path, mode == ZELMO_EDIT_CREATE ? zelmo::EditMode::CreateIfMissing
+                                                            : zelmo::EditMode::Existing);
     if (!opened.ok()) return opened.status();
     *out = new zelmo_editor{std::move(opened).value()};
     return {};
@@ -62,14 +64,13 @@ size_t zelmo_edit_entry_count(const zelmo_editor* editor) {
 
 int zelmo_edit_entry(const zelmo_editor* editor, size_t number, zelmo_entry_info* out,
                      zelmo_status* status) {
-  return zelmo::detail::EntryOf(editor == nullptr ? nullptr : &editor->editor, number, out,
-                                status);
+  return zelmo::detail::EntryOf(editor == nullptr ? nullptr : &editor->editor, number, out, status);
 }
 
 int zelmo_edit_find(const zelmo_editor* editor, const char* name, int names, size_t* number,
                     zelmo_status* status) {
-  return zelmo::detail::NumberOf(editor == nullptr ? nullptr : &editor->editor, name, names,
-                                 number, status);
+  return zelmo::detail::NumberOf(editor == nullptr ? nullptr : &editor->editor, name, names, number,
+                                 status);
 }
 
 int zelmo_edit_add(zelmo_editor* editor, const char* name, int names, const char* host_file,

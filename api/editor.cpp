@@ -226,9 +226,7 @@ const std::filesystem::path& Editor::Path() const {
   return state_ ? state_->path : none;
 }
 Form Editor::Form() const { return state_ ? state_->form : Form::Plain; }
-std::uint8_t Editor::Key() const {
-  return state_ && state_->form == Form::Key ? state_->key : 0;
-}
+std::uint8_t Editor::Key() const { return state_ && state_->form == Form::Key ? state_->key : 0; }
 const std::string& Editor::Name() const {
   static const std::string none;
   return state_ ? state_->name : none;

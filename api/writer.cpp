@@ -158,7 +158,9 @@ class Sink {
   Sink(TempOutput& out, std::uint8_t key, const detail::OutputPlan& plan, std::uint64_t fileSize)
       : out_(out), key_(key), buffer_(kOutBuffer), progress_(plan.progress), fileSize_(fileSize) {}
 
-  IoError Put(const container::HeaderRecord& record) { return PutBytes(record.data(), record.size()); }
+  IoError Put(const container::HeaderRecord& record) {
+    return PutBytes(record.data(), record.size());
+  }
 
   IoError PutBytes(const std::uint8_t* bytes, std::size_t count) {
     while (count > 0) {
@@ -211,11 +213,12 @@ class Sink {
       }
       auto in = static_cast<off_t>(old.base + plainOffset);
       while (count > 0) {
-        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyPiece));
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyPiece));
         const ssize_t n = ::copy_file_range(old.fd, &in, out_.Fd(), nullptr, piece, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-             errno == EBADF)) {
+                      errno == EBADF)) {
           copyInKernel_ = false;  // this file system cannot: the bytes pass through here
           break;
         }
@@ -239,7 +242,8 @@ class Sink {
           return rc;
         }
       }
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, kOutBuffer - used_));
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, kOutBuffer - used_));
       if (auto rc = old.ReadPlain(plainOffset, buffer_.data() + used_, n)) return rc;
       used_ += n;
       plainOffset += n;
@@ -326,7 +330,8 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   std::vector<detail::OutputEntry> entries(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::uint64_t size = 0;
-    if (auto rc = detail::MeasureFile(items[i].hostFile, &size)) return Refuse(rc, items[i].hostFile.string());
+    if (auto rc = detail::MeasureFile(items[i].hostFile, &size))
+      return Refuse(rc, items[i].hostFile.string());
     // Past the format's limit at once; CheckSize names it for the sum.
     if (size >= container::kContainerLimit) return Refuse(Error::TooLarge, target.string());
     entries[i].stored = std::move(stored[i]);
@@ -394,10 +399,10 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
   auto failed = [&](IoError rc) { return Refuse(rc, target.string()); };
 
   const auto n = static_cast<std::uint32_t>(entries.size());
-  if (auto rc = sink.Put(container::MainHead::Make(plan.containerName,
-                                                   static_cast<std::uint32_t>(total),
-                                                   static_cast<std::uint16_t>(n))
-                             .Serialise()))
+  if (auto rc =
+          sink.Put(container::MainHead::Make(plan.containerName, static_cast<std::uint32_t>(total),
+                                             static_cast<std::uint16_t>(n))
+                       .Serialise()))
     return failed(rc);
   std::uint32_t before = 0;
   for (std::uint32_t i = 1; i <= n; ++i) {

@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   container::RegisterCleanup(bench::RemoveScratch);
   run.dir = bench::EnterScratch(run.options.dir);
   for (const bench::Measurement& m : kMeasurements)
-    if (run.options.only.empty() ||
-        std::find(run.options.only.begin(), run.options.only.end(), m.group) != run.options.only.end())
+    if (run.options.only.empty() || std::find(run.options.only.begin(), run.options.only.end(),
+                                              m.group) != run.options.only.end())
       m.measure(run);
   bench::PrintReport(run);
   bench::RemoveScratch();

@@ -86,25 +86,26 @@ void MeasureEditing(Run& run) {
   };
 
   MakeContainer("E999.DAT", 999, 0);
-  run.rows.push_back(MakeRow("API replace of one 4 KiB entry of 999",
-                             InTurnFlushed(
-                                 run, [&] { replace("E999.DAT", "E0500.BIN"); },
-                                 [] { CopyAndFlush("E999.DAT"); }, [] {}),
-                             "cp; sync copy", 1.2));
+  run.rows.push_back(MakeRow(
+      "API replace of one 4 KiB entry of 999",
+      InTurnFlushed(
+          run, [&] { replace("E999.DAT", "E0500.BIN"); }, [] { CopyAndFlush("E999.DAT"); }, [] {}),
+      "cp; sync copy", 1.2));
   run.right = run.right && failed.empty() &&
               Holds("E999.DAT", "E0500.BIN", turn % 2 ? "NEU1.BIN" : "NEU2.BIN");
   const std::vector<std::string> tool = {run.options.tool, "add", "E999.DAT", "--replace",
                                          "E0500.BIN"};
-  run.rows.push_back(MakeRow("zelmo add --replace, one 4 KiB entry of 999",
-                             InTurnFlushed(
-                                 run, [&] { RunTool(tool, nullptr); },
-                                 [] { CopyAndFlush("E999.DAT"); }, [] {}),
-                             "cp; sync copy", 1.2));
+  run.rows.push_back(
+      MakeRow("zelmo add --replace, one 4 KiB entry of 999",
+              InTurnFlushed(
+                  run, [&] { RunTool(tool, nullptr); }, [] { CopyAndFlush("E999.DAT"); }, [] {}),
+              "cp; sync copy", 1.2));
   run.right = run.right && Holds("E999.DAT", "E0500.BIN", "E0500.BIN");
 
   // 998 entries and one more: the 999th, the most a container holds.
   const std::vector<zelmo::PackItem> items = MakeContainer("E998.DAT", 998, 0);
-  std::filesystem::copy_file("E998.DAT", "E998.ORG", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file("E998.DAT", "E998.ORG",
+                             std::filesystem::copy_options::overwrite_existing);
   WriteRandomFile("E0999.BIN", kSmall, 7999);
   const auto add = [&] {
     auto editor = zelmo::Editor::Open("E998.DAT");
@@ -117,24 +118,25 @@ void MeasureEditing(Run& run) {
                                std::filesystem::copy_options::overwrite_existing);
   };
   run.rows.push_back(MakeRow("API add of a 4 KiB entry to 998 (the 999th)",
-                             InTurnFlushed(run, add, [] { CopyAndFlush("E998.ORG"); }, restore),
+                             InTurnFlushed(
+                                 run, add, [] { CopyAndFlush("E998.ORG"); }, restore),
                              "cp; sync copy", 1.2));
   run.right = run.right && failed.empty() && Holds("E998.DAT", "E0999.BIN", "E0999.BIN");
   for (const zelmo::PackItem& item : items) std::remove(item.hostFile.c_str());
 
   const std::uint32_t bigMiB = run.options.editMiB;
   MakeContainer("EBIG.DAT", 1, bigMiB);
-  run.rows.push_back(MakeRow(Format("API replace of a 4 KiB entry beside 4 x %u MiB", bigMiB),
-                             InTurnFlushed(
-                                 run, [&] { replace("EBIG.DAT", "E0001.BIN"); },
-                                 [] { CopyAndFlush("EBIG.DAT"); }, [] {}),
-                             "cp; sync copy", 1.2));
+  run.rows.push_back(MakeRow(
+      Format("API replace of a 4 KiB entry beside 4 x %u MiB", bigMiB),
+      InTurnFlushed(
+          run, [&] { replace("EBIG.DAT", "E0001.BIN"); }, [] { CopyAndFlush("EBIG.DAT"); }, [] {}),
+      "cp; sync copy", 1.2));
   run.right = run.right && failed.empty() &&
               Holds("EBIG.DAT", "E0001.BIN", turn % 2 ? "NEU1.BIN" : "NEU2.BIN");
   if (!failed.empty()) Fail("edit: " + failed);
-  for (const char* name : {"E999.DAT", "E998.DAT", "E998.ORG", "EBIG.DAT", kCopy, "NEU1.BIN",
-                           "NEU2.BIN", "E0999.BIN", "E0001.BIN", "G1.BIN", "G2.BIN", "G3.BIN",
-                           "G4.BIN"})
+  for (const char* name :
+       {"E999.DAT", "E998.DAT", "E998.ORG", "EBIG.DAT", kCopy, "NEU1.BIN", "NEU2.BIN", "E0999.BIN",
+        "E0001.BIN", "G1.BIN", "G2.BIN", "G3.BIN", "G4.BIN"})
     std::remove(name);
   for (int i = 2; i <= 999; ++i) std::remove(Format("E%04d.BIN", i).c_str());
 }

@@ -39,11 +39,12 @@ std::optional<zelmo::Editor> OpenEditor(const std::string& given, bool plain) {
 // Writes the changes with the progress line pack shows.
 int Commit(zelmo::Editor& editor) {
   std::optional<Progress> progress;
-  const zelmo::Status status = editor.Commit([&progress](std::uint64_t written, std::uint64_t total) {
-    if (!progress) progress.emplace(total);
-    progress->Set(written);
-    return true;
-  });
+  const zelmo::Status status =
+      editor.Commit([&progress](std::uint64_t written, std::uint64_t total) {
+        if (!progress) progress.emplace(total);
+        progress->Set(written);
+        return true;
+      });
   progress.reset();
   return status.ok() ? kSucceeded : Fail(status);
 }
@@ -77,9 +78,9 @@ int AddCommand(const Arguments& args) {
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
     const std::string& typed = args.operands[i];
     // -C DIR: a relative name is read in DIR, as tar reads it.
-    const std::string file =
-        args.folder && !typed.starts_with('/') ? (std::filesystem::path(*args.folder) / typed).string()
-                                               : typed;
+    const std::string file = args.folder && !typed.starts_with('/')
+                                 ? (std::filesystem::path(*args.folder) / typed).string()
+                                 : typed;
     if (std::optional<std::string> problem = CheckInput(file, Wanted::PackFile))
       return FailWith(*problem);
     std::string problem;
@@ -93,7 +94,8 @@ int AddCommand(const Arguments& args) {
     const zelmo::Entry* holder = editor->Find(*stored);
     if (holder != nullptr && !args.replace)
       return FailWith(Taken(Shown(*stored), *holder, target, "; --replace ersetzt ihn"));
-    status = holder != nullptr ? editor->ReplaceAt(holder->number, file) : editor->Add(*stored, file);
+    status =
+        holder != nullptr ? editor->ReplaceAt(holder->number, file) : editor->Add(*stored, file);
     if (!status.ok()) return Fail(status);
     added.push_back({*stored, file, holder != nullptr});
   }

@@ -52,27 +52,71 @@ struct EditCase {
   bool plain = false;
 };
 
-const std::string kTaken = "Fehler Nr. 210 : Name B.TXT steht zweimal im Container (Gro\xC3\x9F- und "
-                           "Kleinschreibung von a-z gleich).";
+const std::string kTaken =
+    "Fehler Nr. 210 : Name B.TXT steht zweimal im Container (Gro\xC3\x9F- und "
+    "Kleinschreibung von a-z gleich).";
 
 // Every case starts from C.DAT packed of A.TXT, B.TXT and C.TXT in the KEY form, or (Full)
 // of the 999 files F001.TXT to F999.TXT.
 const EditCase kCases[] = {
-    {"add a file", Start::Small, Op::Add, "D.TXT", "D.TXT", Error::Ok, "",
+    {"add a file",
+     Start::Small,
+     Op::Add,
+     "D.TXT",
+     "D.TXT",
+     Error::Ok,
+     "",
      {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}},
-    {"add bytes", Start::Small, Op::AddBytes, "D.TXT", "vierte Datei\n", Error::Ok, "",
+    {"add bytes",
+     Start::Small,
+     Op::AddBytes,
+     "D.TXT",
+     "vierte Datei\n",
+     Error::Ok,
+     "",
      {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}},
-    {"replace by name, as the reader finds it", Start::Small, Op::Replace, "b.txt", "NEU/B.TXT",
-     Error::Ok, "", {"A.TXT", "NEU/B.TXT", "C.TXT"}},
-    {"replace by number", Start::Small, Op::ReplaceAt, "2", "NEU/B.TXT", Error::Ok, "",
+    {"replace by name, as the reader finds it",
+     Start::Small,
+     Op::Replace,
+     "b.txt",
+     "NEU/B.TXT",
+     Error::Ok,
+     "",
+     {"A.TXT", "NEU/B.TXT", "C.TXT"}},
+    {"replace by number",
+     Start::Small,
+     Op::ReplaceAt,
+     "2",
+     "NEU/B.TXT",
+     Error::Ok,
+     "",
      {"A.TXT", "NEU/B.TXT", "C.TXT"}},
     {"remove", Start::Small, Op::Remove, "B.TXT", "", Error::Ok, "", {"A.TXT", "C.TXT"}},
     {"remove by number", Start::Small, Op::RemoveAt, "1", "", Error::Ok, "", {"B.TXT", "C.TXT"}},
-    {"rename", Start::Small, Op::Rename, "B.TXT", "E.TXT", Error::Ok, "",
+    {"rename",
+     Start::Small,
+     Op::Rename,
+     "B.TXT",
+     "E.TXT",
+     Error::Ok,
+     "",
      {"A.TXT", "E.TXT", "C.TXT"}},
-    {"the container's name", Start::Small, Op::SetName, "GOLD.DAT", "", Error::Ok, "",
+    {"the container's name",
+     Start::Small,
+     Op::SetName,
+     "GOLD.DAT",
+     "",
+     Error::Ok,
+     "",
      {"A.TXT", "B.TXT", "C.TXT"}},
-    {"plain form", Start::Small, Op::Plain, "", "", Error::Ok, "", {"A.TXT", "B.TXT", "C.TXT"},
+    {"plain form",
+     Start::Small,
+     Op::Plain,
+     "",
+     "",
+     Error::Ok,
+     "",
+     {"A.TXT", "B.TXT", "C.TXT"},
      true},
     {"a taken name", Start::Small, Op::Add, "B.TXT", "D.TXT", Error::DuplicateName, "B.TXT"},
     {"a taken name in other case", Start::Small, Op::AddBytes, "b.txt", "x", Error::DuplicateName,
@@ -87,8 +131,8 @@ const EditCase kCases[] = {
      "X.TXT"},
     {"a missing entry renamed", Start::Small, Op::Rename, "X.TXT", "Y.TXT", Error::EntryNotFound,
      "X.TXT"},
-    {"a missing entry replaced", Start::Small, Op::Replace, "X.TXT", "D.TXT",
-     Error::EntryNotFound, "X.TXT"},
+    {"a missing entry replaced", Start::Small, Op::Replace, "X.TXT", "D.TXT", Error::EntryNotFound,
+     "X.TXT"},
     {"a number past the last", Start::Small, Op::RemoveAt, "4", "", Error::InvalidArgument,
      "C.DAT"},
     {"a missing host file", Start::Small, Op::Add, "D.TXT", "NICHDA.TXT", Error::FileNotFound,
@@ -322,9 +366,9 @@ TEST_F(LibraryApiEditor, TheOldContainerStaysUnlessACommitEnds) {
   EXPECT_EQ(cancelled.subject(), "C.DAT");
   EXPECT_EQ(told, 2);
   EXPECT_EQ(folder.ReadFile("C.DAT"), before);
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT", "C.TXT",
-                                                        "D.TXT", "E.TXT", "NEU", "RAND.BIN",
-                                                        "VOLL", "ZWEI.BIN"}));
+  EXPECT_EQ(folder.Entries(),
+            (std::vector<std::string>{"A.TXT", "B.TXT", "C.DAT", "C.TXT", "D.TXT", "E.TXT", "NEU",
+                                      "RAND.BIN", "VOLL", "ZWEI.BIN"}));
 
   // A staged host file that went away before the commit: named, and nothing changes.
   folder.WriteFile("WEG.TXT", "gleich weg");
@@ -346,7 +390,8 @@ TEST_F(LibraryApiEditor, TheOldContainerStaysUnlessACommitEnds) {
   EXPECT_EQ(last, whole);
   EXPECT_EQ(whole + 50, fs::file_size("C.DAT"));
   folder.WriteFile("GROSS.BIN", RandomBytes(3 << 20, 5));
-  EXPECT_EQ(folder.ReadFile("C.DAT"), Packed({"A.TXT", "B.TXT", "C.TXT", "GROSS.BIN", "WEG.TXT"}, false));
+  EXPECT_EQ(folder.ReadFile("C.DAT"),
+            Packed({"A.TXT", "B.TXT", "C.TXT", "GROSS.BIN", "WEG.TXT"}, false));
 }
 
 // The form and the key stay unless asked; another key or form is re-encoded, the same key
@@ -468,7 +513,8 @@ TEST_F(LibraryApiEditor, MovedFromAndNullAnswer) {
   ASSERT_EQ(zelmo_edit_find(none, "c.txt", ZELMO_NAMES_UTF8, &number, nullptr), ZELMO_OK);
   EXPECT_EQ(number, 3u);
   // A UTF-8 name code page 437 cannot spell, as the reader answers it.
-  EXPECT_EQ(zelmo_edit_remove(none, "\xE2\x82\xAC.TXT", ZELMO_NAMES_UTF8, nullptr), ZELMO_INVALID_NAME);
+  EXPECT_EQ(zelmo_edit_remove(none, "\xE2\x82\xAC.TXT", ZELMO_NAMES_UTF8, nullptr),
+            ZELMO_INVALID_NAME);
   char name[37];
   EXPECT_EQ(zelmo_edit_name(none, ZELMO_NAMES_UTF8, name, sizeof name), 5u);
   EXPECT_STREQ(name, "C.DAT");

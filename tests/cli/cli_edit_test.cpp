@@ -46,8 +46,13 @@ const ToolCase kCases[] = {
      "B.TXT <- NEU/B.TXT (ersetzt)\nD.TXT <- NEU/D.TXT\n",
      "",
      {"A.TXT", "NEU/B.TXT", "C.TXT", "NEU/D.TXT"}},
-    {"add, written plain", {"add", "C.DAT", "D.TXT", "--plain"}, 0, "", "",
-     {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}, true},
+    {"add, written plain",
+     {"add", "C.DAT", "D.TXT", "--plain"},
+     0,
+     "",
+     "",
+     {"A.TXT", "B.TXT", "C.TXT", "D.TXT"},
+     true},
     {"remove by name and number",
      {"remove", "C.DAT", "b.txt", "#1", "-v"},
      0,
@@ -55,9 +60,17 @@ const ToolCase kCases[] = {
      "",
      {"C.TXT"}},
     {"remove one twice", {"remove", "C.DAT", "#2", "B.TXT"}, 0, "", "", {"A.TXT", "C.TXT"}},
-    {"rename", {"rename", "C.DAT", "b.txt", "e.txt", "-v"}, 0, "B.TXT -> E.TXT\n", "",
+    {"rename",
+     {"rename", "C.DAT", "b.txt", "e.txt", "-v"},
+     0,
+     "B.TXT -> E.TXT\n",
+     "",
      {"A.TXT", "E.TXT", "C.TXT"}},
-    {"rename to a name with an umlaut", {"rename", "C.DAT", "#1", "grün.txt"}, 0, "", "",
+    {"rename to a name with an umlaut",
+     {"rename", "C.DAT", "#1", "grün.txt"},
+     0,
+     "",
+     "",
      {"grün.txt", "B.TXT", "C.TXT"}},
     {"a taken name",
      {"add", "C.DAT", "NEU/B.TXT"},
@@ -125,7 +138,10 @@ const ToolCase kCases[] = {
      1,
      "",
      "Fehler Nr. 2 : Datei NICHDA.DAT nicht gefunden.\n"},
-    {"a missing file", {"add", "C.DAT", "NICHDA.TXT"}, 1, "",
+    {"a missing file",
+     {"add", "C.DAT", "NICHDA.TXT"},
+     1,
+     "",
      "Fehler Nr. 2 : Datei NICHDA.TXT nicht gefunden.\n"},
 };
 
@@ -193,13 +209,13 @@ TEST_F(CliEdit, EachChangeAndRefusal) {
 
 // Wrong calls: status 2 before anything is opened.
 TEST_F(CliEdit, WrongCalls) {
-  for (const auto& args : {std::vector<std::string>{"add", "C.DAT"},
-                           std::vector<std::string>{"remove", "C.DAT"},
-                           std::vector<std::string>{"rename", "C.DAT", "A.TXT"},
-                           std::vector<std::string>{"rename", "C.DAT", "A.TXT", "B.TXT", "C.TXT"},
-                           std::vector<std::string>{"remove", "C.DAT", "A.TXT", "-C", "NEU"},
-                           std::vector<std::string>{"pack", "C.DAT", "A.TXT", "--replace"},
-                           std::vector<std::string>{"add", "-", "A.TXT"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"add", "C.DAT"}, std::vector<std::string>{"remove", "C.DAT"},
+        std::vector<std::string>{"rename", "C.DAT", "A.TXT"},
+        std::vector<std::string>{"rename", "C.DAT", "A.TXT", "B.TXT", "C.TXT"},
+        std::vector<std::string>{"remove", "C.DAT", "A.TXT", "-C", "NEU"},
+        std::vector<std::string>{"pack", "C.DAT", "A.TXT", "--replace"},
+        std::vector<std::string>{"add", "-", "A.TXT"}}) {
     SCOPED_TRACE(args[0] + " " + args.back());
     const ToolResult r = Zelmo(args);
     EXPECT_EQ(r.status, 2) << r.err;

@@ -58,7 +58,9 @@ struct Case {
 TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   const Case cases[] = {
       {"zelmo ex", "extract\n"},
-      {"zelmo ", "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\numount\nverify\n"},
+      {"zelmo ",
+       "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\numount\nverify"
+       "\n"},
       {"zelmo rem", "remove\n"},
       {"zelmo remove GOLD.DAT SUB01.TXT s", "SUB01.TXT\nSUB02.TXT\n"},
       {"zelmo rename GOLD.DAT b", "BILD.BIN\n"},

@@ -55,8 +55,8 @@ ZELMO_NODISCARD ZELMO_API int zelmo_edit_add_bytes(zelmo_editor* editor, const c
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_replace(zelmo_editor* editor, const char* name, int names,
                                                  const char* host_file, zelmo_status* status);
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_replace_bytes(zelmo_editor* editor, const char* name,
-                                                       int names, const void* bytes,
-                                                       size_t count, zelmo_status* status);
+                                                       int names, const void* bytes, size_t count,
+                                                       zelmo_status* status);
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_replace_at(zelmo_editor* editor, size_t number,
                                                     const char* host_file, zelmo_status* status);
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_replace_bytes_at(zelmo_editor* editor, size_t number,
@@ -71,11 +71,10 @@ ZELMO_NODISCARD ZELMO_API int zelmo_edit_remove_at(zelmo_editor* editor, size_t 
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_rename(zelmo_editor* editor, const char* from,
                                                 const char* to, int names, zelmo_status* status);
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_rename_at(zelmo_editor* editor, size_t number,
-                                                   const char* to, int names,
-                                                   zelmo_status* status);
+                                                   const char* to, int names, zelmo_status* status);
 /* The name the main header stores. */
-ZELMO_NODISCARD ZELMO_API int zelmo_edit_set_name(zelmo_editor* editor, const char* name,
-                                                  int names, zelmo_status* status);
+ZELMO_NODISCARD ZELMO_API int zelmo_edit_set_name(zelmo_editor* editor, const char* name, int names,
+                                                  zelmo_status* status);
 /* The form to write, ZELMO_FORM_KEY with key or ZELMO_FORM_PLAIN (key ignored). */
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_set_form(zelmo_editor* editor, int form, uint8_t key,
                                                   zelmo_status* status);

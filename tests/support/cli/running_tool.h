@@ -108,7 +108,8 @@ inline std::uintmax_t LargestTemporaryFile(const std::filesystem::path& folder) 
 // Polls until ready says so, for at most ten seconds.
 template <class Ready>
 void WaitFor(Ready ready) {
-  for (int i = 0; i < 50000 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  for (int i = 0; i < 50000 && !ready(); ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 }  // namespace test_support
