@@ -4,7 +4,6 @@ from __future__ import annotations
 
 import ctypes
 import os
-import signal
 import threading
 
 from . import _library as L
@@ -281,6 +280,8 @@ class Editor:
         :class:`ZelmoError` and leaves the old container and the staged changes (a commit may
         be tried again). After a commit the editor is closed.
         """
+        import signal  # here: the package's import stays as small as it can be
+
         handle = self._open_handle()
         raised: list[BaseException] = []
         interrupted: list[int] = []
