@@ -89,7 +89,8 @@ const Command kCommands[] = {
      "Aufruf: zelmo remove CONTAINER NAME|#N... [--plain] [-v|-q]\n"
      "Entfernt die genannten Einträge; die übrigen behalten ihre Reihenfolge. Namen wie bei\n"
      "cat, #N für den Eintrag Nummer N (wie list ihn zeigt). Fehlt einer, wird nichts\n"
-     "geändert. Form, Schlüssel und das Ersetzen wie bei add.\n"
+     "geändert. Form und Schlüssel bleiben, und der neue Container ersetzt den alten wie bei\n"
+     "add.\n"
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   eine Zeile je entfernter Datei\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
@@ -98,8 +99,8 @@ const Command kCommands[] = {
      "Aufruf: zelmo rename CONTAINER NAME|#N NEU [--plain] [-v|-q]\n"
      "Gibt dem Eintrag NAME (wie bei cat, oder #N) den Namen NEU, in Großbuchstaben (a-z); er\n"
      "behält Platz und Bytes. NEU muss ein einfacher 8.3-Name aus Zeichen der Codepage 437\n"
-     "sein, den kein anderer Eintrag hat (Groß- und Kleinschreibung von a-z gleich). Form,\n"
-     "Schlüssel und das Ersetzen wie bei add.\n"
+     "sein, den kein anderer Eintrag hat (Groß- und Kleinschreibung von a-z gleich). Form und\n"
+     "Schlüssel bleiben, und der neue Container ersetzt den alten wie bei add.\n"
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   die Umbenennung zeigen\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
