@@ -99,6 +99,10 @@ int NumberOf(const T* object, const char* name, int names, std::size_t* number,
   if (object == nullptr || name == nullptr || number == nullptr || !KnownNames(names))
     return Invalid(status);
   return Guard(status, [&]() -> Status {
+    // The answer the calls that open or change an entry give: a name code page 437 cannot
+    // spell is refused as such.
+    if (std::string stored; names == ZELMO_NAMES_UTF8 && !Utf8ToCp437(name, &stored).ok())
+      return Status(Error::InvalidName, name);
     const Entry* e = object->Find(name, Encoding(names));
     if (e == nullptr) return Status(Error::EntryNotFound, name);
     *number = e->number;

@@ -513,6 +513,8 @@ TEST_F(LibraryApiEditor, MovedFromAndNullAnswer) {
   ASSERT_EQ(zelmo_edit_find(none, "c.txt", ZELMO_NAMES_UTF8, &number, nullptr), ZELMO_OK);
   EXPECT_EQ(number, 3u);
   // A UTF-8 name code page 437 cannot spell, as the reader answers it.
+  EXPECT_EQ(zelmo_edit_find(none, "\xE2\x82\xAC.TXT", ZELMO_NAMES_UTF8, &number, nullptr),
+            ZELMO_INVALID_NAME);
   EXPECT_EQ(zelmo_edit_remove(none, "\xE2\x82\xAC.TXT", ZELMO_NAMES_UTF8, nullptr),
             ZELMO_INVALID_NAME);
   char name[37];
