@@ -56,12 +56,17 @@ const char* zelmo_status_subject(const zelmo_status* status) {
 
 size_t zelmo_message(const zelmo_status* status, char* buffer, size_t capacity) {
   try {
-    const std::string line =
-        status == nullptr ? zelmo::Message(Error::InvalidArgument) : status->status.Message();
-    return CopyOut(line, buffer, capacity);
+    return CopyOut(status == nullptr ? std::string() : status->status.Message(), buffer, capacity);
   } catch (...) {
-    if (buffer != nullptr && capacity > 0) buffer[0] = '\0';
-    return 0;
+    return CopyOut({}, buffer, capacity);
+  }
+}
+
+size_t zelmo_code_message(int code, char* buffer, size_t capacity) {
+  try {
+    return CopyOut(zelmo::Message(code), buffer, capacity);
+  } catch (...) {
+    return CopyOut({}, buffer, capacity);
   }
 }
 

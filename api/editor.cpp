@@ -5,11 +5,9 @@
 #include <utility>
 
 #include "container/container_format.h"
-#include "container/dat_file.h"
-#include "container/utility.h"
 #include "container_file.h"
 #include "container_output.h"
-#include "dos/dos_search.h"
+#include "doscore/dos_name.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -46,8 +44,12 @@ using detail::StagedEntry;
 
 constexpr std::size_t kMaxEntries = 999;  // the build numbers its header files with three digits
 
+// As the reader's lookup compares names: the case of a-z does not count.
 std::string Folded(std::string_view name) {
-  return std::string(std::string_view(container::UpperCase(name)));
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
 }
 
 Status InCp437(std::string_view name, NameEncoding encoding, std::string* stored) {
@@ -77,7 +79,7 @@ std::size_t IndexOf(const EditState& s, std::string_view name, NameEncoding enco
 Status NewName(const EditState& s, std::string_view name, NameEncoding encoding, std::size_t keep,
                std::string* stored) {
   if (Status st = InCp437(name, encoding, stored); !st.ok()) return st;
-  if (!dos::IsValidDosName(*stored)) return Status(Error::InvalidName, std::string(name));
+  if (!doscore::IsValidDosName(*stored)) return Status(Error::InvalidName, std::string(name));
   const std::string folded = Folded(*stored);
   for (std::size_t i = 0; i < s.staged.size(); ++i)
     if (i != keep && Folded(s.staged[i].out.stored) == folded)
@@ -220,21 +222,13 @@ Editor::Editor(Editor&&) noexcept = default;
 Editor& Editor::operator=(Editor&&) noexcept = default;
 Editor::~Editor() = default;
 
-// A moved-from Editor answers as one that is done.
-const std::filesystem::path& Editor::Path() const {
-  static const std::filesystem::path none;
-  return state_ ? state_->path : none;
+std::filesystem::path Editor::Path() const {
+  return state_ ? state_->path : std::filesystem::path();
 }
 Form Editor::Form() const { return state_ ? state_->form : Form::Plain; }
 std::uint8_t Editor::Key() const { return state_ && state_->form == Form::Key ? state_->key : 0; }
-const std::string& Editor::Name() const {
-  static const std::string none;
-  return state_ ? state_->name : none;
-}
-const std::vector<Entry>& Editor::Entries() const {
-  static const std::vector<Entry> none;
-  return state_ ? state_->entries : none;
-}
+std::string Editor::Name() const { return state_ ? state_->name : std::string(); }
+const std::vector<Entry>& Editor::Entries() const { return state_ ? state_->entries : none_; }
 
 const Entry* Editor::Find(std::string_view name, NameEncoding encoding) const {
   if (!state_) return nullptr;
@@ -339,7 +333,7 @@ Status Editor::SetName(std::string_view name, NameEncoding encoding) {
   if (!state_ || state_->done) return Done(state_.get());
   std::string stored;
   if (Status s = InCp437(name, encoding, &stored); !s.ok()) return s;
-  if (!dos::IsValidDosName(stored)) return Status(Error::InvalidName, std::string(name));
+  if (!doscore::IsValidDosName(stored)) return Status(Error::InvalidName, std::string(name));
   state_->name = std::move(stored);
   state_->created = false;
   return {};
@@ -355,7 +349,7 @@ Status Editor::Commit(const CommitProgress& progress) {
   if (!state_ || state_->done) return Done(state_.get());
   EditState& s = *state_;
   // A new container is named as the writer names it: its file's name, which must be 8.3.
-  if (s.created && !dos::IsValidDosName(s.name)) return Status(Error::InvalidName, s.name);
+  if (s.created && !doscore::IsValidDosName(s.name)) return Status(Error::InvalidName, s.name);
   std::vector<OutputEntry> entries;
   entries.reserve(s.staged.size());
   for (const StagedEntry& e : s.staged) {

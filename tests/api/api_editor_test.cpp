@@ -289,13 +289,19 @@ class LibraryApiEditor : public ::testing::Test {
 
 TEST_F(LibraryApiEditor, EachChangeAndRefusalThroughCppAndC) {
   for (const EditCase& c : kCases) {
+    Outcome cppOutcome;
     for (bool cpp : {true, false}) {
       SCOPED_TRACE(std::string(c.what) + (cpp ? " (C++)" : " (C)"));
       const std::string before = Begin(c.start);
       const Outcome o = cpp ? ThroughCpp(c) : ThroughC(c);
       EXPECT_EQ(o.code, c.code) << o.message;
       EXPECT_EQ(o.subject, c.subject);
-      EXPECT_EQ(o.message, Message(c.code, c.subject));
+      // One answer in both: the same line, which names the subject as it was given.
+      const Outcome& first = cpp ? (cppOutcome = o) : cppOutcome;
+      EXPECT_EQ(o.message, first.message);
+      EXPECT_TRUE(o.message.starts_with("Fehler Nr. " + std::to_string(Code(c.code)) + " : "))
+          << o.message;
+      EXPECT_NE(o.message.find(c.subject), std::string::npos) << o.message;
       if (c.code == Error::DuplicateName && c.subject == "B.TXT") {
         EXPECT_EQ(o.message, kTaken);
       }

@@ -57,11 +57,12 @@ class Editor {
   ZELMO_API Editor& operator=(Editor&&) noexcept;
   ZELMO_API ~Editor();
 
-  [[nodiscard]] ZELMO_API const std::filesystem::path& Path() const;
+  // A moved-from Editor answers as one that is done, with no entries.
+  [[nodiscard]] ZELMO_API std::filesystem::path Path() const;
   // The form, key and stored name the commit writes.
   [[nodiscard]] ZELMO_API zelmo::Form Form() const;
   [[nodiscard]] ZELMO_API std::uint8_t Key() const;
-  [[nodiscard]] ZELMO_API const std::string& Name() const;
+  [[nodiscard]] ZELMO_API std::string Name() const;
   // The entries as the commit writes them: numbers, names, sizes and offsets of the new
   // container. A host file's size is the one it had when it was staged.
   [[nodiscard]] ZELMO_API const std::vector<Entry>& Entries() const;
@@ -111,7 +112,8 @@ class Editor {
 
  private:
   explicit Editor(std::unique_ptr<detail::EditState> state);
-  std::unique_ptr<detail::EditState> state_;
+  std::unique_ptr<detail::EditState> state_;  // null once moved from
+  std::vector<Entry> none_;                   // what a moved-from Editor lists: nothing
 };
 
 }  // namespace ZELMO_ABI_NAMESPACE
