@@ -109,6 +109,7 @@ class TempOutput {
   // copy). They start on their way to the disk at once, so that the flush of Commit waits
   // for little more than the last of them.
   void Wrote(std::uint64_t bytes) {
+    if (bytes == 0) return;  // a length of 0 would mean all up to the end
     (void)!::sync_file_range(fd_, static_cast<off_t>(position_), static_cast<off_t>(bytes),
                              SYNC_FILE_RANGE_WRITE);
     position_ += bytes;
@@ -116,11 +117,16 @@ class TempOutput {
 
   int Fd() const { return fd_; }
 
-  IoError Commit() {
-    // On the disk before it replaces the old container: after a crash there is the old one
-    // or the new one, never a new name on lost data. Closed only after the rename, so that
-    // its lock tells every other run until then that the file is in use.
+  // On the disk before it replaces the old container: after a crash there is the old one or
+  // the new one, never a new name on lost data.
+  IoError Sync() {
     if (::fsync(fd_) != 0) return FromErrno(errno, IoDirection::Write);
+    return {};
+  }
+
+  // Closed only after the rename, so that its lock tells every other run until then that the
+  // file is in use.
+  IoError Commit() {
     if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
       return FromErrno(errno, IoDirection::Write);
     path_.clear();
@@ -213,10 +219,11 @@ class Sink {
                  bool* writing) {
     *writing = false;
     if (old.key == key_ && copyInKernel_) {
-      if (auto rc = Flush()) {
-        *writing = true;
-        return rc;
-      }
+      if (used_ > 0)
+        if (auto rc = Flush()) {
+          *writing = true;
+          return rc;
+        }
       auto in = static_cast<off_t>(old.base + plainOffset);
       while (count > 0) {
         const std::size_t piece =
@@ -236,7 +243,8 @@ class Sink {
         count -= static_cast<std::uint64_t>(n);
         out_.Wrote(static_cast<std::uint64_t>(n));
         written_ += static_cast<std::uint64_t>(n);
-        if (!Told()) return {Code(Error::Cancelled), 0};
+        if (written_ != fileSize_)
+          if (auto rc = Tell()) return rc;
       }
       if (count == 0) return {};
       plainOffset = static_cast<std::uint64_t>(in) - old.base;
@@ -258,20 +266,24 @@ class Sink {
     return {};
   }
 
-  IoError Flush() {
-    if (used_ == 0) return {};
+  // Writes what is collected; told tells the caller's progress function of it, which may
+  // answer that the write is to stop.
+  IoError Flush(bool told = true) {
     detail::Decrypt(buffer_.data(), used_, key_);
     const IoError rc = out_.Write(buffer_.data(), used_);
     written_ += used_;
     used_ = 0;
-    if (rc) return rc;
-    if (!Told()) return {Code(Error::Cancelled), 0};
+    // The complete container is told of by the caller of Tell, once it is on the disk.
+    if (rc || !told || written_ == fileSize_) return rc;
+    return Tell();
+  }
+
+  IoError Tell() const {
+    if (progress_ && !progress_(written_, fileSize_)) return {Code(Error::Cancelled), 0};
     return {};
   }
 
  private:
-  bool Told() { return !progress_ || progress_(written_, fileSize_); }
-
   static constexpr std::uint64_t kCopyPiece = 8u << 20;  // between two reports of progress
 
   TempOutput& out_;
@@ -471,7 +483,11 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
     }
   }
   if (Status s = copyRun(); !s.ok()) return s;
-  if (auto rc = sink.Flush()) return failed(rc);
+  // The last block is told of once it is on the disk, the moment before it replaces the
+  // target: a stop asked for while the data was flushed still keeps the old container.
+  if (auto rc = sink.Flush(false)) return failed(rc);
+  if (auto rc = out.Sync()) return failed(rc);
+  if (auto rc = sink.Tell()) return failed(rc);
   if (auto rc = out.Commit()) return failed(rc);
   return {};
 }

@@ -69,7 +69,7 @@ constexpr ErrorTableEntry kTable[] = {
     {OutOfMemory, Api, None, "Nicht genug Speicher.", ""},
     {DuplicateName, Api, Whole, "Name ",
      "steht zweimal im Container (Groß- und Kleinschreibung von a-z gleich)."_cp437},
-    {Cancelled, Api, Whole, "Schreiben von ", "abgebrochen; die Datei bleibt, wie sie war."},
+    {Cancelled, Api, Whole, "Schreiben von ", "abgebrochen."},
     {KeyboardController, Keyboard, None, "Fehler beim Zugriff auf Tastaturkontroller.", ""},
 };
 

@@ -79,9 +79,9 @@ ZELMO_NODISCARD ZELMO_API int zelmo_edit_set_name(zelmo_editor* editor, const ch
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_set_form(zelmo_editor* editor, int form, uint8_t key,
                                                   zelmo_status* status);
 /* Writes the new container beside the old one and puts it in its place once it is on the
- * disk. progress (may be NULL) is told as for zelmo_write_with; an answer other than 0
- * cancels: ZELMO_CANCELLED naming the container. On a cancel or a failure the old container
- * stays as it was and the changes stay staged; after a commit every change is
+ * disk. progress (may be NULL) is told as zelmo_progress_fn says for zelmo_write_with; an
+ * answer other than 0 cancels: ZELMO_CANCELLED naming the container. On a cancel or a failure the
+ * old container stays as it was and the changes stay staged; after a commit every change is
  * ZELMO_INVALID_ARGUMENT. The editor is still freed with zelmo_edit_discard. */
 ZELMO_NODISCARD ZELMO_API int zelmo_edit_commit(zelmo_editor* editor, zelmo_progress_fn progress,
                                                 void* progress_context, zelmo_status* status);

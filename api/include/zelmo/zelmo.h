@@ -142,10 +142,11 @@ ZELMO_NODISCARD ZELMO_API int zelmo_write(const char* target, const zelmo_pack_i
                                           size_t count, int form, uint8_t key, int names,
                                           zelmo_status* status);
 
-/* Told after each block zelmo_write_with (and zelmo_edit_commit) writes: the container's bytes
- * written so far and its whole size, both counted without the key header. Called on the
- * writing thread. Answers 0 to go on; anything else cancels (ZELMO_CANCELLED) where the call
- * says so. */
+/* Told after each block zelmo_write_with writes: the container's bytes written so far and its
+ * whole size, both counted without the key header; told of the whole size once, when the new
+ * container is on the disk and about to replace the target. Called on the writing thread.
+ * Answers 0 to go on; anything else stops the write, which then leaves the target as it was,
+ * removes what it wrote and reports ZELMO_CANCELLED naming the target. */
 typedef int (*zelmo_progress_fn)(void* context, uint64_t written, uint64_t total);
 
 /* How zelmo_write_with writes. Set it up with zelmo_write_options_init, then change fields:
