@@ -21,6 +21,9 @@ namespace cli {
 
 namespace {
 
+// The names the tool hands the editor are the stored bytes already.
+constexpr zelmo::NameEncoding kStored = zelmo::NameEncoding::Cp437;
+
 // The editor of the container the user named, or the failure reported.
 std::optional<zelmo::Editor> OpenEditor(const std::string& given, bool plain) {
   if (std::optional<std::string> problem = CheckInput(given, Wanted::Container)) {
@@ -91,11 +94,11 @@ int AddCommand(const Arguments& args) {
       return FailWith(first->second + " und " + file + " würden beide als " + Shown(*stored) +
                       " gespeichert; nur der erste wäre erreichbar. Nichts geändert.");
     zelmo::Status status;
-    const zelmo::Entry* holder = editor->Find(*stored);
+    const zelmo::Entry* holder = editor->Find(*stored, kStored);
     if (holder != nullptr && !args.replace)
       return FailWith(Taken(Shown(*stored), *holder, target, "; --replace ersetzt ihn"));
-    status =
-        holder != nullptr ? editor->ReplaceAt(holder->number, file) : editor->Add(*stored, file);
+    status = holder != nullptr ? editor->ReplaceAt(holder->number, file)
+                               : editor->Add(*stored, file, kStored);
     if (!status.ok()) return Fail(status);
     added.push_back({*stored, file, holder != nullptr});
   }
@@ -151,10 +154,10 @@ int RenameCommand(const Arguments& args) {
                     " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; "
                     "nichts geändert.");
   const std::string stored(std::string_view(container::UpperCase(*cp437)));
-  if (const zelmo::Entry* holder = editor->Find(stored);
+  if (const zelmo::Entry* holder = editor->Find(stored, kStored);
       holder != nullptr && holder->number != number)
     return FailWith(Taken(typed, *holder, target, ""));
-  if (zelmo::Status s = editor->RenameAt(number, stored); !s.ok()) {
+  if (zelmo::Status s = editor->RenameAt(number, stored, kStored); !s.ok()) {
     // The name as the user typed it, not its upper-case form.
     return Fail(zelmo::Status(s.code(), s.code() == zelmo::Error::InvalidName ? typed : s.subject(),
                               s.systemError()));

@@ -339,6 +339,11 @@ TEST_F(LibraryApiEditor, ManyChangesInOneCommit) {
   ASSERT_TRUE(e->ReplaceAt(2, "NEU/B.TXT").ok());  // C.TXT, now number 2
   ASSERT_TRUE(e->Rename("E.TXT", "e.txt").ok()) << "its own name in another case is no clash";
   ASSERT_TRUE(e->Rename("e.txt", "E.TXT").ok());
+  // Names are UTF-8 unless told otherwise; stored are code page 437 bytes.
+  ASSERT_TRUE(e->Rename("E.TXT", "GR\xC3\x9cN.TXT").ok());
+  EXPECT_EQ(e->Entries()[0].name, "GR\x9AN.TXT");
+  ASSERT_TRUE(e->Rename("GR\x9AN.TXT", "E.TXT", NameEncoding::Cp437).ok());
+  EXPECT_EQ(e->Rename("E.TXT", "\xE2\x82\xAC.TXT").code(), Error::InvalidName);
   ASSERT_EQ(e->Entries().size(), 3u);
   EXPECT_EQ(e->Entries()[0].name, "E.TXT");
   EXPECT_EQ(e->Entries()[1].name, "C.TXT");

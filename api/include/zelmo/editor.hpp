@@ -36,13 +36,13 @@ using CommitProgress = std::function<bool(std::uint64_t written, std::uint64_t t
 // The staged changes of one container. Every change is checked when it is staged and
 // answered with a Status (refused changes change nothing); Commit writes them all at once.
 //
-// Names: an entry is found as Container::Find finds it (exactly, then ignoring the case of
-// a-z); a new or renamed entry's name must be a plain DOS 8.3 name that code page 437 spells
-// and that no other entry has (ignoring the case of a-z: Error::DuplicateName). Numbers count
-// from 1 in the staged order, which Entries() shows: removing an entry moves the ones behind
-// it up. More than 999 entries are Error::TooManyFiles, a container of 2 GiB or more
-// Error::TooLarge (naming the container), refused when staged and again before anything is
-// written.
+// Names are taken in UTF-8 unless NameEncoding::Cp437 says they are the stored bytes. An entry
+// is found as Container::Find finds it (exactly, then ignoring the case of a-z); a new or renamed
+// entry's name must be a plain DOS 8.3 name that code page 437 spells and that no other entry has
+// (ignoring the case of a-z: Error::DuplicateName). Numbers count from 1 in the staged order, which
+// Entries() shows: removing an entry moves the ones behind it up. More than 999 entries are
+// Error::TooManyFiles, a container of 2 GiB or more Error::TooLarge (naming the container), refused
+// when staged and again before anything is written.
 //
 // An Editor that is destroyed (or Discard()ed) without a commit leaves the container as it
 // was. One Editor is used from one thread at a time.
@@ -68,35 +68,35 @@ class Editor {
   [[nodiscard]] ZELMO_API const std::vector<Entry>& Entries() const;
   // The staged entry found under name; nullptr when there is none. Lives until the next change.
   [[nodiscard]] ZELMO_API const Entry* Find(std::string_view name,
-                                            NameEncoding encoding = NameEncoding::Cp437) const;
+                                            NameEncoding encoding = NameEncoding::Utf8) const;
 
   // A new entry after the last, with the bytes of hostFile (a regular file, measured now,
   // read at the commit; a failure names hostFile) or a copy of bytes.
   [[nodiscard]] ZELMO_API Status Add(std::string_view name, const std::filesystem::path& hostFile,
-                                     NameEncoding encoding = NameEncoding::Cp437);
+                                     NameEncoding encoding = NameEncoding::Utf8);
   [[nodiscard]] ZELMO_API Status AddBytes(std::string_view name, std::string_view bytes,
-                                          NameEncoding encoding = NameEncoding::Cp437);
+                                          NameEncoding encoding = NameEncoding::Utf8);
   // New bytes for the entry found under name (Error::EntryNotFound naming it) or of that
   // number (Error::InvalidArgument naming the container); it keeps its place and name.
   [[nodiscard]] ZELMO_API Status Replace(std::string_view name,
                                          const std::filesystem::path& hostFile,
-                                         NameEncoding encoding = NameEncoding::Cp437);
+                                         NameEncoding encoding = NameEncoding::Utf8);
   [[nodiscard]] ZELMO_API Status ReplaceBytes(std::string_view name, std::string_view bytes,
-                                              NameEncoding encoding = NameEncoding::Cp437);
+                                              NameEncoding encoding = NameEncoding::Utf8);
   [[nodiscard]] ZELMO_API Status ReplaceAt(std::size_t number,
                                            const std::filesystem::path& hostFile);
   [[nodiscard]] ZELMO_API Status ReplaceBytesAt(std::size_t number, std::string_view bytes);
   [[nodiscard]] ZELMO_API Status Remove(std::string_view name,
-                                        NameEncoding encoding = NameEncoding::Cp437);
+                                        NameEncoding encoding = NameEncoding::Utf8);
   [[nodiscard]] ZELMO_API Status RemoveAt(std::size_t number);
   // A new name for an entry, which keeps its place and bytes.
   [[nodiscard]] ZELMO_API Status Rename(std::string_view from, std::string_view to,
-                                        NameEncoding encoding = NameEncoding::Cp437);
+                                        NameEncoding encoding = NameEncoding::Utf8);
   [[nodiscard]] ZELMO_API Status RenameAt(std::size_t number, std::string_view to,
-                                          NameEncoding encoding = NameEncoding::Cp437);
+                                          NameEncoding encoding = NameEncoding::Utf8);
   // The name the main header stores (a plain 8.3 name).
   [[nodiscard]] ZELMO_API Status SetName(std::string_view name,
-                                         NameEncoding encoding = NameEncoding::Cp437);
+                                         NameEncoding encoding = NameEncoding::Utf8);
   // The form to write, with the key byte of the KEY form (ignored for the plain form).
   ZELMO_API void SetForm(zelmo::Form form, std::uint8_t key = DefaultKey());
 
