@@ -6,7 +6,8 @@
 //
 //   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--small-counts N,N,...] [--build-files N]
 //               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM]
-//               [--edit-mib N] [--tool PROGRAM] [--runs N] [--dir FOLDER] [--only GROUP]...
+//               [--tool PROGRAM] [--library FILE] [--python FOLDER] [--runs N] [--dir FOLDER]
+//               [--edit-mib N] [--only GROUP]...
 #include <stdlib.h>
 
 #include <algorithm>
@@ -17,8 +18,10 @@
 #include "dialog_measure.h"
 #include "edit_measure.h"
 #include "encrypt_measure.h"
+#include "extract_measure.h"
 #include "mount_measure.h"
 #include "options.h"
+#include "python_measure.h"
 #include "reader_measure.h"
 #include "startup_measure.h"
 #include "support.h"
@@ -29,10 +32,11 @@ namespace {
 
 // The groups, one after another in the order of the table.
 constexpr bench::Measurement kMeasurements[] = {
-    {"reader", bench::MeasureReader}, {"encryption", bench::MeasureEncryption},
-    {"builds", bench::MeasureBuilds}, {"writer", bench::MeasureWriter},
-    {"dialog", bench::MeasureDialog}, {"startup", bench::MeasureStartup},
-    {"mount", bench::MeasureMount},   {"editing", bench::MeasureEditing},
+    {"reader", bench::MeasureReader},   {"encryption", bench::MeasureEncryption},
+    {"builds", bench::MeasureBuilds},   {"writer", bench::MeasureWriter},
+    {"extract", bench::MeasureExtract}, {"dialog", bench::MeasureDialog},
+    {"startup", bench::MeasureStartup}, {"mount", bench::MeasureMount},
+    {"python", bench::MeasurePython},   {"editing", bench::MeasureEditing},
 };
 
 }  // namespace
