@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "dos/dos_file.h"
 #include "dos/scratch_files.h"
+#include "entry_lookup.h"
 #include "host_files.h"
 #include "locale_text.h"
 #include "progress.h"
@@ -89,39 +90,6 @@ std::optional<zelmo::Container> OpenContainer(const std::string& given) {
   return std::move(container.value());
 }
 
-// The entry a typed name or "#N" stands for, or the failure reported (naming the container).
-const zelmo::Entry* FindEntry(const zelmo::Container& container, const std::string& typed,
-                              const std::string& containerGiven) {
-  const std::vector<zelmo::Entry>& entries = container.Entries();
-  const NameLookup found = LookUpName(entries, typed, OutputCharset());
-  using enum NameLookup::Outcome;
-  switch (found.outcome) {
-    case Found:
-      return &entries[found.index];
-    case NotFound:
-      FailWith(StatusLine(zelmo::Error::EntryNotFound, typed) + " (" + containerGiven + ")");
-      break;
-    case NoSuchNumber:
-      FailWith("Eintrag " + typed + " gibt es nicht in " + containerGiven + " (Nummern 1 bis " +
-               Number(entries.size()) + ").");
-      break;
-    case NoCp437Form:
-      FailWith("Name " + typed +
-               " hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in " +
-               containerGiven + ".");
-      break;
-    case Ambiguous: {
-      std::string numbers;
-      for (std::uint16_t n : found.candidates)
-        numbers += (numbers.empty() ? "#" : ", #") + Number(n);
-      FailWith("Name " + typed + " passt in " + containerGiven + " auf mehrere Einträge (" +
-               numbers + "); einen davon mit #N nennen.");
-      break;
-    }
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int ListCommand(const Arguments& args) {
@@ -143,7 +111,7 @@ int CatCommand(const Arguments& args) {
   if (int rc = Operands("cat", args, 2, 2, args.operands.empty() ? "CONTAINER" : "NAME")) return rc;
   std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
   if (!container) return kFailed;
-  const zelmo::Entry* entry = FindEntry(*container, args.operands[1], args.operands[0]);
+  const zelmo::Entry* entry = FindEntry(container->Entries(), args.operands[1], args.operands[0]);
   if (entry == nullptr) return kFailed;
   auto reader = container->OpenEntryAt(entry->number);
   if (!reader) return Fail(reader.status());
@@ -291,7 +259,7 @@ int ExtractCommand(const Arguments& args) {
   std::vector<const zelmo::Entry*> chosen;
   bool missing = false;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const zelmo::Entry* e = FindEntry(*container, args.operands[i], given);
+    const zelmo::Entry* e = FindEntry(container->Entries(), args.operands[i], given);
     if (e == nullptr) missing = true;
     chosen.push_back(e);
   }

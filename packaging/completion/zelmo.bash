@@ -1,8 +1,8 @@
 # bash completion for zelmo: commands, options, container files (.DAT), project scripts
 # (.SCT), and the names packed in the container already on the line (read with zelmo list).
 
-_zelmo_commands="list cat extract verify pack build script mount umount help"
-_zelmo_options="-C --directory= -f --force --foreground -o --plain -v --verbose -q --quiet -h --help -V --version --"
+_zelmo_commands="list cat extract verify pack add remove rename build script mount umount help"
+_zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -v --verbose -q --quiet -h --help -V --version --"
 
 # Files whose name ends in the extension $1 (any case), and folders to walk into.
 _zelmo_files_ending() {
@@ -96,19 +96,26 @@ _zelmo() {
         _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
-    extract)
+    extract | remove)
       if ((${#args[@]} == 0)); then
         _zelmo_files_ending "$cur" dat
       else
         _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
-    pack)
+    pack | add)
       if ((${#args[@]} == 0)); then
         _zelmo_files_ending "$cur" dat
       else
         COMPREPLY=($(compgen -f -- "$cur"))
         compopt -o filenames 2>/dev/null
+      fi
+      ;;
+    rename)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      elif ((${#args[@]} == 1)); then
+        _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
     build)

@@ -202,4 +202,6 @@ ZELMO_NODISCARD ZELMO_API int zelmo_write_with(const char* target, const zelmo_p
 }
 #endif
 
+#include "zelmo/edit.h"
+
 #endif

@@ -223,6 +223,7 @@ class Container {
   [[nodiscard]] ZELMO_API Result<EntryReader> OpenEntryAt(std::size_t number) const;
 
  private:
+  friend class Editor;  // copies entries from the container it changes
   explicit Container(std::shared_ptr<const detail::ContainerFile> file);
   std::shared_ptr<const detail::ContainerFile> file_;
 };
@@ -281,3 +282,5 @@ struct WriteOptions {
 
 }  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo
+
+#include "zelmo/editor.hpp"
