@@ -1,4 +1,4 @@
-// mount and umount: a checked container as a read-only folder, and the end of it.
+// mount, sync and umount: a checked container as a folder, its changes stored, and the end of it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "container_check.h"
 #include "mount_fs.h"
+#include "write_fs.h"
 
 extern char** environ;
 
@@ -97,19 +98,52 @@ std::string Unescaped(std::string_view field) {
   return out;
 }
 
-// Whether absolute is the mount point of a mounted container.
-bool IsContainerMount(const std::string& absolute) {
+// The mount options of the container mounted at absolute ("rw,nosuid,..."), or nothing where
+// no container is mounted there.
+std::optional<std::string> ContainerMountOptions(const std::string& absolute) {
   std::ifstream table("/proc/self/mountinfo");
   for (std::string line; std::getline(table, line);) {
     std::istringstream fields(line);
-    std::string id, parent, device, root, point, field;
-    fields >> id >> parent >> device >> root >> point;
+    std::string id, parent, device, root, point, options, field;
+    fields >> id >> parent >> device >> root >> point >> options;
     while (fields >> field && field != "-") {}
     std::string type;
     fields >> type;
-    if (Unescaped(point) == absolute && type == "fuse.zelmo") return true;
+    if (Unescaped(point) == absolute && type == "fuse.zelmo") return options;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool IsContainerMount(const std::string& absolute) {
+  return ContainerMountOptions(absolute).has_value();
+}
+
+bool IsWritable(const std::string& options) {
+  return options == "rw" || options.starts_with("rw,");
+}
+
+// The words of an -o, split at its commas.
+std::vector<std::string> OptionWords(const std::string& option) {
+  std::vector<std::string> words;
+  std::string word;
+  std::istringstream in(option);
+  while (std::getline(in, word, ',')) words.push_back(word);
+  return words;
+}
+
+// Asks the mount at absolute to store its changes: the fsync of its folder commits them.
+// Nothing, or the line that says why not.
+std::optional<std::string> SyncProblem(const std::string& given, const std::string& absolute) {
+  const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return "Ordner " + Quoted(given) + " nicht lesbar: " + std::strerror(errno) + ".";
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc == 0) return std::nullopt;
+  return "Änderungen in " + Quoted(given) + " nicht gespeichert (" + std::strerror(error) +
+         "); den Grund meldet zelmo mount (im Hintergrund im Systemprotokoll). Der Container "
+         "bleibt, wie er war, die Änderungen bleiben im Ordner.";
 }
 
 }  // namespace
@@ -119,10 +153,26 @@ int MountCommand(const Arguments& args) {
     return rc;
   const std::string& path = args.operands[0];
   const std::string& folder = args.operands[1];
-  for (const std::string& o : args.mountOptions)
+  bool write = args.write;
+  bool readOnly = false;
+  std::vector<std::string> options;
+  for (const std::string& o : args.mountOptions) {
     if (o.empty()) return UsageError("mount: -o ohne Optionen.");
+    // rw is the tool's to say, not libfuse's: it chooses the writable mount.
+    std::string kept;
+    for (const std::string& word : OptionWords(o)) {
+      if (word == "rw") {
+        write = true;
+        continue;
+      }
+      readOnly = readOnly || word == "ro";
+      kept += (kept.empty() ? "" : ",") + word;
+    }
+    if (!kept.empty()) options.push_back(kept);
+  }
+  if (write && readOnly) return UsageError("mount: --write (oder -o rw) und -o ro schließen sich aus.");
 
-  const ContainerCheck check = CheckContainer(path);
+  ContainerCheck check = CheckContainer(path);
   // verify's lines, in both cases: a damaged structure is refused, a container whose names
   // alone fail is mounted with those entries under their numbers.
   for (const std::string& line : check.problems) Err(line + "\n");
@@ -133,13 +183,25 @@ int MountCommand(const Arguments& args) {
     return Refuse("Container " + Quoted(path) + " nicht lesbar: " + std::strerror(errno) + ".");
   if (std::optional<std::string> problem = FolderProblem(folder)) return Refuse(*problem);
   if (std::optional<std::string> problem = DeviceProblem()) return Refuse(*problem);
+  if (write && ::access(path.c_str(), W_OK) != 0)
+    return Refuse("kein Schreibrecht auf den Container " + Quoted(path) + ".");
 
   mount::MountRequest request;
   request.folder = Absolute(folder);
   request.source = Absolute(path);
-  request.options = args.mountOptions;
+  request.options = options;
   request.foreground = args.foreground;
-  const mount::ServeResult result = mount::Serve(*check.container, containerStat, request);
+  mount::ServeResult result;
+  if (write) {
+    std::string problem;
+    std::unique_ptr<mount::Staging> staging = mount::Staging::Start(
+        request.source, std::make_unique<zelmo::Container>(std::move(*check.container)),
+        containerStat, &problem);
+    if (!staging) return Refuse(problem);
+    result = mount::ServeWritable(std::move(staging), request);
+  } else {
+    result = mount::Serve(*check.container, containerStat, request);
+  }
   const std::string detail = result.detail.empty() ? "" : " (" + result.detail + ")";
   switch (result.outcome) {
     case mount::ServeOutcome::Ended:
@@ -153,6 +215,8 @@ int MountCommand(const Arguments& args) {
                       " einzuhängen" + detail + ".");
       return Refuse(Quoted(path) + " konnte nicht in " + Quoted(folder) + " eingehängt werden" +
                     detail + ".");
+    case mount::ServeOutcome::CommitFailed:
+      return kFailed;  // the mount said why, and where the changes are
     case mount::ServeOutcome::SetupFailed:
       break;
   }
@@ -166,8 +230,13 @@ int UmountCommand(const Arguments& args) {
   if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
     return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
   const std::string absolute = Absolute(folder);
-  if (!IsContainerMount(absolute))
-    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  const std::optional<std::string> mountOptions = ContainerMountOptions(absolute);
+  if (!mountOptions) return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  // A writable mount stores its changes first, so that a failure leaves it mounted and the
+  // user hears of it here.
+  if (IsWritable(*mountOptions))
+    if (std::optional<std::string> problem = SyncProblem(folder, absolute))
+      return Refuse(*problem + " " + Quoted(folder) + " bleibt eingehängt.");
 
   // fusermount3 unmounts for every user; what it says on failure is the cause.
   int pipeFds[2];
@@ -201,6 +270,19 @@ int UmountCommand(const Arguments& args) {
   while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
   return Refuse(Quoted(folder) + " konnte nicht ausgehängt werden" +
                 (said.empty() ? std::string() : " (" + said + ")") + ".");
+}
+
+int SyncCommand(const Arguments& args) {
+  if (int rc = Operands("sync", args, 1, 1, "ORDNER")) return rc;
+  const std::string& folder = args.operands[0];
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
+    return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
+  const std::string absolute = Absolute(folder);
+  if (!IsContainerMount(absolute))
+    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  if (std::optional<std::string> problem = SyncProblem(folder, absolute)) return Refuse(*problem);
+  return kSucceeded;
 }
 
 }  // namespace cli

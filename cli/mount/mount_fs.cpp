@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "fuse_setup.h"
 #include "mount_names.h"
 
 namespace cli::mount {
@@ -471,60 +472,6 @@ fuse_lowlevel_ops Operations() {
   ops.copy_file_range = CopyRange;
   return ops;
 }
-
-// What libfuse says while the mount is set up, kept for the caller's message instead of
-// going to standard error in English.
-std::string& LibraryWords() {
-  static std::string words;
-  return words;
-}
-
-void KeepLibraryWords(enum fuse_log_level, const char* format, va_list ap) {
-  char line[1024];
-  std::vsnprintf(line, sizeof line, format, ap);
-  std::string& words = LibraryWords();
-  words += line;
-  while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
-  words += words.empty() ? "" : " ";
-}
-
-std::string TakeLibraryWords() {
-  std::string words = std::move(LibraryWords());
-  LibraryWords().clear();
-  while (!words.empty() && words.back() == ' ') words.pop_back();
-  return words;
-}
-
-// An option value inside "-o": libfuse splits at commas and reads backslashes as escapes.
-std::string OptionValue(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == ',' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-class Arguments {
- public:
-  Arguments() { Add("zelmo"); }
-  ~Arguments() { fuse_opt_free_args(&args_); }
-  Arguments(const Arguments&) = delete;
-  Arguments& operator=(const Arguments&) = delete;
-  void Add(const std::string& word) { fuse_opt_add_arg(&args_, word.c_str()); }
-  void Option(const std::string& value) {
-    Add("-o");
-    Add(value);
-  }
-  fuse_args* Get() { return &args_; }
-
- private:
-  fuse_args args_ = FUSE_ARGS_INIT(0, nullptr);
-};
-
-struct SessionDeleter {
-  void operator()(fuse_session* se) const { fuse_session_destroy(se); }
-};
 
 // Files still open at the end stop feeding before the session they feed goes. A feeder may
 // wait for a page of a read the kernel sent and nobody took yet, so the requests are answered

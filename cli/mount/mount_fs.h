@@ -23,6 +23,7 @@ enum class ServeOutcome {
   OptionsRefused,  // libfuse did not take an option
   MountFailed,     // the kernel or fusermount3 refused the mount
   SetupFailed,     // no session or no signal handlers
+  CommitFailed,    // a writable mount ended, but its last changes could not be stored
 };
 
 struct ServeResult {
