@@ -1,8 +1,8 @@
 # bash completion for zelmo: commands, options, container files (.DAT), project scripts
 # (.SCT), and the names packed in the container already on the line (read with zelmo list).
 
-_zelmo_commands="list cat extract verify pack add remove rename build script mount umount help"
-_zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -v --verbose -q --quiet -h --help -V --version --"
+_zelmo_commands="list cat extract verify pack add remove rename build script mount umount sync help"
+_zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -w --write -v --verbose -q --quiet -h --help -V --version --"
 
 # Files whose name ends in the extension $1 (any case), and folders to walk into.
 _zelmo_files_ending() {
@@ -137,7 +137,7 @@ _zelmo() {
         compopt -o filenames -o nospace 2>/dev/null
       fi
       ;;
-    umount)
+    umount | sync)
       if ((${#args[@]} == 0)); then
         COMPREPLY=($(compgen -d -S / -- "$cur"))
         compopt -o filenames -o nospace 2>/dev/null

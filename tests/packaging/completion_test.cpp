@@ -59,8 +59,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   const Case cases[] = {
       {"zelmo ex", "extract\n"},
       {"zelmo ",
-       "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\numount\nverify"
-       "\n"},
+       "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\nsync\numount\n"
+       "verify\n"},
       {"zelmo rem", "remove\n"},
       {"zelmo remove GOLD.DAT SUB01.TXT s", "SUB01.TXT\nSUB02.TXT\n"},
       {"zelmo rename GOLD.DAT b", "BILD.BIN\n"},
@@ -68,6 +68,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo add GOLD.DAT GOLD.", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
       {"zelmo add --rep", "--replace\n"},
       {"zelmo mount GOLD.DAT ", "sub/\n"},
+      {"zelmo mount --wr", "--write\n"},
+      {"zelmo sync ", "sub/\n"},
       {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
       // The names packed in the container on the line, read with zelmo list.
       {"zelmo cat GOLD.DAT S", "SUB01.TXT\nSUB02.TXT\n"},
