@@ -246,8 +246,7 @@ int Staging::Rename(std::string_view from, std::string_view to, bool noReplace) 
   const std::optional<std::string> stored = StorableName(to);
   // A file saved under a temporary name and put over an entry takes that entry's place.
   const bool takesPlace = t != nullptr && t->slot && !s->slot;
-  const bool willStore = takesPlace || s->slot.has_value() ? (takesPlace || stored.has_value())
-                                                           : stored.has_value();
+  const bool willStore = takesPlace || stored.has_value();
   std::size_t count = StoredCount();
   std::uint64_t bytes = StoredBytes();
   if (t != nullptr && t->stored) {
@@ -267,12 +266,13 @@ int Staging::Rename(std::string_view from, std::string_view to, bool noReplace) 
     if (int e = Materialise(*s, s->size)) return e;  // its bytes stay in the mount only
   if (takesPlace) {
     s->slot = t->slot;
-    s->renamed = t->renamed || t->name != std::string(to);
+    // A name the format cannot hold is the one the entry shows for its own (#0007).
+    s->renamed = stored ? *stored != base_->Entries()[*s->slot].name : t->renamed;
     s->changed = true;
   } else if (s->slot && !willStore) {
     s->slot.reset();
   } else if (s->slot) {
-    s->renamed = StorableName(to) != StorableName(base_->Entries()[*s->slot].NameUtf8());
+    s->renamed = *stored != base_->Entries()[*s->slot].name;
   }
   if (t != nullptr) Unlink(*t);
   s->name = std::string(to);
@@ -413,8 +413,8 @@ CommitReport Staging::Commit(const std::function<bool()>& keepGoing) {
   std::set<std::string> taken;
   for (const zelmo::Entry& e : editor.Entries()) taken.insert(Folded(e.name));
   for (const auto& [number, f] : kept)
-    if (f->renamed) taken.insert(Folded(*StorableName(f->name)));
-  for (StagedFile* f : added) taken.insert(Folded(*StorableName(f->name)));
+    if (f->renamed) taken.insert(Folded(StorableName(f->name).value_or(f->name)));
+  for (StagedFile* f : added) taken.insert(Folded(StorableName(f->name).value_or(f->name)));
   std::size_t spare = 0;
   for (const auto& [number, f] : kept) {
     if (!f->renamed) continue;
@@ -426,7 +426,8 @@ CommitReport Staging::Commit(const std::function<bool()>& keepGoing) {
   }
   for (const auto& [number, f] : kept) {
     if (f->renamed)
-      if (zelmo::Status s = editor.RenameAt(number, *StorableName(f->name)); !s.ok())
+      if (zelmo::Status s = editor.RenameAt(number, StorableName(f->name).value_or(f->name));
+          !s.ok())
         return fail(s);
     if (f->changed)
       if (zelmo::Status s = editor.ReplaceAt(number, f->scratch); !s.ok()) return fail(s);

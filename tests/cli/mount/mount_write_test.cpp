@@ -103,6 +103,56 @@ TEST_F(MountWrite, ProgramsChangeTheContainerAsPackWouldWriteIt) {
   EXPECT_TRUE(ScratchFolders(folder.Path()).empty()) << "the scratch folder outlived the mount";
 }
 
+// Renames in the folder, and the container each leaves: entries keep their places unless a
+// file leaves the format's names for a while.
+TEST_F(MountWrite, RenamesLeaveTheEntriesWherePackWouldPutThem) {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    Files expected;
+  };
+  const auto move = [](const fs::path& from, const fs::path& to) {
+    ASSERT_EQ(::rename(from.c_str(), to.c_str()), 0) << from << ": " << std::strerror(errno);
+  };
+  const Case cases[] = {
+      {"two names traded through a third",
+       [&](const fs::path& p) {
+         move(p / "A.TXT", p / "T");
+         move(p / "B.TXT", p / "A.TXT");
+         move(p / "T", p / "B.TXT");
+       },
+       {{"B.TXT", "a\n"}, {"A.TXT", "b\n"}, {"C.TXT", "c\n"}}},
+      {"a backup under a name of the mount only, the text written anew",
+       [&](const fs::path& p) {
+         move(p / "A.TXT", p / "A.TXT~");
+         WriteBytes(p / "A.TXT", "neu\n");
+         ASSERT_EQ(::unlink((p / "A.TXT~").c_str()), 0);
+       },
+       {{"B.TXT", "b\n"}, {"C.TXT", "c\n"}, {"A.TXT", "neu\n"}}},
+      {"a case change only, and a rename onto an entry",
+       [&](const fs::path& p) {
+         move(p / "A.TXT", p / "a.txt");
+         move(p / "C.TXT", p / "B.TXT");
+       },
+       {{"A.TXT", "a\n"}, {"B.TXT", "c\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(folder / "C.DAT");
+    Packed(folder.Path(), {{"A.TXT", "a\n"}, {"B.TXT", "b\n"}, {"C.TXT", "c\n"}});
+    ZELMO_MOUNT_OR_RETURN("C.DAT", {"-w"});
+    c.change(point);
+    const ToolResult out = Umount();
+    ASSERT_EQ(out.status, 0) << out.err;
+    ASSERT_TRUE(ServersGone());
+    EXPECT_EQ(Zelmo({"verify", "C.DAT"}).status, 0);
+    fs::remove_all(folder / "expected");
+    EXPECT_EQ(ReadBytes(folder / "C.DAT"), Packed(folder / "expected", c.expected))
+        << Zelmo({"list", "C.DAT"}).out;
+  }
+}
+
 TEST_F(MountWrite, WhatTheFormatCannotHoldIsRefusedWithItsErrno) {
   Packed(folder.Path(), {{"A.TXT", "a\n"}});
   ZELMO_MOUNT_OR_RETURN("C.DAT", {"-o", "rw"});
