@@ -10,6 +10,7 @@
 #include "container/dat_file.h"
 #include "container/key_file.h"
 #include "container_file.h"
+#include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "zelmo/zelmo.hpp"
 
@@ -153,11 +154,10 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
 }
 
 bool SameIgnoringCase(const container::NameField& a, const container::NameField& b) {
-  auto fold = [](std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+  auto text = [](const container::NameField& n) {
+    return std::string_view(reinterpret_cast<const char*>(n.data()), n.size());
   };
-  return std::equal(a.begin(), a.end(), b.begin(),
-                    [&](std::uint8_t x, std::uint8_t y) { return fold(x) == fold(y); });
+  return dos::SameIgnoringCase(text(a), text(b));
 }
 
 }  // namespace

@@ -177,11 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector<PackItem>{{"X\\Y.TXT", f / "GUT.TXT"}};
                     },
                     Error::InvalidName, "X\\Y.TXT"},
-        RefusalCase{"Empty",
+        // An empty name stands for the host file's own: refused when that is no 8.3 name.
+        RefusalCase{"EmptyForALongHostName",
                     [](const fs::path& f) {
-                      return std::vector<PackItem>{{"", f / "GUT.TXT"}};
+                      return std::vector<PackItem>{{"", f / "langername.txt"}};
                     },
-                    Error::InvalidName, ""},
+                    Error::InvalidName, "langername.txt"},
+        RefusalCase{"EmptyForAHostNameWithoutCodePage437Form",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"", f / "\xE2\x82\xAC.TXT"}};  // €.TXT
+                    },
+                    Error::InvalidName, "\xE2\x82\xAC.TXT"},
+        RefusalCase{"EmptyForTwoHostFilesOfOneName",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"", f / "GUT.TXT"}, {"", f / "a" / "gut.txt"}};
+                    },
+                    Error::DuplicateName, "gut.txt"},
         RefusalCase{"TwoDots",
                     [](const fs::path& f) {
                       return std::vector<PackItem>{{"A.B.C", f / "GUT.TXT"}};
