@@ -16,6 +16,7 @@
 #include "container/error_report.h"
 #include "container/key_file.h"
 #include "container/utility.h"
+#include "dos/commit_hold.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "dos/scratch_files.h"
@@ -80,6 +81,7 @@ int BuildCommand(const Arguments& args) {
   // Nothing half-written stays behind when the user stops the run (only the writing commands
   // take the terminating signals: mount leaves them to its own unmounting).
   dos::RemoveScratchOnSignal();
+  dos::EndRunWithCommit();
   if (int rc = Operands("build", args, 1, 1, "PROJEKT.SCT")) return rc;
   const std::string& given = args.operands[0];
   // The script `zelmo script` wrote for the name given, whatever case it was typed in.

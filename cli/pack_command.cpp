@@ -7,8 +7,7 @@
 
 #include "cli_text.h"
 #include "commands.h"
-#include "container/utility.h"
-#include "dos/dos_search.h"
+#include "dos/commit_hold.h"
 #include "dos/scratch_files.h"
 #include "host_files.h"
 #include "locale_text.h"
@@ -21,6 +20,7 @@ int PackCommand(const Arguments& args) {
   // Nothing half-written stays behind when the user stops the run (only the writing commands
   // take the terminating signals: mount leaves them to its own unmounting).
   dos::RemoveScratchOnSignal();
+  dos::EndRunWithCommit();
   if (args.operands.empty()) return UsageError("pack: CONTAINER fehlt.");
   if (args.operands.size() == 1) return UsageError("pack: keine DATEI angegeben.");
   const std::string& target = args.operands[0];
@@ -45,12 +45,19 @@ int PackCommand(const Arguments& args) {
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
   std::optional<Progress> progress;
-  options.progress = [&progress](std::uint64_t written, std::uint64_t total) {
+  // Told of the last byte, the writer has nothing left but to put the new container in
+  // place: a signal from here on waits for that, and after it the run is a success.
+  std::optional<dos::CommitHold> commit;
+  options.progress = [&progress, &commit](std::uint64_t written, std::uint64_t total) {
     if (!progress) progress.emplace(total);
     progress->Set(written);
+    if (written == total && !commit) commit.emplace();
   };
   const zelmo::Status status = WriteContainer(target, items, options);
   progress.reset();
+  if (commit && status.ok()) commit->Committed();
+  // Not in place: a signal that came meanwhile ends the run now, by that signal.
+  commit.reset();
   if (!status.ok()) return Fail(status);
   if (args.verbose)
     for (const zelmo::PackItem& item : items)

@@ -64,6 +64,12 @@ class Running {
     }
   }
   void Signal(int sig) const { ::kill(pid_, sig); }
+  // Whether it has ended, without reaping it: Wait still tells how.
+  bool Ended() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
   // The raw wait status.
   int Wait() {
     int status = 0;
@@ -133,67 +139,68 @@ class CliReplace : public CliTest {
   }
 };
 
-// A signal at a random moment of a pack over an old container, and of an extract: the old
-// container stays byte for byte, no temporary file and no half-written file remains, and the
-// run ends by that very signal (status 128 + its number in a shell).
-TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
-  Sparse("GROSS.BIN", kGross);
+// 50 signals at random moments of a pack over an old container and of an extract over an
+// old file, from the first bytes to past the end of the run: each run ends either by that
+// very signal (status 128 + its number in a shell) with the old file as it was, or with
+// status 0 and the new file whole in place; never otherwise, and never with a temporary file
+// left. A signal that comes once the new file has taken the old one's place does not make a
+// done run look interrupted.
+TEST_F(CliReplace, ASignalAtAnyMomentEndsTheRunOneOfTwoWays) {
+  constexpr std::uintmax_t kSize = 64u << 20;
+  Sparse("GROSS.BIN", kSize);
   folder.WriteFile("KLEIN.TXT", "klein");
-  PutGolden("key/GOLD.DAT", "OLD.DAT");
-  const Bytes old = Golden("key/GOLD.DAT");  // compared as a whole: never printed
   const std::vector<std::string> pack = {"pack", "OLD.DAT", "KLEIN.TXT", "GROSS.BIN"};
   ASSERT_EQ(Zelmo(pack).status, 0) << "the run to be interrupted must succeed on its own";
-  fs::copy_file(folder / "OLD.DAT", folder / "NEW.DAT");
-  PutGolden("key/GOLD.DAT", "OLD.DAT");
+  fs::rename(folder / "OLD.DAT", folder / "NEW.DAT");
+  const Bytes old = Golden("key/GOLD.DAT");  // compared as a whole: never printed
   folder.MakeDir("AUS");
-  const std::vector<std::string> extract = {"extract", "NEW.DAT", "-C", "AUS"};
+  const std::vector<std::string> extract = {"extract", "NEW.DAT", "GROSS.BIN",
+                                            "-C",      "AUS",     "--force"};
+  // How long a whole run takes here and now, for moments up to past its end.
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(Zelmo(extract).status, 0);
-  fs::remove_all(folder / "AUS");
-  folder.MakeDir("AUS");
+  const auto whole = std::chrono::steady_clock::now() - started;
 
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    for (int round = 0; round < 2; ++round) {
-      for (bool packing : {true, false}) {
-        // A random moment of its writing, by how far it got, whatever the machine's load.
-        const std::uintmax_t at =
-            std::uniform_int_distribution<std::uintmax_t>(kGross / 100, kGross * 8 / 10)(random);
-        SCOPED_TRACE(std::string(packing ? "pack" : "extract") + ", signal " + std::to_string(sig) +
-                     " at " + std::to_string(at) + " bytes written");
-        Running run(folder.Path(), packing ? pack : extract);
-        WaitFor([&] { return LargestTemporaryFile(folder / (packing ? "" : "AUS")) >= at; });
-        run.Signal(sig);
-        const int status = run.Wait();
-        if (WIFSIGNALED(status)) {
-          ++interrupted;
-          EXPECT_EQ(WTERMSIG(status), sig);
-          if (packing) {
-            // The old one, or the new one whole when the signal came after the replacement.
-            EXPECT_TRUE(ReadBytes(folder / "OLD.DAT") == old ||
-                        SameBytes(folder / "OLD.DAT", folder / "NEW.DAT"))
-                << "a half-written container took the old one's place";
-          } else {
-            // Only files that are whole: each as it was packed.
-            for (const auto& e : fs::directory_iterator(folder / "AUS"))
-              EXPECT_TRUE(SameBytes(e.path(), folder.Path() / e.path().filename())) << e.path();
-          }
-        } else {
-          // Done before the signal came: then the whole result is there.
-          EXPECT_EQ(WEXITSTATUS(status), 0);
-          if (packing) {
-            EXPECT_TRUE(SameBytes(folder / "OLD.DAT", folder / "NEW.DAT"));
-          }
-        }
-        EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
-        EXPECT_EQ(TemporaryFiles(folder / "AUS"), std::vector<std::string>{});
-        PutGolden("key/GOLD.DAT", "OLD.DAT");
-        fs::remove_all(folder / "AUS");
-        folder.MakeDir("AUS");
-      }
+  int done = 0;
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int run = 0; run < 50; ++run) {
+    const bool packing = run % 2 == 0;
+    const int sig = signals[run % 3];
+    const fs::path target = packing ? folder / "OLD.DAT" : folder / "AUS" / "GROSS.BIN";
+    PutGolden("key/GOLD.DAT", packing ? "OLD.DAT" : "AUS/GROSS.BIN");
+    // Half of the moments by how far the writing got, whatever the machine's load (up to the
+    // whole file written, where the run puts it in place); half by time, up to after the end.
+    const bool byBytes = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+    const std::uintmax_t at = std::uniform_int_distribution<std::uintmax_t>(1, kSize)(random);
+    const auto after = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
+                       std::uniform_int_distribution<int>(0, 120)(random) / 100;
+    SCOPED_TRACE(std::string(packing ? "pack" : "extract") + ", signal " + std::to_string(sig) +
+                 (byBytes ? " at " + std::to_string(at) + " bytes written"
+                          : " after " + std::to_string(after.count()) + " us"));
+    Running running(folder.Path(), packing ? pack : extract);
+    if (byBytes)
+      WaitFor([&] { return running.Ended() || LargestTemporaryFile(target.parent_path()) >= at; });
+    else
+      std::this_thread::sleep_for(after);
+    running.Signal(sig);
+    const int status = running.Wait();
+    if (WIFSIGNALED(status)) {
+      ++interrupted;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      EXPECT_TRUE(ReadBytes(target) == old) << "the old file must stay when the run says stopped";
+    } else {
+      ++done;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "a run ends by the signal or as a success";
+      EXPECT_TRUE(SameBytes(target, packing ? folder / "NEW.DAT" : folder / "GROSS.BIN"))
+          << "a run that succeeds has put the whole new file in place";
     }
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+    EXPECT_EQ(TemporaryFiles(folder / "AUS"), std::vector<std::string>{});
   }
-  EXPECT_GE(interrupted, 9) << "most signals must come while the run is going";
+  std::printf("50 signals: %d runs ended by the signal, %d as a success\n", interrupted, done);
+  EXPECT_GE(interrupted, 15) << "most signals must come while the run is going";
 }
 
 bool IsHeaderFile(const std::string& name) {
