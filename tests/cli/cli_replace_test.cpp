@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 
 #include "project/script/script_writer.h"
 #include "support/cli/cli_test_support.h"
+#include "support/process/child_process.h"
 
 namespace cli {
 
@@ -281,6 +283,134 @@ TEST_F(CliReplace, ABuildWhoseReaderWentAwayEndsCleanly) {
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << "one line, then the status";
   EXPECT_TRUE(r.output.ends_with("status 0\n") || r.output.ends_with("status 1\n")) << r.output;
   EXPECT_EQ(HeaderFiles(folder.Path()), std::vector<std::string>{});
+}
+
+// Each file of a folder with a check of its bytes, one per line, in name order.
+std::string Listing(const fs::path& folder) {
+  std::vector<std::string> lines;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const Bytes bytes = ReadBytes(e.path());
+    lines.push_back(e.path().filename().string() + " " + std::to_string(bytes.size()) + " " +
+                    std::to_string(std::hash<std::string>{}(bytes)));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// The listing without the line of one file.
+std::string Without(const std::string& listing, const std::string& name) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const std::size_t end = listing.find('\n', at) + 1;
+    const std::string line = listing.substr(at, end - at);
+    if (!line.starts_with(name + " ")) out += line;
+    at = end;
+  }
+  return out;
+}
+
+// A build that runs out of room leaves the folder as it was but for the old container, which
+// its DEL step removed: no header file, no container cut short or half encrypted, the sources
+// untouched, status 1. Out of room for real on a small tmpfs of its own where this process may
+// mount one (root, a mount namespace), else with a file size limit (SIGXFSZ ignored).
+TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sources;  // sizes of A.BIN, B.BIN, ...
+    int key;
+    bool fill;          // the disk is full before the build begins: not even a header file fits
+    std::size_t limit;  // without a tmpfs: the file size limit (0: the container's less 25)
+  };
+  const Case cases[] = {
+      {"the join runs out", {300u << 10, 300u << 10}, 0, false, 400u << 10},
+      {"the encryption runs out", {350u << 10}, 1, false, 0},
+      {"no header file fits", {10u << 10}, 0, true, 20},
+  };
+  const fs::path point = folder / "voll";
+  folder.MakeDir("voll");
+  folder.MakeDir("quelle");
+  bool tmpfs = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder / "quelle");
+    fs::remove_all(point);
+    folder.MakeDir("quelle");
+    folder.MakeDir("voll");
+    std::vector<std::string> names;
+    std::size_t total = 50;
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < c.sources.size(); ++i) {
+      names.push_back(std::string(1, static_cast<char>('A' + i)) + ".BIN");
+      std::string bytes(c.sources[i], '\0');
+      for (char& b : bytes) b = static_cast<char>(random());
+      WriteBytes(folder / "quelle" / names.back(), bytes);
+      total += 100 + bytes.size();
+    }
+    std::vector<std::string_view> list(names.begin(), names.end());
+    // The script names the folder the build runs in.
+    ASSERT_TRUE(project::WriteScript(folder.Dos("voll\\OUT.SCT"), list, c.key).ok());
+    fs::rename(point / "OUT.SCT", folder / "quelle" / "OUT.SCT");
+    PutGolden("key/GOLD.DAT", "quelle/OUT.DAT");
+
+    if (tmpfs) {
+      ProgramRun run;
+      run.program = "/usr/bin/unshare";
+      const std::string shell =
+          "mount -t tmpfs -o size=1m none \"$1\" || exit 99; cp -a \"$2\"/. \"$1\"/ || exit 98; "
+          "cd \"$1\" || exit 97; if [ \"$4\" = 1 ]; then cat /dev/zero > FUELLER 2>/dev/null; fi; "
+          "list() { ls -1A | LC_ALL=C sort | while read -r f; do echo \"$f $(cksum < \"$f\")\"; "
+          "done; }; list; echo ---; \"$3\" build OUT.SCT >/dev/null 2>&1; echo \"status $?\"; "
+          "list";
+      run.arguments = {"--mount",
+                       "--propagation",
+                       "private",
+                       "/bin/sh",
+                       "-c",
+                       shell,
+                       "sh",
+                       point.string(),
+                       (folder / "quelle").string(),
+                       ZELMO,
+                       c.fill ? "1" : "0"};
+      run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMSPEC="};
+      run.separateErrors = true;
+      const ChildResult r = RunProgram(run);
+      if (r.exitStatus == 0) {
+        const std::size_t cut = r.output.find("---\n");
+        ASSERT_NE(cut, std::string::npos) << r.output << r.errors;
+        const std::string before = r.output.substr(0, cut);
+        const std::string after = r.output.substr(cut + 4);
+        EXPECT_EQ(after, "status 1\n" + (c.fill ? before : Without(before, "OUT.DAT")));
+        continue;
+      }
+      ASSERT_EQ(r.exitStatus, 99) << r.output << r.errors;
+      tmpfs = false;  // no tmpfs of its own here: the size limit instead, from this case on
+    }
+    fs::remove_all(point);
+    fs::copy(folder / "quelle", point);
+    const std::string before = Listing(point);
+    ChildLimits limits;
+    limits.fileSize = static_cast<long>(c.limit != 0 ? c.limit : total - 25);
+    const std::string where = point.string();
+    const ChildResult r = RunInChild(
+        [&] {
+          if (::chdir(where.c_str()) != 0) return 97;
+          ::setenv("COMSPEC", "", 1);
+          ::setenv("LC_ALL", "C.UTF-8", 1);
+          const int null = ::open("/dev/null", O_WRONLY);
+          ::dup2(null, 1);
+          ::dup2(null, 2);
+          ::execl(ZELMO, ZELMO, "build", "OUT.SCT", static_cast<char*>(nullptr));
+          return 96;
+        },
+        limits);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(Listing(point), c.fill ? before : Without(before, "OUT.DAT"));
+  }
+  if (!tmpfs) std::printf("no tmpfs of its own here: the build ran under a file size limit\n");
 }
 
 // A temporary file that a killed run could not remove goes with the next run on the same
