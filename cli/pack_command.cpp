@@ -26,8 +26,8 @@ int PackCommand(const Arguments& args) {
   const std::string& target = args.operands[0];
   if (std::optional<std::string> problem = CheckTarget(target)) return FailWith(*problem);
   std::vector<zelmo::PackItem> items;
-  // The reader finds a name ignoring the case of a-z: two names equal so would leave the
-  // second file out of reach. Stored names are upper case already.
+  // The reader finds a name ignoring case: two names equal so would leave the second file
+  // out of reach. Stored names are upper case already.
   std::map<std::string, std::string> firstWith;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
     const std::string& file = args.operands[i];
