@@ -211,6 +211,25 @@ TEST_F(CliScript, AFolderNoDosPathNamesIsRefusedWithItsReason) {
   }
 }
 
+// Every reader cuts a DOS path to 79 characters: a longer one would name another folder.
+TEST_F(CliScript, AScriptPathPastTheDosLengthIsRefused) {
+  const std::string dir(60, 'L');
+  folder.MakeDir(dir);
+  folder.WriteFile(dir + "/SUB01.TXT", "eins");
+  ASSERT_GT(folder.Dos(dir + "\\GOLD.SCT").size(), 79u);
+  const std::string given = dir + "/GOLD.SCT";
+  const std::string line =
+      "Pfad des Skripts zu lang (DOS-Pfade haben höchstens 79 Zeichen): " + given + "\n";
+  const ToolResult r = Zelmo({"script", given, dir + "/SUB01.TXT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, line);
+  EXPECT_FALSE(folder.Exists(given));
+  folder.WriteFile(given, "DIR   = C:\\X\\\r\n");
+  const ToolResult built = Zelmo({"build", given});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_EQ(built.err, line);
+}
+
 // `script` writes the upper-case name the editor gives a script; whatever case the name is
 // typed in, `build` finds that script and `script` calls it existing.
 TEST_F(CliScript, ScriptAndBuildFindAScriptByOneRule) {
