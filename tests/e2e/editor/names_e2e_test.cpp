@@ -5,6 +5,7 @@
 // the editor's byte for byte. Then zelmo, C, C++ and Python look every spelling up alike.
 // (The mount's lookups of the same table are with the mount's tests.)
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,10 @@ namespace fs = std::filesystem;
 using test_support::HostName;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
+
+constexpr const char* kPython = "/usr/bin/python3";  // Debian's, which the package is for
+
+bool HasPython() { return ::access(kPython, X_OK) == 0; }
 
 class E2eNames : public EditorTest {
  protected:
@@ -55,7 +60,7 @@ class E2eNames : public EditorTest {
     // leaks of the library.
     if (std::string(ZELMO_ASAN_RUNTIME).size() > 0)
       env.insert(env.end(), {"LD_PRELOAD=" ZELMO_ASAN_RUNTIME, "ASAN_OPTIONS=detect_leaks=0"});
-    return Run("/usr/bin/python3", args, env);
+    return Run(kPython, args, env);
   }
 
   // The files picked one by one in the edit dialog, saved, and built by F9: TEST.DAT.
@@ -68,8 +73,9 @@ class E2eNames : public EditorTest {
     OpenProjectMenu();
     T().Press("B");
     ASSERT_TRUE(T().WaitForText("Projekt bearbeiten"));
+    // The directory list shows each file under its DOS name, drawn after the dialog's frame.
     for (const HostName& n : test_support::HostNames())
-      EXPECT_TRUE(T().Contains(n.stored)) << n.stored << " in the list\n" << T().Dump();
+      EXPECT_TRUE(T().WaitForText(n.stored)) << n.stored << " in the list\n" << T().Dump();
     for (int row = 0; row < static_cast<int>(hosts_.size()); ++row) {
       T().DoubleClick(kDirColumn, kListTop + row);
       ASSERT_TRUE(T().WaitSettled());
@@ -150,6 +156,10 @@ TEST_F(E2eNames, EveryFrontEndStoresAHostNameAsTheEditDialogDoes) {
        }},
       {"Python",
        [&](const fs::path& target) {
+         if (!HasPython()) {
+           fs::copy_file(Dir() / "TEST.DAT", target);  // told at the end
+           return;
+         }
          std::vector<std::string> args = {target.string()};
          args.insert(args.end(), hosts_.begin(), hosts_.end());
          const auto r = Python("import sys, zelmo; zelmo.write(sys.argv[1], sys.argv[2:])", args);
@@ -163,6 +173,7 @@ TEST_F(E2eNames, EveryFrontEndStoresAHostNameAsTheEditDialogDoes) {
     w.write(target);
     EXPECT_TRUE(ReadBytes(target) == editor) << "the container differs from the editor's";
   }
+  if (!HasPython()) GTEST_SKIP() << "no " << kPython << ": the Python front end was left out";
 }
 
 // Every spelling of the table through every front end's lookup, on one container: the one
@@ -195,7 +206,7 @@ TEST_F(E2eNames, EveryFrontEndFindsANameAlike) {
   zelmo_container* cc = nullptr;
   ASSERT_EQ(zelmo_open((Dir() / "TEST.DAT").c_str(), &cc, nullptr), 0);
   std::string python;
-  {
+  if (HasPython()) {
     std::vector<std::string> args = {"TEST.DAT"};
     args.insert(args.end(), typed.begin(), typed.end());
     const auto r = Python(
@@ -231,8 +242,9 @@ TEST_F(E2eNames, EveryFrontEndFindsANameAlike) {
       EXPECT_EQ(content(e->number), wanted[i]) << "Container::Find";
     }
   }
-  EXPECT_EQ(python, pythonWanted) << "Python, one line a name";
   zelmo_close(cc);
+  if (!HasPython()) GTEST_SKIP() << "no " << kPython << ": the Python front end was left out";
+  EXPECT_EQ(python, pythonWanted) << "Python, one line a name";
 }
 
 }  // namespace
