@@ -333,6 +333,7 @@ TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
   folder.MakeDir("voll");
   folder.MakeDir("quelle");
   bool tmpfs = true;
+  std::string noTmpfs;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(folder / "quelle");
@@ -359,7 +360,8 @@ TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
       ProgramRun run;
       run.program = "/usr/bin/unshare";
       const std::string shell =
-          "mount -t tmpfs -o size=1m none \"$1\" || exit 99; cp -a \"$2\"/. \"$1\"/ || exit 98; "
+          "mount -t tmpfs -o size=1m none \"$1\" || exit 99; echo mounted; "
+          "cp -a \"$2\"/. \"$1\"/ || exit 98; "
           "cd \"$1\" || exit 97; if [ \"$4\" = 1 ]; then cat /dev/zero > FUELLER 2>/dev/null; fi; "
           "list() { ls -1A | LC_ALL=C sort | while read -r f; do echo \"$f $(cksum < \"$f\")\"; "
           "done; }; list; echo ---; \"$3\" build OUT.SCT >/dev/null 2>&1; echo \"status $?\"; "
@@ -377,17 +379,20 @@ TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
                        c.fill ? "1" : "0"};
       run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMSPEC="};
       run.separateErrors = true;
-      const ChildResult r = RunProgram(run);
-      if (r.exitStatus == 0) {
+      const ChildResult r = fs::exists(run.program) ? RunProgram(run) : ChildResult{};
+      if (r.output.starts_with("mounted\n")) {
+        ASSERT_EQ(r.exitStatus, 0) << r.output << r.errors;
         const std::size_t cut = r.output.find("---\n");
         ASSERT_NE(cut, std::string::npos) << r.output << r.errors;
-        const std::string before = r.output.substr(0, cut);
+        const std::string before = r.output.substr(8, cut - 8);
         const std::string after = r.output.substr(cut + 4);
         EXPECT_EQ(after, "status 1\n" + (c.fill ? before : Without(before, "OUT.DAT")));
         continue;
       }
-      ASSERT_EQ(r.exitStatus, 99) << r.output << r.errors;
-      tmpfs = false;  // no tmpfs of its own here: the size limit instead, from this case on
+      // No tmpfs of its own here (no root, no mount namespace): the size limit instead, from
+      // this case on.
+      tmpfs = false;
+      noTmpfs = r.errors.empty() ? "no " + run.program.string() : r.errors;
     }
     fs::remove_all(point);
     fs::copy(folder / "quelle", point);
@@ -410,7 +415,9 @@ TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(Listing(point), c.fill ? before : Without(before, "OUT.DAT"));
   }
-  if (!tmpfs) std::printf("no tmpfs of its own here: the build ran under a file size limit\n");
+  if (!tmpfs)
+    std::printf("no tmpfs of its own here (%s): the builds ran under a file size limit\n",
+                noTmpfs.c_str());
 }
 
 // A temporary file that a killed run could not remove goes with the next run on the same
