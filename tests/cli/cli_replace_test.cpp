@@ -393,6 +393,7 @@ TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
       // this case on.
       tmpfs = false;
       noTmpfs = r.errors.empty() ? "no " + run.program.string() : r.errors;
+      while (noTmpfs.ends_with('\n')) noTmpfs.pop_back();
     }
     fs::remove_all(point);
     fs::copy(folder / "quelle", point);
