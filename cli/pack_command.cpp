@@ -45,12 +45,14 @@ int PackCommand(const Arguments& args) {
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
   std::optional<Progress> progress;
+  // The library counts without the key header; the line counts the file as ls -l shows it.
+  const std::uint64_t keyHead = options.form == zelmo::Form::Key ? 50 : 0;
   // Told of the last byte, the writer has nothing left but to put the new container in
   // place: a signal from here on waits for that, and after it the run is a success.
   std::optional<dos::CommitHold> commit;
-  options.progress = [&progress, &commit](std::uint64_t written, std::uint64_t total) {
-    if (!progress) progress.emplace(total);
-    progress->Set(written);
+  options.progress = [&progress, &commit, keyHead](std::uint64_t written, std::uint64_t total) {
+    if (!progress) progress.emplace(total + keyHead);
+    progress->Set(written + keyHead);
     if (written == total && !commit) commit.emplace();
   };
   const zelmo::Status status = WriteContainer(target, items, options);

@@ -197,7 +197,8 @@ TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {
                                             {"..\\X", "4"},
                                             {"A\x1B.TXT", "5"}}));
   const ToolResult r = Zelmo({"verify", "NAMEN.DAT"});
-  EXPECT_EQ(r.status, 1);
+  // The structure is sound: its own status and words, not those of a damaged container.
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out,
             "Eintrag 3: Name SUB01.TXT gehört schon Eintrag 1; dieser ist über seinen Namen "
             "nicht erreichbar (nur als #3).\n"
@@ -205,7 +206,9 @@ TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {
             "schreibt ihn nicht.\n"
             "Eintrag 5: gespeicherter Name \"A?.TXT\" ist kein einfacher 8.3-Name; extract "
             "schreibt ihn nicht.\n");
-  EXPECT_EQ(r.err, "Container NAMEN.DAT ist beschädigt.\n");
+  EXPECT_EQ(r.err,
+            "Container NAMEN.DAT: Aufbau intakt, aber nicht jeder Eintrag ist über seinen Namen "
+            "erreichbar oder von extract schreibbar; über seine Nummer ist jeder erreichbar.\n");
 }
 
 }  // namespace

@@ -81,14 +81,15 @@ void MountTest::TearDown() {
   }
 }
 
-void MountTest::Mount(const std::string& container, const std::vector<std::string>& extra) {
+void MountTest::Mount(const std::string& container, const std::vector<std::string>& extra,
+                      const std::string& err) {
   std::vector<std::string> args = {"mount", container, point.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const ToolResult r = Zelmo(args);
   if (r.status != 0 && r.err.find("keine Erlaubnis") != std::string::npos)
     GTEST_SKIP() << "the kernel refuses to mount here: " << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.err, "");
+  ASSERT_EQ(r.err, err);
   ASSERT_TRUE(IsContainerMountPoint(point));
 }
 

@@ -22,8 +22,10 @@ class MountTest : public CliTest {
   // Unmounts what a test left mounted and ends the processes that served it.
   void TearDown() override;
 
-  // zelmo mount container point extra..., in the background; expects it mounted.
-  void Mount(const std::string& container, const std::vector<std::string>& extra = {});
+  // zelmo mount container point extra..., in the background; expects it mounted, with err
+  // on standard error (verify's lines, for a container whose names alone fail).
+  void Mount(const std::string& container, const std::vector<std::string>& extra = {},
+             const std::string& err = "");
   // zelmo umount point.
   ToolResult Umount();
   // The processes whose command line names the mount point: the mount's servers.
