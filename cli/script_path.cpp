@@ -26,9 +26,7 @@ std::optional<std::string> FolderProblem(const std::string& folder, bool command
   if (!cp437) return "hat ein Zeichen, das es in der Codepage 437 der DOS-Pfade nicht gibt";
   for (const char c : *cp437) {
     const auto b = static_cast<unsigned char>(c);
-    if (b == ' ')
-      return "hat ein Leerzeichen; die DIR-Zeile des Skripts endet am ersten, und ein DOS-Pfad "
-             "hat keines";
+    if (b == ' ') return "hat ein Leerzeichen, an dem die DIR-Zeile des Skripts enden würde";
     if (b < 0x20 || b == 0x7F) return "hat ein Steuerzeichen, das kein DOS-Pfad enthalten kann";
     if (commandSafe && kCommandUnsafe.find(c) != std::string_view::npos)
       return std::string("hat das Zeichen ") + c +

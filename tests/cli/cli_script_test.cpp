@@ -166,12 +166,8 @@ TEST_F(CliScript, AFolderNoDosPathNamesIsRefusedWithItsReason) {
     const char* why;  // empty: written
   };
   const Case cases[] = {
-      {"MEIN PROJ", false,
-       "hat ein Leerzeichen; die DIR-Zeile des Skripts endet am ersten, und ein DOS-Pfad hat "
-       "keines"},
-      {"MEIN PROJ", true,
-       "hat ein Leerzeichen; die DIR-Zeile des Skripts endet am ersten, und ein DOS-Pfad hat "
-       "keines"},
+      {"MEIN PROJ", false, "hat ein Leerzeichen, an dem die DIR-Zeile des Skripts enden würde"},
+      {"MEIN PROJ", true, "hat ein Leerzeichen, an dem die DIR-Zeile des Skripts enden würde"},
       {"PREIS€", true, "hat ein Zeichen, das es in der Codepage 437 der DOS-Pfade nicht gibt"},
       {"A+B", false,
        "hat das Zeichen +, das die Befehle der verschlüsselten Erstellung anders lesen (mit "
