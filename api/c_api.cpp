@@ -135,21 +135,33 @@ size_t zelmo_entry_count(const zelmo_container* container) {
   return container == nullptr ? 0 : container->container.Entries().size();
 }
 
+void zelmo_entry_info_init(zelmo_entry_info* info) {
+  if (info == nullptr) return;
+  *info = zelmo_entry_info{};
+  info->struct_size = sizeof *info;
+}
+
 int zelmo_entry(const zelmo_container* container, size_t number, zelmo_entry_info* out,
                 zelmo_status* status) {
-  if (container == nullptr || out == nullptr) return Invalid(status);
+  // The fields of the first version; a caller knowing fewer has no struct_size of this kind.
+  constexpr std::size_t kFirstVersion =
+      offsetof(zelmo_entry_info, name_utf8) + sizeof(zelmo_entry_info::name_utf8);
+  if (container == nullptr || out == nullptr || out->struct_size < kFirstVersion)
+    return Invalid(status);
   const auto& entries = container->container.Entries();
   if (number < 1 || number > entries.size())
     return Report(status, Status(Error::InvalidArgument, container->container.Path().string()));
   return Guard(status, [&]() -> Status {
     const zelmo::Entry& e = entries[number - 1];
     const std::string utf8 = e.NameUtf8();
-    *out = zelmo_entry_info{};
-    out->number = e.number;
-    std::memcpy(out->name, e.name.data(), std::min(e.name.size(), sizeof out->name - 1));
-    out->size = e.size;
-    out->offset = e.offset;
-    std::memcpy(out->name_utf8, utf8.data(), std::min(utf8.size(), sizeof out->name_utf8 - 1));
+    zelmo_entry_info info{};
+    info.struct_size = out->struct_size;
+    info.number = e.number;
+    std::memcpy(info.name, e.name.data(), std::min(e.name.size(), sizeof info.name - 1));
+    info.size = e.size;
+    info.offset = e.offset;
+    std::memcpy(info.name_utf8, utf8.data(), std::min(utf8.size(), sizeof info.name_utf8 - 1));
+    std::memcpy(static_cast<void*>(out), &info, std::min(out->struct_size, sizeof info));
     return {};
   });
 }
@@ -271,7 +283,7 @@ int zelmo_write_with(const char* target, const zelmo_pack_item* items, size_t co
     if (o.progress != nullptr)
       options.progress = [fn = o.progress, context = o.progress_context](std::uint64_t written,
                                                                          std::uint64_t total) {
-        fn(context, written, total);
+        return fn(context, written, total) == 0;
       };
     return zelmo::WriteContainer(target, packed, options);
   });

@@ -113,11 +113,16 @@ class TempOutput {
     return {};
   }
 
-  IoError Commit() {
-    // On the disk before it replaces the old container: after a crash there is the old one
-    // or the new one, never a new name on lost data. Closed only after the rename, so that
-    // its lock tells every other run until then that the file is in use.
+  // On the disk before it replaces the old container: after a crash there is the old one or
+  // the new one, never a new name on lost data.
+  IoError Sync() {
     if (::fsync(fd_) != 0) return FromErrno(errno, IoDirection::Write);
+    return {};
+  }
+
+  // Closed only after the rename, so that its lock tells every other run until then that the
+  // file is in use.
+  IoError Commit() {
     if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
       return FromErrno(errno, IoDirection::Write);
     path_.clear();
@@ -197,13 +202,21 @@ class Sink {
     return got == size ? IoError{} : IoError{Code(Error::DiskReadError), 0};
   }
 
-  IoError Flush() {
+  // Writes what is collected; told tells the caller's progress function of it, which may
+  // answer that the write is to stop.
+  IoError Flush(bool told = true) {
     detail::Decrypt(buffer_.data(), used_, key_);
     const IoError rc = out_.Write(buffer_.data(), used_);
     written_ += used_;
     used_ = 0;
-    if (!rc && progress_) progress_(written_, fileSize_);
-    return rc;
+    // The complete container is told of by the caller of Tell, once it is on the disk.
+    if (rc || !told || written_ == fileSize_) return rc;
+    return Tell();
+  }
+
+  IoError Tell() const {
+    if (progress_ && !progress_(written_, fileSize_)) return {Code(Error::Cancelled), 0};
+    return {};
   }
 
  private:
@@ -211,7 +224,7 @@ class Sink {
   std::uint8_t key_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
-  const std::function<void(std::uint64_t, std::uint64_t)>& progress_;
+  const std::function<bool(std::uint64_t, std::uint64_t)>& progress_;
   std::uint64_t fileSize_;
   std::uint64_t written_ = 0;  // of the plain part, after the key header
 };
@@ -257,17 +270,17 @@ std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
 
 }  // namespace
 
-Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
-                      const WriteOptions& options) {
+Status WriteContainer(const std::filesystem::path& target, const PackItem* itemArray,
+                      std::size_t count, const WriteOptions& options) {
+  const std::span<const PackItem> items(itemArray, count);
   if (items.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
-  // The target's own file name is stored as its bytes spell it.
-  const bool named = !options.containerName.empty();
-  std::string containerName = target.filename().string();
-  if (named)
-    if (Status s = StoredForm(options.containerName, options.names, &containerName); !s.ok())
-      return s;
-  if (!doscore::IsValidDosName(containerName))
-    return Refuse(Error::InvalidName, named ? options.containerName : containerName);
+  // Without a name of its own the container is named after the target's file name, spelled
+  // as the stored names are: in UTF-8 it is converted like them.
+  const std::string given =
+      options.containerName.empty() ? target.filename().string() : options.containerName;
+  std::string containerName;
+  if (Status s = StoredForm(given, options.names, &containerName); !s.ok()) return s;
+  if (!doscore::IsValidDosName(containerName)) return Refuse(Error::InvalidName, given);
   std::vector<std::string> stored(items.size());
   std::vector<std::string> subjects(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -326,7 +339,11 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
     if (rc && writing) return failed(rc);
     if (rc) return Refuse(rc, items[i].hostFile.string());
   }
-  if (auto rc = sink.Flush()) return failed(rc);
+  // The last block is told of once it is on the disk, the moment before it replaces the
+  // target: a stop asked for while the data was flushed still keeps the old container.
+  if (auto rc = sink.Flush(false)) return failed(rc);
+  if (auto rc = out.Sync()) return failed(rc);
+  if (auto rc = sink.Tell()) return failed(rc);
   if (auto rc = out.Commit()) return failed(rc);
   return {};
 }
