@@ -249,12 +249,11 @@ TEST(LibraryApiWriter, AnItemWithoutANameIsStoredUnderItsFilesOwnInUpperCase) {
   for (const Entry& e : c->Entries()) stored.push_back(e.name);
   EXPECT_EQ(stored, expected);
   // A name given is stored as given, lower case and all.
-  const std::string given = dos::Utf8ToCp437("grüße.txt");
-  const std::vector<PackItem> named = {{given, items[0].hostFile}};
+  const std::vector<PackItem> named = {{"grüße.txt", items[0].hostFile}};
   ASSERT_TRUE(WriteContainer(folder / "NAMEN.DAT", named).ok());
   auto again = Container::Open(folder / "NAMEN.DAT");
   ASSERT_TRUE(again) << again.status().Message();
-  EXPECT_EQ(again->Entries()[0].name, given);
+  EXPECT_EQ(again->Entries()[0].name, dos::Utf8ToCp437("grüße.txt"));
 }
 
 TEST(LibraryApiWriter, NineHundredNinetyNineFilesAreTheLimitNotARefusal) {
