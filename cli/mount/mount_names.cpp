@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dos/cp437.h"
 #include "locale_text.h"
 
 namespace cli::mount {
 
 namespace {
-
-std::string FoldAsciiCase(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
 
 bool IsNumberedForm(std::string_view name) {
   return name.size() > 1 && name[0] == '#' &&
@@ -22,6 +16,13 @@ bool IsNumberedForm(std::string_view name) {
 }
 
 }  // namespace
+
+// No stored name shows as one that code page 437 cannot spell.
+std::optional<std::string> FoldCase(std::string_view name) {
+  std::optional<std::string> cp437 = NameToCp437(name);
+  if (cp437) *cp437 = dos::Cp437UpperCase(*cp437);
+  return cp437;
+}
 
 std::string NumberedName(std::size_t number) {
   char text[32];
@@ -45,7 +46,8 @@ NameTable::NameTable(std::span<const zelmo::Entry> entries) {
     std::string host = StoredNameToHost(e.name);
     if (!UsableAsFileName(host) || exact_.contains(host)) host = NumberedName(e.number);
     exact_.emplace(host, shown_.size());
-    folded_.emplace(FoldAsciiCase(host), shown_.size());
+    if (std::optional<std::string> folded = FoldCase(host))
+      folded_.emplace(std::move(*folded), shown_.size());
     shown_.push_back(std::move(host));
   }
 }
@@ -53,7 +55,9 @@ NameTable::NameTable(std::span<const zelmo::Entry> entries) {
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
   const std::string key(name);
   if (auto it = exact_.find(key); it != exact_.end()) return it->second;
-  if (auto it = folded_.find(FoldAsciiCase(key)); it != folded_.end()) return it->second;
+  const std::optional<std::string> folded = FoldCase(key);
+  if (!folded) return std::nullopt;
+  if (auto it = folded_.find(*folded); it != folded_.end()) return it->second;
   return std::nullopt;
 }
 

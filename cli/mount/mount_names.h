@@ -24,6 +24,10 @@ std::string NumberedName(std::size_t number);
 // form, which belong to the entries of those numbers.
 bool UsableAsFileName(std::string_view host);
 
+// The form two folder names share when they differ only in case, as the library's lookup
+// folds them (ü and Ü alike); none for a name code page 437 cannot spell.
+std::optional<std::string> FoldCase(std::string_view name);
+
 class NameTable {
  public:
   explicit NameTable(std::span<const zelmo::Entry> entries);
@@ -32,7 +36,8 @@ class NameTable {
   // The name the entry at index (from 0) shows under.
   const std::string& Shown(std::size_t index) const { return shown_[index]; }
   // The entry a name in the folder means: the one shown exactly so, else the first shown so
-  // but for the case of a-z; none for any other name.
+  // but for case (a-z and the accented letters with a capital in code page 437); none for
+  // any other name.
   std::optional<std::size_t> Find(std::string_view name) const;
 
  private:

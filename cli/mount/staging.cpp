@@ -11,7 +11,7 @@
 
 #include "cli_text.h"
 #include "container/container_format.h"
-#include "container/utility.h"
+#include "dos/cp437.h"
 #include "dos/dos_search.h"
 #include "locale_text.h"
 #include "mount_names.h"
@@ -28,12 +28,8 @@ constexpr std::uint64_t kPerEntry = 100;
 constexpr std::size_t kMostEntries = 999;
 constexpr std::size_t kCopyBlock = 1024 * 1024;
 
-std::string Folded(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+// Stored names (code page 437) as the library compares them, ignoring case.
+std::string Folded(std::string_view stored) { return dos::Cp437UpperCase(stored); }
 
 struct timespec Now() {
   struct timespec t {};
@@ -50,12 +46,13 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
+// As pack stores a host file's name (StoredNameOf), without its lines.
 std::optional<std::string> StorableName(std::string_view shown) {
   if (!UsableAsFileName(shown)) return std::nullopt;
   const std::optional<std::string> cp437 = NameToCp437(shown);
   if (!cp437) return std::nullopt;
-  std::string stored(std::string_view(container::UpperCase(*cp437)));
-  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) return std::nullopt;
+  std::string stored = dos::Cp437UpperCase(*cp437);
+  if (!dos::IsValidDosName(stored)) return std::nullopt;
   return stored;
 }
 
@@ -120,12 +117,12 @@ StagedFile& Staging::NewFile(std::string name) {
 }
 
 StagedFile* Staging::Find(std::string_view name) {
-  const std::string folded = Folded(name);
+  const std::optional<std::string> folded = FoldCase(name);
   StagedFile* alike = nullptr;
   for (const std::uint64_t ino : order_) {
     StagedFile& f = files_.at(ino);
     if (f.name == name) return &f;
-    if (alike == nullptr && Folded(f.name) == folded) alike = &f;
+    if (alike == nullptr && folded && FoldCase(f.name) == folded) alike = &f;
   }
   return alike;
 }
