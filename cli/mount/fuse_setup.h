@@ -6,6 +6,8 @@
 #include <fuse_lowlevel.h>
 
 #include <cstdarg>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,19 @@ class Arguments {
  private:
   fuse_args args_ = FUSE_ARGS_INIT(0, nullptr);
 };
+
+// One name of a folder's listing and what the kernel learns of it with the name.
+struct ListedName {
+  const char* name;
+  fuse_entry_param entry;  // its attributes; for readdirplus also its lookup
+};
+
+// Answers a readdir (plus: readdirplus) from position off on, of count positions: "." and ".."
+// at 0 and 1, then the files. named(position) tells each; handed(position) hears of each
+// file that readdirplus handed over, which the kernel now counts as looked up.
+void ReplyListing(fuse_req_t req, size_t size, off_t off, bool plus, std::size_t count,
+                  const std::function<ListedName(std::size_t)>& named,
+                  const std::function<void(std::size_t)>& handed);
 
 struct SessionDeleter {
   void operator()(fuse_session* se) const { fuse_session_destroy(se); }

@@ -371,26 +371,14 @@ void List(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, bool plus) {
     fuse_reply_err(req, ENOTDIR);
     return;
   }
-  std::string buffer(size, '\0');
-  std::size_t used = 0;
-  const std::size_t count = m.names.Size() + 2;  // ".", ".." and the entries
-  for (auto at = static_cast<std::size_t>(off < 0 ? 0 : off); at < count; ++at) {
-    const fuse_ino_t entryIno = at < 2 ? kRootInode : InodeOf(at - 2);
-    const char* name = at == 0 ? "." : at == 1 ? ".." : m.names.Shown(at - 2).c_str();
-    const auto next = static_cast<off_t>(at + 1);
-    std::size_t need = 0;
-    if (plus) {
-      // Only the entries themselves count as looked up; the kernel skips "." and "..".
-      const fuse_entry_param e = EntryParam(m, entryIno);
-      need = fuse_add_direntry_plus(req, buffer.data() + used, size - used, name, &e, next);
-    } else {
-      const struct stat st = Attributes(m, entryIno);
-      need = fuse_add_direntry(req, buffer.data() + used, size - used, name, &st, next);
-    }
-    if (need > size - used) break;
-    used += need;
-  }
-  fuse_reply_buf(req, buffer.data(), used);
+  ReplyListing(
+      req, size, off, plus, m.names.Size() + 2,  // ".", ".." and the entries
+      [&](std::size_t at) {
+        const fuse_ino_t entryIno = at < 2 ? kRootInode : InodeOf(at - 2);
+        return ListedName{at == 0 ? "." : at == 1 ? ".." : m.names.Shown(at - 2).c_str(),
+                          EntryParam(m, entryIno)};
+      },
+      [](std::size_t) {});
 }
 
 void ReadDir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info*) {

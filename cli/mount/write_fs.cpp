@@ -65,14 +65,18 @@ struct stat Attributes(const Served& s, fuse_ino_t ino) {
   return st;
 }
 
-void ReplyEntry(fuse_req_t req, StagedFile& f) {
-  const Served& s = State(req);
+fuse_entry_param EntryParam(const Served& s, fuse_ino_t ino) {
   fuse_entry_param e{};
-  e.ino = f.inode;
+  e.ino = ino;
   e.generation = 1;
-  e.attr = Attributes(s, f.inode);
+  e.attr = Attributes(s, ino);
   e.attr_timeout = kCacheSeconds;
   e.entry_timeout = kCacheSeconds;
+  return e;
+}
+
+void ReplyEntry(fuse_req_t req, StagedFile& f) {
+  const fuse_entry_param e = EntryParam(State(req), f.inode);
   ++f.lookups;
   fuse_reply_entry(req, &e);
 }
@@ -168,12 +172,7 @@ void Create(fuse_req_t req, fuse_ino_t parent, const char* name, mode_t mode, fu
     fuse_reply_err(req, e);
     return;
   }
-  fuse_entry_param e{};
-  e.ino = f->inode;
-  e.generation = 1;
-  e.attr = Attributes(s, f->inode);
-  e.attr_timeout = kCacheSeconds;
-  e.entry_timeout = kCacheSeconds;
+  const fuse_entry_param e = EntryParam(s, f->inode);
   ++f->lookups;
   ++f->opens;
   fi->keep_cache = 1;
@@ -296,31 +295,14 @@ void List(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, bool plus) {
   }
   Served& s = State(req);
   const std::vector<const StagedFile*> listed = s.staging->Listed();
-  std::string buffer(size, '\0');
-  std::size_t used = 0;
-  const std::size_t count = listed.size() + 2;
-  for (auto at = static_cast<std::size_t>(off < 0 ? 0 : off); at < count; ++at) {
-    const fuse_ino_t entryIno = at < 2 ? kRootInode : listed[at - 2]->inode;
-    const char* name = at == 0 ? "." : at == 1 ? ".." : listed[at - 2]->name.c_str();
-    const auto next = static_cast<off_t>(at + 1);
-    std::size_t need = 0;
-    if (plus) {
-      fuse_entry_param e{};
-      e.ino = entryIno;
-      e.generation = 1;
-      e.attr = Attributes(s, entryIno);
-      e.attr_timeout = kCacheSeconds;
-      e.entry_timeout = kCacheSeconds;
-      need = fuse_add_direntry_plus(req, buffer.data() + used, size - used, name, &e, next);
-      if (need <= size - used && at >= 2) ++s.staging->ByInode(entryIno)->lookups;
-    } else {
-      const struct stat st = Attributes(s, entryIno);
-      need = fuse_add_direntry(req, buffer.data() + used, size - used, name, &st, next);
-    }
-    if (need > size - used) break;
-    used += need;
-  }
-  fuse_reply_buf(req, buffer.data(), used);
+  ReplyListing(
+      req, size, off, plus, listed.size() + 2,
+      [&](std::size_t at) {
+        const fuse_ino_t entryIno = at < 2 ? kRootInode : listed[at - 2]->inode;
+        return ListedName{at == 0 ? "." : at == 1 ? ".." : listed[at - 2]->name.c_str(),
+                          EntryParam(s, entryIno)};
+      },
+      [&](std::size_t at) { ++s.staging->ByInode(listed[at - 2]->inode)->lookups; });
 }
 
 void ReadDir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info*) {

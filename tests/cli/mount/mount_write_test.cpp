@@ -228,15 +228,24 @@ TEST_F(MountWrite, NineHundredNinetyNineEntriesAndNoMore) {
   EXPECT_EQ(Zelmo({"cat", "C.DAT", "LAST.TXT"}).out, "999");
 }
 
-using MountWriteForeground = MountForeground;
+class MountWriteForeground : public MountForeground {
+ protected:
+  // C.DAT of one entry A.TXT, mounted writable by a child of the test; -1 where that failed
+  // or the test is skipped.
+  pid_t StartWritable() {
+    Packed(folder.Path(), {{"A.TXT", "a\n"}});
+    const pid_t pid = Start((folder / "C.DAT").string(), {"-w"});
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return -1;
+    bool mounted = false;
+    MountOrEnd(pid, &mounted);
+    return mounted ? pid : -1;
+  }
+};
 
 TEST_F(MountWriteForeground, AFileTheFormatCannotNameIsKeptAndNamedAtTheEnd) {
-  Packed(folder.Path(), {{"A.TXT", "a\n"}});
-  const pid_t pid = Start((folder / "C.DAT").string(), {"-w"});
-  ASSERT_GT(pid, 0);
-  bool mounted = false;
-  MountOrEnd(pid, &mounted);
-  if (!mounted) return;
+  const pid_t pid = StartWritable();
+  if (pid < 0) return;
   WriteBytes(point / "Notizen über A.txt", "nur im Ordner\n");
   WriteBytes(point / "B.TXT", "b\n");
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
@@ -254,12 +263,8 @@ TEST_F(MountWriteForeground, AFileTheFormatCannotNameIsKeptAndNamedAtTheEnd) {
 }
 
 TEST_F(MountWriteForeground, ACommitAgainstAReplacedContainerIsRefusedAndTheFilesKept) {
-  Packed(folder.Path(), {{"A.TXT", "a\n"}});
-  const pid_t pid = Start((folder / "C.DAT").string(), {"-w"});
-  ASSERT_GT(pid, 0);
-  bool mounted = false;
-  MountOrEnd(pid, &mounted);
-  if (!mounted) return;
+  const pid_t pid = StartWritable();
+  if (pid < 0) return;
   WriteBytes(point / "NEU.TXT", "gestaged\n");
   // Someone else puts another container in its place.
   const std::string other = Packed(folder / "other", {{"X.TXT", "x\n"}});
