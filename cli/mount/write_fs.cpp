@@ -21,7 +21,9 @@ constexpr fuse_ino_t kRootInode = FUSE_ROOT_ID;
 // Only this process changes the folder, and every change passes the kernel, which keeps its
 // caches in step; a short time still bounds what a missed case could show.
 constexpr double kCacheSeconds = 1.0;
-constexpr blksize_t kBlockSize = 128 * 1024;
+// The block size stat shows: cp and most programs write in blocks of it, and each block is
+// one request of the mount.
+constexpr blksize_t kBlockSize = 1024 * 1024;
 
 struct Served {
   Staging* staging = nullptr;
