@@ -86,16 +86,20 @@ class EntryFile {
   }
 
   // Starts handing the kernel the entry's bytes from position from to its end, ahead of the
-  // reads, unless that goes on already. A program that reads a file from its start mostly
-  // reads all of it; the kernel's own read-ahead would fill its cache a window at a time in
-  // the reading program's time, page by page, while the program waits. Filled here instead, on
-  // threads of the mount, the reads that follow find the pages ready. A read of the start that
-  // reaches the mount again means the kernel dropped those pages: then the entry is fed anew.
+  // reads (feeding that goes on already starts over from there). A program that reads a file from
+  // its start mostly reads all of it; the kernel's own read-ahead would fill its cache a window at
+  // a time in the reading program's time, page by page, while the program waits. Filled here
+  // instead, on threads of the mount, the reads that follow find the pages ready. A read of the
+  // start that reaches the mount again means the kernel dropped those pages: then the entry is fed
+  // anew.
   void FeedAhead(Feeding& feeding, fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (feeders_ > 0 || ending_) return;
+    if (ending_) return;
+    // Feeders still at work (no release stopped them) go on from here: what they handed over
+    // before this read may be what the kernel dropped.
     next_ = from;
     stop_ = false;
+    if (feeders_ > 0) return;
     // Filling the cache costs the kernel more than the copy the reading program makes of it:
     // a few threads side by side keep ahead of one reader.
     for (int i = 0; i < kFeeders; ++i) {
