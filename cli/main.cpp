@@ -5,6 +5,7 @@
 #include <getopt.h>
 #include <langinfo.h>
 
+#include <cctype>
 #include <clocale>
 #include <span>
 #include <string>
@@ -24,42 +25,68 @@ namespace {
 
 int HelpCommand(const Arguments& args);
 
+// Why "-" (standard input or output) is no container, no script and no file to pack.
+constexpr std::string_view kContainerDash =
+    "zelmo liest und schreibt ihn nur als Datei, in der es springen kann, nicht über die "
+    "Standardein- oder -ausgabe.";
+constexpr std::string_view kPackDash =
+    "pack speichert jede Datei unter ihrem Namen, und die Standardeingabe hat keinen; sie "
+    "erst in eine Datei mit einem 8.3-Namen schreiben (etwa cat > DATEN.TXT) und diese "
+    "nennen. Eine Datei, die - heißt, als ./- nennen.";
+constexpr std::string_view kScriptFilesDash =
+    "das Skript nennt Dateien im Ordner des Skripts, die Standardeingabe ist keine. Eine "
+    "Datei, die - heißt, als ./- nennen.";
+constexpr std::string_view kScriptDash =
+    "das Skript nennt in DIR seinen eigenen Ordner; es ist eine Datei in diesem Ordner, nicht "
+    "die Standardein- oder -ausgabe.";
+
 // Every command, in the order the tool's help lists them.
 const Command kCommands[] = {
-    {"list", ListCommand, kQuiet, "CONTAINER", "list CONTAINER", "gepackte Dateien zeigen",
-     "Aufruf: zelmo list CONTAINER\n"
+    {"list", ListCommand, kQuiet, "CONTAINER", kContainerDash, "CONTAINER", kContainerDash,
+     "list CONTAINER...", "gepackte Dateien zeigen",
+     "Aufruf: zelmo list CONTAINER...\n"
      "Zeigt die gepackten Dateien in der Reihenfolge des Containers: Nummer, Name, Größe in\n"
      "Bytes und Offset, zuletzt ihre Anzahl und die Summe der Größen. Namen erscheinen im\n"
-     "Zeichensatz der Umgebung (Locale); was er nicht darstellen kann, steht als \"?\".\n"},
-    {"cat", CatCommand, kQuiet, "CONTAINER", "cat CONTAINER NAME|#N",
-     "eine gepackte Datei auf die Standardausgabe schreiben",
-     "Aufruf: zelmo cat CONTAINER NAME|#N\n"
+     "Zeichensatz der Umgebung (Locale); was er nicht darstellen kann, steht als \"?\".\n"
+     "Mehrere Container zeigt list nacheinander, jeden unter einer Zeile mit seinem Namen\n"
+     "und einem Doppelpunkt; einer, der sich nicht öffnen lässt, wird gemeldet, die anderen\n"
+     "werden trotzdem gezeigt (Status 1).\n"},
+    {"cat", CatCommand, kQuiet, "CONTAINER", kContainerDash, "", "", "cat CONTAINER NAME|#N...",
+     "gepackte Dateien auf die Standardausgabe schreiben",
+     "Aufruf: zelmo cat CONTAINER NAME|#N...\n"
      "Schreibt die Bytes der gepackten Datei NAME (oder des Eintrags Nummer N) auf die\n"
-     "Standardausgabe, sonst nichts. Der Name wird so angenommen, wie list ihn zeigt: erst\n"
-     "genau, dann ohne Rücksicht auf Groß- und Kleinschreibung von a-z gesucht; ein \"?\" steht\n"
-     "für ein Zeichen, das die Umgebung nicht darstellen kann.\n"},
-    {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER",
-     "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
+     "Standardausgabe, sonst nichts; mehrere nacheinander in der genannten Reihenfolge. Der\n"
+     "Name wird so angenommen, wie list ihn zeigt: erst genau, dann ohne Rücksicht auf\n"
+     "Groß- und Kleinschreibung von a-z gesucht; ein \"?\" steht für ein Zeichen, das die\n"
+     "Umgebung nicht darstellen kann. Ein Name, den der Container nicht hat, wird gemeldet,\n"
+     "die anderen werden trotzdem geschrieben (Status 1).\n"},
+    {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER", kContainerDash,
+     "", "", "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
      "gepackte Dateien in einen Ordner schreiben",
      "Aufruf: zelmo extract CONTAINER [NAME|#N...] [-C ORDNER] [-f] [-v|-q]\n"
      "Schreibt alle (oder die genannten) gepackten Dateien unter ihrem gespeicherten Namen in\n"
      "den Ordner (ohne -C den aktuellen). Namen wie bei cat, #N für den Eintrag Nummer N. Ein\n"
-     "gespeicherter Name, der kein einfacher 8.3-Name ist, wird gemeldet und nicht geschrieben.\n"
+     "Name, den der Container nicht hat, wird gemeldet; was es gibt, wird trotzdem geschrieben\n"
+     "(Status 1). Ein gespeicherter Name, der kein einfacher 8.3-Name ist, wird gemeldet und\n"
+     "nicht geschrieben.\n"
      "Eine vorhandene Datei wird nur mit -f ersetzt. Jede Datei entsteht unter einem\n"
      "vorläufigen Namen und erhält ihren Namen erst, wenn sie vollständig ist.\n"
      "  -C ORDNER, --directory=ORDNER  in diesen Ordner schreiben\n"
      "  -f, --force                    vorhandene Dateien ersetzen\n"
      "  -v, --verbose                  eine Zeile je geschriebener Datei\n"
      "  -q, --quiet                    keine Fortschrittsanzeige\n"},
-    {"verify", VerifyCommand, kQuiet, "CONTAINER", "verify CONTAINER", "Container prüfen",
-     "Aufruf: zelmo verify CONTAINER [-q]\n"
+    {"verify", VerifyCommand, kQuiet, "CONTAINER", kContainerDash, "CONTAINER", kContainerDash,
+     "verify CONTAINER...", "Container prüfen",
+     "Aufruf: zelmo verify CONTAINER... [-q]\n"
      "Prüft den ganzen Aufbau des Containers und dass die Datei so lang ist, wie ihr Kopf\n"
      "sagt, und seine Namen: ein Eintrag, den kein Name erreicht (derselbe Name steht schon\n"
      "vorher), und ein Name, den extract nicht schreiben würde, sind Fehler. Nennt jedes\n"
-     "Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Status 0: intakt, 1: nicht.\n"
+     "Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Mehrere Container prüft\n"
+     "verify nacheinander; jede Zeile beginnt dann mit dem Namen ihres Containers.\n"
+     "Status 0: alle intakt, 1: nicht.\n"
      "  -q, --quiet   nichts zeigen, wenn der Container intakt ist\n"},
-    {"pack", PackCommand, kPlain | kVerbose | kQuiet, "CONTAINER",
-     "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
+    {"pack", PackCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "DATEI",
+     kPackDash, "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
      "Aufruf: zelmo pack CONTAINER DATEI... [--plain] [-v|-q]\n"
      "Schreibt einen Container aus den Dateien in dieser Reihenfolge, in der KEY-Form oder mit\n"
      "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben (a-z);\n"
@@ -69,7 +96,7 @@ const Command kCommands[] = {
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   eine Zeile je gepackter Datei\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
-    {"build", BuildCommand, kQuiet, "PROJEKT.SCT", "build PROJEKT.SCT",
+    {"build", BuildCommand, kQuiet, "PROJEKT.SCT", kScriptDash, "", "", "build PROJEKT.SCT",
      "Projekt erstellen wie F9 im Editor",
      "Aufruf: zelmo build PROJEKT.SCT [-q]\n"
      "Erstellt den Container des Projekts wie F9 im Editor, ohne Bildschirm: die Ausgabe des\n"
@@ -94,7 +121,8 @@ const Command kCommands[] = {
      "schlägt sie fehl oder wird sie abgebrochen, ist der alte fort. zelmo pack ersetzt einen\n"
      "Container erst, wenn der neue vollständig ist. Bei einem Abbruch (Strg+C, SIGTERM,\n"
      "SIGHUP) oder einer Ausgabe, die niemand mehr liest, werden die Kopfdateien entfernt.\n"},
-    {"script", ScriptCommand, kPlain | kForce, "NAME.SCT", "script NAME.SCT DATEI... [--plain]",
+    {"script", ScriptCommand, kPlain | kForce, "NAME.SCT", kScriptDash, "DATEI", kScriptFilesDash,
+     "script NAME.SCT DATEI... [--plain]",
      "Skript für Dateien schreiben wie der Editor",
      "Aufruf: zelmo script NAME.SCT DATEI... [--plain] [-f]\n"
      "Schreibt das Skript, das der Dialog \"Projekt bearbeiten\" für diese Dateien speichern\n"
@@ -104,7 +132,7 @@ const Command kCommands[] = {
      "ersetzt. Danach öffnet es der Editor, und zelmo build oder F9 erstellen den Container.\n"
      "  --plain       unverschlüsselt (KEY   = 0)\n"
      "  -f, --force   ein vorhandenes Skript ersetzen\n"},
-    {"mount", MountCommand, kForeground | kMountOptions, "CONTAINER",
+    {"mount", MountCommand, kForeground | kMountOptions, "CONTAINER", kContainerDash, "", "",
      "mount CONTAINER ORDNER [-f] [-o OPTIONEN]", "Container als Ordner nur zum Lesen einhängen",
      "Aufruf: zelmo mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
      "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
@@ -126,12 +154,12 @@ const Command kCommands[] = {
      "  -o OPTIONEN        Einhängeoptionen für FUSE, durch Kommas getrennt (etwa\n"
      "                     allow_other); ro gilt immer\n"
      "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler, 2: falscher Aufruf.\n"},
-    {"umount", UmountCommand, 0, "", "umount ORDNER", "eingehängten Container aushängen",
+    {"umount", UmountCommand, 0, "", "", "", "", "umount ORDNER", "eingehängten Container aushängen",
      "Aufruf: zelmo umount ORDNER\n"
      "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
      "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
      "ist noch offen).\n"},
-    {"help", HelpCommand, 0, "", "help [BEFEHL]", "Hilfe zu einem Befehl",
+    {"help", HelpCommand, 0, "", "", "", "", "help [BEFEHL]", "Hilfe zu einem Befehl",
      "Aufruf: zelmo help [BEFEHL]\n"
      "Zeigt die Hilfe zu BEFEHL, ohne BEFEHL die Hilfe des ganzen Programms. Dasselbe zeigen\n"
      "zelmo BEFEHL --help und zelmo --help.\n"},
@@ -194,6 +222,32 @@ struct Given {
 
 constexpr int kPlainOption = 256;
 constexpr int kForegroundOption = 257;
+
+// What is wrong with a long option that getopt_long refused, as GNU tools say it: unknown,
+// an abbreviation that fits several (with all of them), or a value for one that takes none.
+std::string LongOptionProblem(std::string_view typed, const option* options) {
+  const std::string_view word = typed.substr(2);
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  std::vector<std::string_view> fitting;
+  for (const option* o = options; !name.empty() && o->name != nullptr; ++o) {
+    const std::string_view candidate = o->name;
+    if (candidate == name) {
+      fitting.assign(1, candidate);
+      break;
+    }
+    if (candidate.starts_with(name)) fitting.push_back(candidate);
+  }
+  if (fitting.size() > 1) {
+    std::string problem = "Option --" + std::string(name) + " ist mehrdeutig; Möglichkeiten:";
+    for (std::size_t i = 0; i < fitting.size(); ++i)
+      problem += (i == 0 ? " --" : ", --") + std::string(fitting[i]);
+    return problem;
+  }
+  if (fitting.size() == 1 && equals != std::string_view::npos)
+    return "Option --" + std::string(fitting[0]) + " nimmt keinen Wert: " + std::string(typed);
+  return "unbekannte Option: " + std::string(typed);
+}
 
 int Run(int argc, char** argv) {
   static const option kLong[] = {
@@ -266,7 +320,8 @@ int Run(int argc, char** argv) {
         return UsageError((optopt == 'C' && !typed.starts_with("--") ? std::string("-C") : typed) +
                           " ohne Ordner.");
       default:
-        if (typed.starts_with("--") || optopt == 0 || !std::isprint(optopt))
+        if (typed.starts_with("--")) return UsageError(LongOptionProblem(typed, kLong));
+        if (optopt <= 0 || optopt > 127 || !std::isprint(optopt))
           return UsageError("unbekannte Option: " + typed);
         return UsageError("unbekannte Option: -" + std::string(1, static_cast<char>(optopt)));
     }
@@ -305,10 +360,15 @@ int Run(int argc, char** argv) {
   if (args.verbose && args.quiet) return UsageError(word + ": -v und -q schließen sich aus.");
   if (args.folder && args.folder->empty()) return UsageError(word + ": -C ohne Ordner.");
   args.operands.assign(operands.begin() + 1, operands.end());
-  if (!command->firstOperand.empty() && !args.operands.empty() && args.operands[0] == "-")
-    return UsageError(word + ": \"-\" geht nicht als " + std::string(command->firstOperand) +
-                      ": zelmo liest und schreibt ihn nur als Datei, in der es springen kann, "
-                      "nicht über die Standardein- oder -ausgabe.");
+  // "-" would be standard input or output, which the command cannot take there: said with
+  // the reason rather than as a missing file of that name.
+  for (std::size_t i = 0; i < args.operands.size(); ++i) {
+    const std::string_view why = i == 0 ? command->firstDash : command->restDash;
+    if (args.operands[i] == "-" && !why.empty())
+      return UsageError(word + ": \"-\" geht nicht als " +
+                        std::string(i == 0 ? command->firstOperand : command->restOperand) +
+                        ": " + std::string(why));
+  }
   SetQuiet(args.quiet);
   return command->run(args);
 }

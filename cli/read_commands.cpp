@@ -86,9 +86,10 @@ std::optional<zelmo::Container> OpenContainer(const std::string& given) {
   return std::move(container.value());
 }
 
-// The entry a typed name or "#N" stands for, or the failure reported (naming the container).
+// The entry a typed name or "#N" stands for; or nothing, with the line that says why (naming
+// the container) in *problem.
 const zelmo::Entry* FindEntry(const zelmo::Container& container, const std::string& typed,
-                              const std::string& containerGiven) {
+                              const std::string& containerGiven, std::string* problem) {
   const std::vector<zelmo::Entry>& entries = container.Entries();
   const NameLookup found = LookUpName(entries, typed, OutputCharset());
   using enum NameLookup::Outcome;
@@ -96,65 +97,99 @@ const zelmo::Entry* FindEntry(const zelmo::Container& container, const std::stri
     case Found:
       return &entries[found.index];
     case NotFound:
-      FailWith(StatusLine(zelmo::Error::EntryNotFound, typed) + " (" + containerGiven + ")");
+      *problem = StatusLine(zelmo::Error::EntryNotFound, typed) + " (" + containerGiven + ")";
       break;
     case NoSuchNumber:
-      FailWith("Eintrag " + typed + " gibt es nicht in " + containerGiven + " (Nummern 1 bis " +
-               Number(entries.size()) + ").");
+      *problem = "Eintrag " + typed + " gibt es nicht in " + containerGiven + " (Nummern 1 bis " +
+                 Number(entries.size()) + ").";
       break;
     case NoCp437Form:
-      FailWith("Name " + typed +
-               " hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in " +
-               containerGiven + ".");
+      *problem = "Name " + typed +
+                 " hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in " +
+                 containerGiven + ".";
       break;
     case Ambiguous: {
       std::string numbers;
       for (std::uint16_t n : found.candidates)
         numbers += (numbers.empty() ? "#" : ", #") + Number(n);
-      FailWith("Name " + typed + " passt in " + containerGiven + " auf mehrere Einträge (" +
-               numbers + "); einen davon mit #N nennen.");
+      *problem = "Name " + typed + " passt in " + containerGiven + " auf mehrere Einträge (" +
+                 numbers + "); einen davon mit #N nennen.";
       break;
     }
   }
   return nullptr;
 }
 
-}  // namespace
-
-int ListCommand(const Arguments& args) {
-  if (int rc = Operands("list", args, 1, 1, "CONTAINER")) return rc;
-  std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
-  if (!container) return kFailed;
+void ListOne(const zelmo::Container& container) {
   Out(ListLine("Nr.", "Name", "Größe", "Offset"));
   std::uint64_t total = 0;
-  for (const zelmo::Entry& e : container->Entries()) {
+  for (const zelmo::Entry& e : container.Entries()) {
     Out(ListLine(Number(e.number), Shown(e.name), Number(e.size), Number(e.offset)));
     total += e.size;
   }
-  const std::size_t count = container->Entries().size();
+  const std::size_t count = container.Entries().size();
   Out(Number(count) + (count == 1 ? " Datei, " : " Dateien, ") + Number(total) + " Bytes\n");
-  return kSucceeded;
+}
+
+}  // namespace
+
+int ListCommand(const Arguments& args) {
+  if (int rc = Operands("list", args, 1, SIZE_MAX, "CONTAINER")) return rc;
+  // Several containers one after the other, each under its name as ls shows folders; one
+  // that cannot be opened does not keep the others from being shown.
+  const bool several = args.operands.size() > 1;
+  int status = kSucceeded;
+  bool first = true;
+  for (const std::string& given : args.operands) {
+    std::optional<zelmo::Container> container = OpenContainer(given);
+    if (!container) {
+      status = kFailed;
+      continue;
+    }
+    if (several) Out((first ? "" : "\n") + given + ":\n");
+    first = false;
+    ListOne(*container);
+  }
+  return status;
 }
 
 int CatCommand(const Arguments& args) {
-  if (int rc = Operands("cat", args, 2, 2, args.operands.empty() ? "CONTAINER" : "NAME")) return rc;
+  if (int rc = Operands("cat", args, 2, SIZE_MAX, args.operands.empty() ? "CONTAINER" : "NAME"))
+    return rc;
   std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
   if (!container) return kFailed;
-  const zelmo::Entry* entry = FindEntry(*container, args.operands[1], args.operands[0]);
-  if (entry == nullptr) return kFailed;
-  auto reader = container->OpenEntryAt(entry->number);
-  if (!reader) return Fail(reader.status());
-  Progress progress(reader->Size());
-  int writeError = 0;
-  if (zelmo::Status s =
-          CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress, &writeError);
-      !s.ok()) {
-    if (writeError == 0) return Fail(s);
-    // Said once, by the end of the program, as for every command.
-    NoteOutputFailure(writeError);
-    return kFailed;
+  // In the order named, as cat writes files; a name the container lacks is reported and the
+  // others are still written.
+  std::vector<const zelmo::Entry*> entries;
+  std::uint64_t total = 0;
+  bool missing = false;
+  for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    std::string problem;
+    const zelmo::Entry* entry =
+        FindEntry(*container, args.operands[i], args.operands[0], &problem);
+    if (entry == nullptr) {
+      FailWith(problem);
+      missing = true;
+      continue;
+    }
+    entries.push_back(entry);
+    total += entry->size;
   }
-  return kSucceeded;
+  Progress progress(total);
+  for (const zelmo::Entry* entry : entries) {
+    auto reader = container->OpenEntryAt(entry->number);
+    if (!reader) return Fail(reader.status());
+    int writeError = 0;
+    if (zelmo::Status s =
+            CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress, &writeError);
+        !s.ok()) {
+      if (writeError == 0) return Fail(s);
+      // Said once, by the end of the program, as for every command.
+      NoteOutputFailure(writeError);
+      return kFailed;
+    }
+  }
+  return missing ? kFailed : kSucceeded;
 }
 
 namespace {
@@ -264,15 +299,17 @@ int ExtractCommand(const Arguments& args) {
   Folder folder;
   if (zelmo::Status s = folder.Open(folderGiven); !s.ok()) return Fail(s);
 
-  // Every name must be there before anything is written.
+  // As tar does: a name the container lacks is reported, what it has is still written, and
+  // the run ends as a failure.
   std::vector<const zelmo::Entry*> chosen;
-  bool missing = false;
+  std::vector<std::string> missing;  // said last, after what was written
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const zelmo::Entry* e = FindEntry(*container, args.operands[i], given);
-    if (e == nullptr) missing = true;
-    chosen.push_back(e);
+    std::string problem;
+    if (const zelmo::Entry* e = FindEntry(*container, args.operands[i], given, &problem))
+      chosen.push_back(e);
+    else
+      missing.push_back(problem);
   }
-  if (missing) return kFailed;
   if (args.operands.size() == 1)
     for (const zelmo::Entry& e : container->Entries()) chosen.push_back(&e);
 
@@ -287,7 +324,7 @@ int ExtractCommand(const Arguments& args) {
     return targets.count(std::string(target)) != 0;
   });
   Progress progress(total);
-  bool failed = false;
+  bool failed = !missing.empty();
   std::set<std::string> written;
   std::set<const zelmo::Entry*> done;
   for (const zelmo::Entry* e : chosen) {
@@ -340,6 +377,7 @@ int ExtractCommand(const Arguments& args) {
     }
     if (args.verbose) Out(Shown(e->name) + " -> " + shown + "\n");
   }
+  for (const std::string& problem : missing) FailWith(problem);
   return failed ? kFailed : kSucceeded;
 }
 

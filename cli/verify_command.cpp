@@ -216,9 +216,12 @@ ContainerCheck CheckContainer(const std::string& path) {
   return check;
 }
 
-int VerifyCommand(const Arguments& args) {
-  if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
-  const std::string& path = args.operands[0];
+namespace {
+
+// One container's verdict; with named, every line it says begins with the container's name,
+// as grep names the file of each line when it reads several.
+int VerifyOne(const std::string& path, bool named) {
+  const std::string lead = named ? path + ": " : std::string();
   ContainerCheck check = CheckContainer(path);
   if (check.container) {
     const std::vector<Problem> names = NameProblems(*check.container);
@@ -235,9 +238,19 @@ int VerifyCommand(const Arguments& args) {
     check.verdict = "Container " + path + " ist beschädigt.";
   }
   if (check.problems.empty()) return FailWith(check.verdict);
-  for (const std::string& line : check.problems) Out(line + "\n");
+  for (const std::string& line : check.problems) Out(lead + line + "\n");
   Err(check.verdict + "\n");
   return kFailed;
+}
+
+}  // namespace
+
+int VerifyCommand(const Arguments& args) {
+  if (int rc = Operands("verify", args, 1, SIZE_MAX, "CONTAINER")) return rc;
+  int status = kSucceeded;
+  for (const std::string& path : args.operands)
+    if (VerifyOne(path, args.operands.size() > 1) != kSucceeded) status = kFailed;
+  return status;
 }
 
 }  // namespace cli

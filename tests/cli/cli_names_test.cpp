@@ -91,7 +91,7 @@ TEST_F(CliNames, PackRefusesANameWithoutCodePage437Form) {
   const ToolResult r = Zelmo({"pack", "OLD.DAT", "euro€.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "Name euro€.txt hat ein Zeichen, das es in der Codepage 437 der Container nicht "
+            "zelmo: Name euro€.txt hat ein Zeichen, das es in der Codepage 437 der Container nicht "
             "gibt; nicht gepackt.\n");
   EXPECT_EQ(folder.ReadFile("OLD.DAT"), "alter Container");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"OLD.DAT", "euro€.txt"}));
@@ -136,7 +136,7 @@ TEST_F(CliNames, ANameShownAlikeForTwoEntriesAsksForTheNumber) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "Name GR??E.TXT passt in ZWEI.DAT auf mehrere Eintr?ge (#1, #2); einen davon mit #N "
+            "zelmo: Name GR??E.TXT passt in ZWEI.DAT auf mehrere Eintr?ge (#1, #2); einen davon mit #N "
             "nennen.\n");
   EXPECT_EQ(Zelmo({"cat", "ZWEI.DAT", "GRäßE.TXT"}, kC).out, "ae");
   EXPECT_EQ(Zelmo({"cat", "ZWEI.DAT", "GRäßE.TXT"}).out, "ae");
@@ -175,7 +175,7 @@ TEST_F(CliNames, PackRefusesTwoFilesUnderOneStoredName) {
     args.insert(args.end(), c.files.begin(), c.files.end());
     const ToolResult r = Zelmo(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.ReadFile("OLD.DAT"), "alter Container");
     EXPECT_EQ(folder.Entries(), before);
   }
@@ -200,7 +200,7 @@ TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {
             "schreibt ihn nicht.\n"
             "Eintrag 5: gespeicherter Name \"A?.TXT\" ist kein einfacher 8.3-Name; extract "
             "schreibt ihn nicht.\n");
-  EXPECT_EQ(r.err, "Container NAMEN.DAT ist beschädigt.\n");
+  EXPECT_EQ(r.err, "zelmo: Container NAMEN.DAT ist beschädigt.\n");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(CliScript, ScriptRefusesWhatTheDialogCouldNotHold) {
     SCOPED_TRACE(c.args[1] + " " + c.args[2]);
     const ToolResult r = Zelmo(c.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.Entries(), before);
   }
   EXPECT_EQ(folder.ReadFile("ALT.SCT"), "mein Skript");
@@ -146,10 +146,11 @@ TEST_F(CliScript, AFaultyScriptIsNamedLineByLine) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "Skript GOLD.SCT, Zeile 2: erwartet \"PROJ  = $(DIR)NAME.DAT\" (das = in Spalte 7, "
+            "zelmo: Skript GOLD.SCT, Zeile 2: erwartet \"PROJ  = $(DIR)NAME.DAT\" (das = in Spalte 7, "
             "dahinter ein Leerzeichen)\n"
-            "Skript GOLD.SCT, Zeile 4: erwartet $(DIR) und ein Dateiname (statt \"SUB02.TXT\")\n"
-            "Erstellung nicht begonnen; das Skript ist unver\xC3\xA4ndert, nichts wurde "
+            "zelmo: Skript GOLD.SCT, Zeile 4: erwartet $(DIR) und ein Dateiname (statt "
+            "\"SUB02.TXT\")\n"
+            "zelmo: Erstellung nicht begonnen; das Skript ist unver\xC3\xA4ndert, nichts wurde "
             "geschrieben.\n");
   EXPECT_EQ(folder.Entries(), before);
   EXPECT_EQ(folder.ReadFile("GOLD.DAT"), "alter Container");

@@ -118,8 +118,15 @@ TEST_F(MountLife, ADamagedContainerIsRefusedWithVerifysWords) {
     const ToolResult r = Zelmo({"mount", name, point.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    // The same lines verify shows: its findings, then its verdict.
-    EXPECT_EQ(r.err, verify.out + verify.err);
+    // The same lines verify shows: its findings, then its verdict, each as a message of the
+    // tool.
+    std::string findings;
+    for (std::size_t at = 0; at < verify.out.size();) {
+      const std::size_t end = verify.out.find('\n', at) + 1;
+      findings += "zelmo: " + verify.out.substr(at, end - at);
+      at = end;
+    }
+    EXPECT_EQ(r.err, findings + verify.err);
     EXPECT_FALSE(IsContainerMountPoint(point));
   }
 }
@@ -140,7 +147,7 @@ TEST_F(MountLife, AFolderThatCannotTakeTheMountIsNamed) {
     SCOPED_TRACE(c.folder);
     const ToolResult r = Zelmo({"mount", "GOLD.DAT", c.folder});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.err, std::string("zelmo: ") + c.message);
   }
   const ToolResult missing = Zelmo({"mount", "FEHLT.DAT", point.string()});
   EXPECT_EQ(missing.status, 1);
@@ -172,10 +179,10 @@ TEST_F(MountLife, WithoutAFuseDeviceTheMountSaysSo) {
 TEST_F(MountLife, UmountOfAFolderWithoutAMountIsRefused) {
   const ToolResult r = Umount();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "in \"" + point.string() + "\" ist kein Container eingehängt.\n");
+  EXPECT_EQ(r.err, "zelmo: in \"" + point.string() + "\" ist kein Container eingehängt.\n");
   const ToolResult gone = Zelmo({"umount", "fehlt"});
   EXPECT_EQ(gone.status, 1);
-  EXPECT_EQ(gone.err, "Ordner \"fehlt\" nicht gefunden.\n");
+  EXPECT_EQ(gone.err, "zelmo: Ordner \"fehlt\" nicht gefunden.\n");
 }
 
 TEST_F(MountLife, UmountWhileAFileIsOpenFailsAndNamesTheCause) {
