@@ -6,14 +6,18 @@ import ctypes
 import enum
 import io
 import os
-from dataclasses import dataclass
-from typing import Iterator, Union
 
 from . import _library as L
 from ._errors import ENTRY_NOT_FOUND, Status, ZelmoError, _make, thread_status
 from ._library import lib
 
-StrPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+# typing, dataclasses and their imports cost more than the rest of the package's start;
+# the names below serve type checkers only, and the aliases are built from builtins.
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from collections.abc import Iterator
+
+StrPath = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 
 
 class Form(enum.Enum):
@@ -25,14 +29,17 @@ class Form(enum.Enum):
     """Behind a key header, every byte XORed with the key byte."""
 
 
-@dataclass(frozen=True)
 class Entry:
     """One packed file, as the container's directory lists it.
 
     ``number`` counts from 1 in the container's order, ``name`` is the stored name read as
     code page 437, ``raw_name`` its bytes, ``size`` the packed file's size in bytes and
-    ``offset`` the place of its header in the plain container.
+    ``offset`` the place of its header in the plain container. Entries are immutable and
+    compare equal when all five are.
     """
+
+    __slots__ = ("number", "name", "size", "offset", "raw_name")
+    __match_args__ = __slots__
 
     number: int
     name: str
@@ -40,8 +47,36 @@ class Entry:
     offset: int
     raw_name: bytes
 
+    def __init__(self, number: int, name: str, size: int, offset: int, raw_name: bytes) -> None:
+        for field, value in zip(self.__slots__, (number, name, size, offset, raw_name)):
+            object.__setattr__(self, field, value)
 
-NameOrEntry = Union[str, bytes, Entry]
+    def _fields(self) -> tuple[int, str, int, int, bytes]:
+        return (self.number, self.name, self.size, self.offset, self.raw_name)
+
+    def __setattr__(self, field: str, value: object) -> None:
+        raise AttributeError(f"cannot assign to field {field!r}")
+
+    def __delattr__(self, field: str) -> None:
+        raise AttributeError(f"cannot delete field {field!r}")
+
+    def __eq__(self, other: object) -> bool:
+        if other.__class__ is not self.__class__:
+            return NotImplemented
+        return self._fields() == other._fields()  # type: ignore[attr-defined]
+
+    def __hash__(self) -> int:
+        return hash(self._fields())
+
+    def __repr__(self) -> str:
+        shown = ", ".join(f"{field}={getattr(self, field)!r}" for field in self.__slots__)
+        return f"{self.__class__.__qualname__}({shown})"
+
+    def __reduce__(self) -> tuple[type[Entry], tuple[int, str, int, int, bytes]]:
+        return (self.__class__, self._fields())
+
+
+NameOrEntry = str | bytes | Entry
 
 
 def host_path(path: StrPath) -> bytes:

@@ -4,7 +4,6 @@ from __future__ import annotations
 
 import ctypes
 import os
-from pathlib import Path
 
 # The major version whose calls the package makes.
 SONAME = "libzelmo.so.1"
@@ -54,7 +53,8 @@ def _candidates() -> list[str]:
         # Written by the install step: the library's folder, relative to this package.
         from . import _installed  # type: ignore[attr-defined]
 
-        found.append(str(Path(__file__).resolve().parent / _installed.LIBDIR / SONAME))
+        here = os.path.dirname(os.path.realpath(__file__))
+        found.append(os.path.join(here, _installed.LIBDIR, SONAME))
     except ImportError:
         pass
     found.append(SONAME)  # the system's search path

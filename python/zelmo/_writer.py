@@ -4,15 +4,19 @@ from __future__ import annotations
 
 import ctypes
 import os
-from typing import Callable, Iterable, Optional, Tuple, Union
 
 from . import _library as L
 from ._container import StrPath, host_path
 from ._errors import Status
 from ._library import lib
 
-Item = Union[StrPath, Tuple[Union[str, bytes], StrPath]]
-Progress = Callable[[int, int], object]
+TYPE_CHECKING = False
+if TYPE_CHECKING:
+    from collections.abc import Callable, Iterable
+
+    Progress = Callable[[int, int], object]
+
+Item = StrPath | tuple[str | bytes, StrPath]
 
 
 def _stored_name(name: str | bytes) -> bytes:
@@ -42,9 +46,9 @@ def write(
     items: Iterable[Item],
     *,
     plain: bool = False,
-    key: Optional[int] = None,
-    name: Optional[Union[str, bytes]] = None,
-    progress: Optional[Progress] = None,
+    key: int | None = None,
+    name: str | bytes | None = None,
+    progress: Progress | None = None,
 ) -> None:
     """Writes a container of items in their order.
 

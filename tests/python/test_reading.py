@@ -4,7 +4,10 @@ file objects."""
 from __future__ import annotations
 
 import io
+import pickle
 import random
+import subprocess
+import sys
 import unittest
 
 import zelmo
@@ -176,6 +179,30 @@ class PackedByTheTool(ScratchCase):
                 self.assertEqual(c.read(name), b"ae oe ue ss\n", name)
             # Ü is not ü: the case of letters outside a-z counts.
             self.assertNotIn("GRÜßE.TXT", c)
+
+
+class ImportCost(unittest.TestCase):
+    def test_import_pulls_in_no_heavy_modules(self) -> None:
+        # These cost more than the whole package's start; a fresh interpreter without site
+        # shows what importing zelmo alone loads.
+        heavy = ["ast", "dataclasses", "inspect", "pathlib", "typing"]
+        code = f"import sys, zelmo; print([m for m in {heavy!r} if m in sys.modules])"
+        done = subprocess.run([sys.executable, "-S", "-c", code], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.strip(), "[]")
+
+    def test_entries_are_immutable_values(self) -> None:
+        with zelmo.open(GOLDEN["plain"]) as c:
+            entry = c.entry(1)
+            copy = zelmo.Entry(entry.number, entry.name, entry.size, entry.offset, entry.raw_name)
+        self.assertEqual(copy, entry)
+        self.assertEqual(hash(copy), hash(entry))
+        self.assertEqual(pickle.loads(pickle.dumps(entry)), entry)
+        self.assertNotEqual(entry, zelmo.Entry(entry.number, entry.name, entry.size + 1, entry.offset, entry.raw_name))
+        self.assertEqual(repr(entry), f"Entry(number=1, name={entry.name!r}, size={entry.size}, "
+                         f"offset={entry.offset}, raw_name={entry.raw_name!r})")
+        with self.assertRaises(AttributeError):
+            entry.size = 0  # type: ignore[misc]
 
 
 if __name__ == "__main__":
