@@ -151,8 +151,15 @@ const Command kCommands[] = {
      "fusermount3 -u ORDNER) den Ordner aushängt; mit -f bleibt es im Vordergrund, und\n"
      "Strg+C, SIGTERM oder SIGHUP hängen den Ordner aus.\n"
      "  -f, --foreground   im Vordergrund bleiben\n"
-     "  -o OPTIONEN        Einhängeoptionen für FUSE, durch Kommas getrennt (etwa\n"
-     "                     allow_other); ro gilt immer\n"
+     "  -o OPTIONEN        Einhängeoptionen, durch Kommas getrennt; ro gilt immer:\n"
+     "                     uid=BENUTZER, gid=GRUPPE   Besitzer der Dateien (Nummer oder\n"
+     "                                                Name; sonst wer einhängt)\n"
+     "                     allow_other                auch andere Benutzer dürfen hinein\n"
+     "                     default_permissions        der Kernel prüft die Modi (immer)\n"
+     "                     fsname=NAME                Quelle in der Einhängetabelle (sonst\n"
+     "                                                der Pfad des Containers)\n"
+     "                     und weitere Optionen von FUSE\n"
+     "Ein ORDNER, in dem schon etwas eingehängt ist, wird abgelehnt (\"bereits eingehängt\").\n"
      "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler, 2: falscher Aufruf.\n"},
     {"umount", UmountCommand, 0, "", "", "", "", "umount ORDNER", "eingehängten Container aushängen",
      "Aufruf: zelmo umount ORDNER\n"

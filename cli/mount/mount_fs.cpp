@@ -157,8 +157,8 @@ class OpenFile {
 
 // What every request handler sees: fixed once the session starts, but for the open files.
 struct Mounted {
-  Mounted(const zelmo::Container& c, const struct stat& st)
-      : container(&c), names(c.Entries()), containerStat(st), uid(::getuid()), gid(::getgid()) {}
+  Mounted(const zelmo::Container& c, const struct stat& st, uid_t owner, gid_t group)
+      : container(&c), names(c.Entries()), containerStat(st), uid(owner), gid(group) {}
   Mounted(const Mounted&) = delete;
   Mounted& operator=(const Mounted&) = delete;
 
@@ -516,7 +516,7 @@ void EndFeeding(Mounted& state, fuse_session* session) {
 
 ServeResult Serve(const zelmo::Container& container, const struct stat& containerStat,
                   const MountRequest& request) {
-  Mounted state(container, containerStat);
+  Mounted state(container, containerStat, request.uid, request.gid);
   Arguments args;
   // The kernel checks the modes itself; the source and type name the container in the
   // system's mount table.
