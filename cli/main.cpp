@@ -53,13 +53,14 @@ const Command kCommands[] = {
      "werden trotzdem gezeigt (Status 1).\n"},
     {"cat", CatCommand, kQuiet, "CONTAINER", kContainerDash, "", "", "cat CONTAINER NAME|#N...",
      "gepackte Dateien auf die Standardausgabe schreiben",
-     "Aufruf: zelmo cat CONTAINER NAME|#N...\n"
+     "Aufruf: zelmo cat CONTAINER NAME|#N... [-q]\n"
      "Schreibt die Bytes der gepackten Datei NAME (oder des Eintrags Nummer N) auf die\n"
      "Standardausgabe, sonst nichts; mehrere nacheinander in der genannten Reihenfolge. Der\n"
      "Name wird so angenommen, wie list ihn zeigt: erst genau, dann ohne Rücksicht auf\n"
      "Groß- und Kleinschreibung von a-z gesucht; ein \"?\" steht für ein Zeichen, das die\n"
      "Umgebung nicht darstellen kann. Ein Name, den der Container nicht hat, wird gemeldet,\n"
-     "die anderen werden trotzdem geschrieben (Status 1).\n"},
+     "die anderen werden trotzdem geschrieben (Status 1).\n"
+     "  -q, --quiet   keine Fortschrittsanzeige\n"},
     {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER", kContainerDash,
      "", "", "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
      "gepackte Dateien in einen Ordner schreiben",
