@@ -194,8 +194,9 @@ int TakeOptions(const std::vector<std::string>& given, mount::MountRequest& requ
       }
       const std::optional<unsigned> id = IdOf(word.substr(4), isGid);
       if (!id)
-        return UsageError("mount: " + word + ": weder eine Nummer noch der Name " +
-                          (isGid ? "einer Gruppe." : "eines Benutzers."));
+        return UsageError("mount: " + word +
+                          (isGid ? ": weder eine Nummer noch eine Gruppe des Systems."
+                                 : ": weder eine Nummer noch ein Benutzer des Systems."));
       (isUid ? request.uid : request.gid) = *id;
     }
     if (!passed.empty()) request.options.push_back(passed);

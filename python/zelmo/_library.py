@@ -53,8 +53,9 @@ def _candidates() -> list[str]:
         # Written by the install step: the library's folder, relative to this package.
         from . import _installed  # type: ignore[attr-defined]
 
-        here = os.path.dirname(os.path.realpath(__file__))
-        found.append(os.path.join(here, _installed.LIBDIR, SONAME))
+        if _installed.LIBDIR is not None:
+            here = os.path.dirname(os.path.realpath(__file__))
+            found.append(os.path.join(here, _installed.LIBDIR, SONAME))
     except ImportError:
         pass
     found.append(SONAME)  # the system's search path

@@ -136,7 +136,7 @@ TEST_F(MountLife, OwnerAccessAndNameOptionsReachTheMount) {
   const ToolResult wrong = Zelmo({"mount", "GOLD.DAT", (folder / "x").string(), "-o", "uid=niemand.da"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.err,
-            "zelmo: mount: uid=niemand.da: weder eine Nummer noch der Name eines Benutzers.\n"
+            "zelmo: mount: uid=niemand.da: weder eine Nummer noch ein Benutzer des Systems.\n"
             "Hilfe: zelmo --help\n");
 }
 
