@@ -69,7 +69,7 @@ def _load() -> ctypes.CDLL:
             return ctypes.CDLL(candidate)
         except OSError as error:
             errors.append(f"{candidate}: {error}")
-    raise ImportError(f"{SONAME} nicht gefunden: " + "; ".join(errors))
+    raise ImportError(f"{SONAME} not found: " + "; ".join(errors))
 
 
 lib = _load()
