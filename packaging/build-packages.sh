@@ -26,7 +26,8 @@ cmake --build "$build" -j "$jobs" --target zelmo zelmoedit zelmo_shared zelmo_st
   zelmo_packaging_files >/dev/null
 mkdir -p "$out"
 rm -f "$out"/*.deb
-(cd "$build" && cpack -G DEB -B "$out/cpack" >/dev/null)
+# The CPack settings refuse a DEB run that does not come from here.
+(cd "$build" && cpack -G DEB -B "$out/cpack" -D ZELMO_FROM_BUILD_PACKAGES=ON >/dev/null)
 mv "$out"/cpack/*.deb "$out"/
 # CPack gives a package with a shared library maintainer scripts that call ldconfig; its
 # ldconfig trigger does that job, as Debian wants, so the scripts are left out.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, a sanitizer build and every test with g++, then a sanitizer build with clang of the
-# library, the command-line tool and their tests, and those tests.
+# Set-up, a sanitizer build and every test with g++, then a sanitizer build of every target with
+# clang and the tests of the library, its API and the command-line tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -11,9 +11,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
 
-# clang 14: what applications build on (the library, its API and the command-line tool).
+# clang 14 builds every target too (editor, demo, benchmarks; the fuzz targets the g++ build
+# above built with clang already, in build-test/fuzz) and runs the tests of what applications
+# build on: the library, its API and the command-line tool (parameterised cases carry a prefix/).
 CC=clang CXX=clang++ cmake -S . -B build-test-clang -DCMAKE_BUILD_TYPE=Debug -DZELMO_SANITIZE=ON \
-  -DZELMO_WERROR=ON -DZELMO_FUZZ=OFF -DZELMO_BENCH=OFF >/dev/null
-cmake --build build-test-clang -j "$jobs" --target zelmo zelmo_shared zelmo_static zelmo_api_tests \
-  zelmo_library_tests zelmo_cli_tests zelmo_cli_progress_tests
-ctest --test-dir build-test-clang --output-on-failure -j "$jobs" --timeout 300 -R '^(Library|Cli)'
+  -DZELMO_WERROR=ON -DZELMO_FUZZ=OFF >/dev/null
+cmake --build build-test-clang -j "$jobs"
+ctest --test-dir build-test-clang --output-on-failure -j "$jobs" --timeout 300 \
+  -R '^([A-Za-z]+/)?(Library|Cli)'

@@ -1,8 +1,9 @@
 #include "editor/app/editor_app.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
-#include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "editor/app/editor_commands.h"
@@ -50,8 +51,12 @@ TEditorApp::TEditorApp() {
 }
 
 TEditorApp::~TEditorApp() {
-  // The program ends in its own directory; nothing depends on that succeeding.
-  dos::ChangeDirectory(container::DirPart(dos::ProgramPath()).view());
+  // The program ends in its own directory; nothing depends on that succeeding. The directory
+  // is taken whole: a DOS directory string would cut a deep installation's path short.
+  const std::string program = dos::ProgramPath();
+  const std::size_t last = program.find_last_of('\\');
+  if (last != std::string::npos)
+    dos::ChangeDirectory(std::string_view(program).substr(0, last + 1));
 }
 
 void TEditorApp::GetEvent(tui::TEvent& event) {

@@ -1,6 +1,7 @@
 // The help window on a help context, and the information box.
 #include "tui/help/help_window.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,21 +26,28 @@ using namespace dos::literals;
 namespace {
 
 // The message names both places looked at, as host paths: the user must learn where to put
-// the file (or that the installation lacks it).
+// the file (or that the installation lacks it). A long path takes as many rows as it needs,
+// broken only after a '/'.
 void ShowNoHelpFile() {
-  std::string text(std::string_view("Kann Hilfedatei nicht öffnen."_cp437));
+  std::string text = dos::LiteralString("Kann Hilfedatei nicht öffnen."_cp437);
   std::error_code ec;
   const std::filesystem::path here = std::filesystem::current_path(ec);
   text += "\r\rGesucht: ";
-  text += dos::Utf8ToCp437(ec ? std::string(kHelpFileName)
-                              : (here / std::string(kHelpFileName)).string());
+  text += tui::KeepTogether(dos::Utf8ToCp437(ec ? std::string(kHelpFileName)
+                                                : (here / std::string(kHelpFileName)).string()));
   if (const std::string installed = InstalledHelpPlace(); !installed.empty()) {
     text += "\rund: ";
-    text += dos::Utf8ToCp437(installed);
+    text += tui::KeepTogether(dos::Utf8ToCp437(installed));
   }
-  tui::TRect r(0, 0, 72, 11);
+  // The box's frame, margins and button take 5 of its rows and 5 of its columns.
+  constexpr int kWidth = 72;
+  constexpr int kChrome = 5;
+  int height = std::max(
+      11, kChrome + static_cast<int>(tui::WrapStaticText(text, kWidth - kChrome, 1000).size()));
+  tui::TRect r(0, 0, kWidth, height);
   if (tui::TProgram::Application != nullptr) {
     const tui::TPoint s = tui::TProgram::Application->Size;
+    r.b.y = std::min(r.b.y, s.y);
     r.Move((s.x - r.Width()) / 2, (s.y - r.Height()) / 2);
   }
   tui::MessageBoxRect(r, text, tui::mfError | tui::mfOKButton);
@@ -86,7 +94,7 @@ std::string AboutText() {
   text += "\r";
   text += center + "Version 0.1\r";
   text += "\r";
-  text += center + std::string("(c) Zelmo-Projekt"_cp437);
+  text += center + dos::LiteralString("(c) Zelmo-Projekt"_cp437);
   return text;
 }
 }  // namespace

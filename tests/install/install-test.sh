@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary prefix, then builds the consumer project against
-# it twice, with find_package and with pkg-config, and runs what it built on a golden
-# container.
+# it twice, with find_package and with pkg-config, and the installed examples with
+# find_package, and runs what it built on a golden container.
 #   install-test.sh BUILD_DIR SOURCE_DIR [EXTRA_FLAGS]
 # EXTRA_FLAGS are compile and link flags the consumer needs to match the installed build
 # (the sanitizers of a sanitizer build). CC and CXX name the compilers (gcc and g++ unless set).
@@ -22,6 +22,8 @@ for f in bin/zelmoedit bin/zelmo include/zelmo/zelmo.h include/zelmo/zelmo.hpp i
          include/zelmo/error_codes.h include/zelmo/export.h include/zelmo/version.h lib/libzelmo.a lib/libzelmo.so \
          lib/cmake/zelmo/zelmoConfig.cmake lib/pkgconfig/zelmo.pc share/zelmo/ZELMHLP2.HLP share/doc/zelmo/LICENSE \
          share/doc/zelmo/examples/demo/run_demo.cpp share/doc/zelmo/examples/demo/EXAMP001.DAT \
+         share/doc/zelmo/examples/CMakeLists.txt share/doc/zelmo/examples/list_and_read.c \
+         share/doc/zelmo/examples/list_and_read.cpp \
          share/man/man1/zelmo.1.gz share/man/de/man1/zelmoedit.1.gz share/man/man3/libzelmo.3.gz \
          share/bash-completion/completions/zelmo; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
@@ -89,6 +91,42 @@ cmake -S "$source/tests/install/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_
 cmake --build "$work/cmake-build" >/dev/null
 check "find_package C++" "$work/cmake-build/read_entry_cpp"
 check "find_package C" "$work/cmake-build/read_entry_c"
+
+# The examples the package ships build from their installed place against the prefix alone,
+# warning-free, and list and read the golden container and the demo's container.
+examples="$prefix/share/doc/zelmo/examples"
+cmake -S "$examples" -B "$work/examples-build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_FLAGS="$flags -Werror -Wall -Wextra" \
+  -DCMAKE_CXX_FLAGS="$flags -Werror -Wall -Wextra" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+cmake --build "$work/examples-build" >/dev/null
+{
+  printf '%s: 3 Dateien\n' "$container"
+  printf '   1  SUB01.TXT            47\n   2  SUB02.TXT             0\n   3  BILD.BIN             14\n'
+  cat "$source/tests/data/sources/BILD.BIN"
+} > "$work/expected-bild"
+demo_container="$examples/demo/EXAMP001.DAT"
+for lang in c cpp; do
+  program="$work/examples-build/list_and_read_$lang"
+  LD_LIBRARY_PATH="$prefix/lib" "$program" "$container" bild.bin > "$work/got"
+  cmp "$work/expected-bild" "$work/got" || { echo "example $lang: wrong output for bild.bin"; exit 1; }
+  # The demo's container: without a name its first entry follows the listing, with one that
+  # entry, as the installed tool writes them.
+  LD_LIBRARY_PATH="$prefix/lib" "$program" "$demo_container" > "$work/got-first"
+  LD_LIBRARY_PATH="$prefix/lib" "$program" "$demo_container" sub01.txt > "$work/got-sub"
+  listed=$(($(sed -n '1s/.*: \([0-9]*\) Dateien$/\1/p' "$work/got-first") + 1))
+  [ "$listed" -gt 2 ] || { cat "$work/got-first"; echo "example $lang: the demo's container is not listed"; exit 1; }
+  grep -q "^   [0-9]  SUB01.TXT " "$work/got-first" || { echo "example $lang: no SUB01.TXT listed"; exit 1; }
+  for run in "first:#1" "sub:SUB01.TXT"; do
+    head -n "$listed" "$work/got-${run%%:*}" | cmp -s - <(head -n "$listed" "$work/got-first") &&
+      tail -n +"$((listed + 1))" "$work/got-${run%%:*}" | cmp -s - <("$prefix/bin/zelmo" cat "$demo_container" "${run#*:}") ||
+      { echo "example $lang: the demo's ${run#*:} is not what zelmo cat writes"; exit 1; }
+  done
+  if LD_LIBRARY_PATH="$prefix/lib" "$program" "$container" NIX.TXT > /dev/null 2> "$work/err"; then
+    echo "example $lang: a missing entry was not reported"; exit 1
+  fi
+  grep -q "^list_and_read: .*NIX.TXT" "$work/err" || { cat "$work/err"; echo "example $lang: no message naming NIX.TXT"; exit 1; }
+  echo "example $lang: ok"
+done
 
 # The package gives an application the API's headers and nothing else: an internal header is
 # not found, neither through the CMake package nor through pkg-config.

@@ -127,6 +127,18 @@ TEST_F(PackageInstallTest, InstalledTheProgramsLibraryAndPagesWorkAndPurgeLeaves
   const std::string expected = "1 SUB01.TXT 47\n2 SUB02.TXT 0\n3 BILD.BIN 14\n" + sub01;
   for (const std::string& program : {build + "/read_entry_cpp", build + "/read_entry_c", pcProgram})
     EXPECT_EQ(Must(Quoted(program) + " " + Quoted(kGold) + " sub01.txt"), expected) << program;
+  // The examples libzelmo-dev ships build from their installed place, with nothing else.
+  const std::string examples = (dir_.Path() / "examples-build").string();
+  Must("cmake -S /usr/share/doc/libzelmo-dev/examples -B " + Quoted(examples) +
+       " -DCMAKE_BUILD_TYPE=Release -DCMAKE_IGNORE_PREFIX_PATH=/usr/local >/dev/null && cmake "
+       "--build " +
+       Quoted(examples) + " >/dev/null");
+  const std::string listed = std::string(kGold) +
+                             ": 3 Dateien\n   1  SUB01.TXT            47\n"
+                             "   2  SUB02.TXT             0\n   3  BILD.BIN             14\n";
+  for (const char* program : {"/list_and_read_c", "/list_and_read_cpp"})
+    EXPECT_EQ(Must(Quoted(examples + program) + " " + Quoted(kGold) + " sub01.txt"), listed + sub01)
+        << program;
   // The shared library the programs run with is the package's.
   EXPECT_EQ(Must("readlink -f \"$(ldd " + Quoted(pcProgram) +
                  " | sed -n 's/.*libzelmo.so.1 => \\([^ ]*\\).*/\\1/p')\""),

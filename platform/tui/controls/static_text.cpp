@@ -7,6 +7,12 @@ namespace {
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
+std::string KeepTogether(std::string_view cp437) {
+  std::string kept(cp437);
+  std::replace(kept.begin(), kept.end(), ' ', kNonBreakingBlank);
+  return kept;
+}
+
 std::vector<TTextLine> WrapStaticText(std::string_view s, int width, int maxRows) {
   std::vector<TTextLine> rows;
   if (width <= 0 || maxRows <= 0) return rows;
@@ -49,16 +55,29 @@ std::vector<TTextLine> WrapStaticText(std::string_view s, int width, int maxRows
     } else {
       std::size_t blank = limit;
       while (blank > p && s[blank - 1] != ' ') --blank;
-      if (blank > p) {
+      std::size_t wordEnd = limit;
+      while (wordEnd < n && s[wordEnd] != ' ' && !IsBreak(s[wordEnd])) ++wordEnd;
+      // A word that no row holds is broken anyway: a path is broken after a '/', as a person
+      // writes it, so no name is cut in two. The row keeps what stands before the word.
+      std::size_t slash = 0;  // where the row ends after a '/', or 0
+      if (wordEnd - blank > w) {
+        slash = limit;
+        while (slash > blank && s[slash - 1] != '/') --slash;
+        if (slash <= blank + 1) slash = 0;  // no '/' after the word's first character
+      }
+      if (slash != 0) {
+        end = next = slash;
+      } else if (blank > p) {
         // Wrapped at a blank: the blanks around the wrap belong to neither row.
         end = blank - 1;
         next = blank;
         while (end > p && s[end - 1] == ' ') --end;
       }
-      // A word longer than the width is cut at the width.
+      // A word longer than the width without a '/' to break after is cut at the width.
     }
     TTextLine line;
     line.text = std::string(s.substr(p, end - p));
+    std::replace(line.text.begin(), line.text.end(), kNonBreakingBlank, ' ');
     if (center) {
       std::size_t shown = line.text.find_last_not_of(' ');
       int len = shown == std::string::npos ? 0 : static_cast<int>(shown + 1);

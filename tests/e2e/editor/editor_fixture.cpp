@@ -117,6 +117,37 @@ std::string TrimLeft(std::string text) {
 }
 }  // namespace
 
+std::vector<std::string> EditorTest::BoxRows(std::string_view firstText) {
+  std::vector<std::string> rows;
+  const e2e::CellPos at = Where(firstText);
+  if (at.row < 0) return rows;
+  auto isSide = [&](int x, int y) {
+    const std::string& c = term_->CellAt(x, y).text;
+    return c == "║" || c == "│";
+  };
+  int left = at.column;
+  while (left >= 0 && !isSide(left, at.row)) --left;
+  int right = at.column;
+  while (right < term_->Columns() && !isSide(right, at.row)) ++right;
+  EXPECT_TRUE(left >= 0 && right < term_->Columns()) << "no frame around \"" << firstText << "\"";
+  for (int y = at.row; y < term_->Rows() && isSide(left, y); ++y)
+    rows.push_back(TrimLeft(TrimRight(RowFrom(y, left + 1, right - left - 1))));
+  return rows;
+}
+
+std::string JoinRows(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    if (row.empty()) {
+      text += '\n';
+      continue;
+    }
+    if (!text.empty() && text.back() != '/' && text.back() != '\n') text += ' ';
+    text += row;
+  }
+  return text;
+}
+
 std::string EditorTest::NewProjectLineText() {
   OpenProjectMenu();
   term_->Press("N");

@@ -21,6 +21,10 @@ namespace editor_e2e {
 unsigned char AppColor(int entry);
 std::string Hex(std::optional<unsigned char> attr);
 
+// Rows read back as one text: a row that ends in '/' goes on without a blank (a path broken
+// after a '/'), another with one; an empty row is a line break.
+std::string JoinRows(const std::vector<std::string>& rows);
+
 class EditorTest : public ::testing::Test {
  public:
   // Starts the editor in dir (the test's own directory by default) and waits for its first
@@ -42,6 +46,9 @@ class EditorTest : public ::testing::Test {
   e2e::CellPos Where(std::string_view text);
   // Row text (UTF-8) from a column on.
   std::string RowFrom(int row, int column, int count = -1);
+  // The rows inside the frame of the box that shows firstText, from firstText's row down, each
+  // without the blanks around it.
+  std::vector<std::string> BoxRows(std::string_view firstText);
 
   // Esc, and the program done with it: a key sent while the terminal still waits to tell a
   // bare Esc from an Alt combination would merge with it.

@@ -38,10 +38,30 @@ TEST_F(E2eEditorInstalledHelp, TheBuiltProgramOutsideAnInstallationStillSaysTher
   Start();
   T().Press("Shift+F1");
   ASSERT_TRUE(T().WaitForText("Kann Hilfedatei nicht öffnen."));
-  // Where it looked: the current folder and the place beside the program, as host paths.
-  EXPECT_TRUE(T().Contains("Gesucht: " + Dir().string() + "/ZELMHLP2.HLP")) << T().Dump();
-  EXPECT_TRUE(T().Contains("und: /")) << T().Dump();
-  EXPECT_TRUE(T().Contains("/share/zelmo/ZELMHLP2.HLP")) << T().Dump();
+  // Where it looked: the current folder and the place beside the program, as host paths, read
+  // back whole however long the checkout's path makes them.
+  const std::string beside =
+      (fs::canonical(ZELMOEDIT).parent_path().parent_path() / "share" / "zelmo" / "ZELMHLP2.HLP")
+          .string();
+  const std::vector<std::string> rows = BoxRows("Kann Hilfedatei nicht öffnen.");
+  const std::string text = JoinRows(rows);
+  EXPECT_NE(text.find("Gesucht: " + Dir().string() + "/ZELMHLP2.HLP"), std::string::npos) << text;
+  const std::size_t at = text.find("und: " + beside);
+  ASSERT_NE(at, std::string::npos) << text << "\n" << T().Dump();
+  const std::size_t after = at + 5 + beside.size();
+  EXPECT_TRUE(after == text.size() || text[after] == ' ' || text[after] == '\n') << text;
+  // A row that holds a piece of a path ends after a '/', never inside a name.
+  bool inPath = false;
+  for (const std::string& row : rows) {
+    if (row.starts_with("Gesucht: ") || row.starts_with("und: ")) inPath = true;
+    if (!inPath) continue;
+    if (row.ends_with("/ZELMHLP2.HLP") || row == "ZELMHLP2.HLP") {
+      inPath = false;
+      continue;
+    }
+    EXPECT_TRUE(row.ends_with("/")) << "a path broken inside a name: \"" << row << "\"\n"
+                                    << T().Dump();
+  }
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Kann Hilfedatei nicht öffnen."));
   QuitCleanly();

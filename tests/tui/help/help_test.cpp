@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "dos/cp437.h"
 #include "support/files/scratch_folder.h"
+#include "support/process/child_process.h"
 #include "tui/data/dos_stream.h"
 #include "tui/data/memory_stream.h"
 #include "tui/data/stream.h"
@@ -208,24 +208,31 @@ TEST_F(TuiControlsHelpFile, AnUnregisteredTopicTypeIsAGetError) {
   EXPECT_EQ(ErrorLog::Calls(), std::vector<int>{stGetError});
 }
 
-int RunCommand(const std::string& command) {
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The help compiler run on a source, with its arguments as they are (the folders may hold
+// blanks): its exit status, -1 when a signal ended it. `before` runs it under another program.
+int RunHelpCompiler(const std::string& source, const std::string& output,
+                    std::vector<std::string> before = {}) {
+  ProgramRun run;
+  run.arguments = std::move(before);
+  run.arguments.insert(run.arguments.end(), {ZELMO_HELPC, source, output});
+  run.program = run.arguments.front();
+  run.arguments.erase(run.arguments.begin());
+  run.separateErrors = true;
+  const ChildResult r = RunProgram(run);
+  return r.signal != 0 ? -1 : r.exitStatus;
 }
 
 TEST_F(TuiControlsHelpFile, TheCompilerWritesTheSameBytesAndRefusesBadSources) {
   dir_.WriteFile("help.txt", kSource);
   std::string out = dir_.Host() + "/OUT.HLP";
-  ASSERT_EQ(RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/help.txt " + out), 0);
+  ASSERT_EQ(RunHelpCompiler(dir_.Host() + "/help.txt", out), 0);
   std::ifstream in(out, std::ios::binary);
   std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, bytes_);
 
   dir_.WriteFile("bad.txt", ".topic 1\nsee {x:2}\n");
   std::string bad = dir_.Host() + "/BAD.HLP";
-  EXPECT_EQ(
-      RunCommand(std::string(ZELMO_HELPC) + " " + dir_.Host() + "/bad.txt " + bad + " 2>/dev/null"),
-      1);
+  EXPECT_EQ(RunHelpCompiler(dir_.Host() + "/bad.txt", bad), 1);
   EXPECT_FALSE(std::ifstream(bad).good()) << "no output from a bad source";
 }
 
@@ -237,8 +244,8 @@ TEST_F(TuiControlsHelpFile, TheCompilerUnderAFileSizeLimitFailsCleanly) {
   dir_.WriteFile("help.txt", kSource);
   const std::string out = dir_.Host() + "/OUT.HLP";
   const int status =
-      RunCommand("env --default-signal=XFSZ prlimit --fsize=20 " + std::string(ZELMO_HELPC) + " " +
-                 dir_.Host() + "/help.txt " + out + " 2>/dev/null");
+      RunHelpCompiler(dir_.Host() + "/help.txt", out,
+                      {"/usr/bin/env", "--default-signal=XFSZ", "prlimit", "--fsize=20"});
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(std::ifstream(out).good());
   EXPECT_FALSE(std::ifstream(out + ".tmp").good());

@@ -1,6 +1,8 @@
 // Static text: words wrapped at blanks to the view's width, one text line per row. Character 3
 // at the start of a line centres that line (and its wrapped continuation) up to the next break;
-// a carriage return (with an optional line feed) breaks the line.
+// a carriage return (with an optional line feed) breaks the line. A word longer than a row is
+// broken after a '/' where it has one (a path), else cut at the width. Character 255 (the code
+// page's non-breaking blank) is shown as a blank but never wraps.
 #pragma once
 
 #include <string>
@@ -12,6 +14,11 @@
 namespace tui {
 
 inline constexpr char kCenterChar = 3;
+inline constexpr char kNonBreakingBlank = '\xFF';
+
+// The text with its blanks made non-breaking: a host path such as "/home/anna/Projekt Grüße/"
+// wraps only after a '/', never at the blank inside a name.
+std::string KeepTogether(std::string_view cp437);
 
 struct TTextLine {
   int indent = 0;  // first column
