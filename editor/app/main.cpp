@@ -3,10 +3,10 @@
 // standard output without a screen, as every program on the system does.
 #include <getopt.h>
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -56,30 +56,22 @@ std::string ForLocale(std::string_view utf8) {
   return out;
 }
 
-// 0, or the errno of the write that failed.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Text on standard output: 0, or 1 after saying on standard error that it was not written.
 int Answer(std::string_view utf8) {
-  const int err = WriteAll(STDOUT_FILENO, ForLocale(utf8));
-  if (err == 0) return 0;
-  WriteAll(STDERR_FILENO,
-           ForLocale("zelmoedit: Standardausgabe nicht geschrieben: " +
-                     std::string(std::strerror(err)) + "\n"));
+  const std::string text = ForLocale(utf8);
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return 0;
+  const int err = errno != 0 ? errno : EIO;
+  std::fputs(ForLocale("zelmoedit: Standardausgabe nicht geschrieben: " +
+                       std::string(std::strerror(err)) + "\n")
+                 .c_str(),
+             stderr);
   return 1;
 }
 
 int UsageError(const std::string& problem) {
-  WriteAll(STDERR_FILENO, ForLocale("zelmoedit: " + problem + "\nHilfe: zelmoedit --help\n"));
+  std::fputs(ForLocale("zelmoedit: " + problem + "\nHilfe: zelmoedit --help\n").c_str(), stderr);
   return 2;
 }
 
