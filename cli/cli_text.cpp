@@ -80,8 +80,8 @@ int FinishOutput(int status) {
   if (FlushOut()) return status;
   // Standard error may be gone as well; the status still tells.
   WriteAll(STDERR_FILENO,
-           ForLocale(std::string(kProgramPrefix) + "Standardausgabe nicht geschrieben: " +
-                         WriteFailure(gOutputError) + "\n",
+           ForLocale(std::string(kProgramPrefix) +
+                         "Standardausgabe nicht geschrieben: " + WriteFailure(gOutputError) + "\n",
                      gCharset));
   return status == kSucceeded ? kFailed : status;
 }

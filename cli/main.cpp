@@ -123,8 +123,7 @@ const Command kCommands[] = {
      "Container erst, wenn der neue vollständig ist. Bei einem Abbruch (Strg+C, SIGTERM,\n"
      "SIGHUP) oder einer Ausgabe, die niemand mehr liest, werden die Kopfdateien entfernt.\n"},
     {"script", ScriptCommand, kPlain | kForce, "NAME.SCT", kScriptDash, "DATEI", kScriptFilesDash,
-     "script NAME.SCT DATEI... [--plain]",
-     "Skript für Dateien schreiben wie der Editor",
+     "script NAME.SCT DATEI... [--plain]", "Skript für Dateien schreiben wie der Editor",
      "Aufruf: zelmo script NAME.SCT DATEI... [--plain] [-f]\n"
      "Schreibt das Skript, das der Dialog \"Projekt bearbeiten\" für diese Dateien speichern\n"
      "würde: KEY-Form (mit --plain unverschlüsselt), die Namen in Großbuchstaben, sortiert\n"
@@ -162,7 +161,8 @@ const Command kCommands[] = {
      "                     und weitere Optionen von FUSE\n"
      "Ein ORDNER, in dem schon etwas eingehängt ist, wird abgelehnt (\"bereits eingehängt\").\n"
      "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler, 2: falscher Aufruf.\n"},
-    {"umount", UmountCommand, 0, "", "", "", "", "umount ORDNER", "eingehängten Container aushängen",
+    {"umount", UmountCommand, 0, "", "", "", "", "umount ORDNER",
+     "eingehängten Container aushängen",
      "Aufruf: zelmo umount ORDNER\n"
      "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
      "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
@@ -374,8 +374,8 @@ int Run(int argc, char** argv) {
     const std::string_view why = i == 0 ? command->firstDash : command->restDash;
     if (args.operands[i] == "-" && !why.empty())
       return UsageError(word + ": \"-\" geht nicht als " +
-                        std::string(i == 0 ? command->firstOperand : command->restOperand) +
-                        ": " + std::string(why));
+                        std::string(i == 0 ? command->firstOperand : command->restOperand) + ": " +
+                        std::string(why));
   }
   SetQuiet(args.quiet);
   return command->run(args);

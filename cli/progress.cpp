@@ -35,7 +35,7 @@ void Progress::Set(std::uint64_t done) {
   lastDrawn_ = now;
   const unsigned percent = total_ == 0 ? 100u : static_cast<unsigned>(done_ * 100 / total_);
   ErrAsIs("\r" + Number(done_) + " von " + Number(total_) + " Bytes (" + std::to_string(percent) +
-      " %)");
+          " %)");
 }
 
 }  // namespace cli

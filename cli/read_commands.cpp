@@ -165,8 +165,7 @@ int CatCommand(const Arguments& args) {
   bool missing = false;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
     std::string problem;
-    const zelmo::Entry* entry =
-        FindEntry(*container, args.operands[i], args.operands[0], &problem);
+    const zelmo::Entry* entry = FindEntry(*container, args.operands[i], args.operands[0], &problem);
     if (entry == nullptr) {
       FailWith(problem);
       missing = true;

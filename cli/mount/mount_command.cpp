@@ -40,10 +40,12 @@ std::string Absolute(const std::string& folder) {
   std::string trimmed = folder;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
   const std::size_t slash = trimmed.rfind('/');
-  const std::string parent =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : trimmed.substr(0, slash);
   const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-  if (name.empty() || name == "." || name == ".." || ::realpath(parent.c_str(), resolved) == nullptr)
+  if (name.empty() || name == "." || name == ".." ||
+      ::realpath(parent.c_str(), resolved) == nullptr)
     return folder;
   const std::string base = resolved;
   return (base == "/" ? "" : base) + "/" + name;

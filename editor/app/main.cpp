@@ -43,7 +43,8 @@ constexpr std::string_view kUsage =
 // for each character beyond it.
 std::string ForLocale(std::string_view utf8) {
   const char* codeset = nl_langinfo(CODESET);
-  if (codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
+  if (codeset != nullptr &&
+      (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0))
     return std::string(utf8);
   std::string out;
   for (const char c : utf8) {
@@ -103,9 +104,9 @@ int Arguments(int argc, char** argv) {
       return UsageError(takesNone ? "Option " + name + " nimmt keinen Wert: " + typed
                                   : "unbekannte Option: " + typed);
     } else {
-      return UsageError("unbekannte Option: -" +
-                        (optopt > 0 && optopt < 128 ? std::string(1, static_cast<char>(optopt))
-                                                    : typed.substr(1)));
+      return UsageError("unbekannte Option: -" + (optopt > 0 && optopt < 128
+                                                      ? std::string(1, static_cast<char>(optopt))
+                                                      : typed.substr(1)));
     }
   }
   if (help) return Answer(kUsage);

@@ -135,9 +135,10 @@ TEST_F(CliNames, ANameShownAlikeForTwoEntriesAsksForTheNumber) {
   const ToolResult r = Zelmo({"cat", "ZWEI.DAT", "GR??E.TXT"}, kC);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "zelmo: Name GR??E.TXT passt in ZWEI.DAT auf mehrere Eintr?ge (#1, #2); einen davon mit #N "
-            "nennen.\n");
+  EXPECT_EQ(
+      r.err,
+      "zelmo: Name GR??E.TXT passt in ZWEI.DAT auf mehrere Eintr?ge (#1, #2); einen davon mit #N "
+      "nennen.\n");
   EXPECT_EQ(Zelmo({"cat", "ZWEI.DAT", "GRäßE.TXT"}, kC).out, "ae");
   EXPECT_EQ(Zelmo({"cat", "ZWEI.DAT", "GRäßE.TXT"}).out, "ae");
 }

@@ -106,8 +106,9 @@ TEST_F(CliRead, ListAndVerifyTakeSeveralContainers) {
        at = mixed.out.find('\n', at) + 1, ++findings)
     EXPECT_EQ(mixed.out.compare(at, 12, "KAPUTT.DAT: "), 0) << mixed.out.substr(at);
   EXPECT_GE(findings, 1u);
-  EXPECT_TRUE(mixed.err.ends_with("KAPUTT.DAT ist unvollständig.\n"
-                                  "zelmo: Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"))
+  EXPECT_TRUE(
+      mixed.err.ends_with("KAPUTT.DAT ist unvollständig.\n"
+                          "zelmo: Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"))
       << mixed.err;
   EXPECT_EQ(std::count(mixed.err.begin(), mixed.err.end(), '\n'), 2) << mixed.err;
 }
@@ -118,12 +119,13 @@ TEST_F(CliRead, CatWritesSeveralNamesInTheirOrder) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
   const ToolResult r = Zelmo({"cat", "GOLD.DAT", "BILD.BIN", "sub01.txt", "#3"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, Golden("sources/BILD.BIN") + Golden("sources/SUB01.TXT") +
-                       Golden("sources/BILD.BIN"));
+  EXPECT_EQ(r.out,
+            Golden("sources/BILD.BIN") + Golden("sources/SUB01.TXT") + Golden("sources/BILD.BIN"));
   const ToolResult missing = Zelmo({"cat", "GOLD.DAT", "SUB01.TXT", "NOPE.TXT", "#3"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, Golden("sources/SUB01.TXT") + Golden("sources/BILD.BIN"));
-  EXPECT_EQ(missing.err, "zelmo: Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n");
+  EXPECT_EQ(missing.err,
+            "zelmo: Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n");
 }
 
 // As tar does: what the container has is written, what it lacks is named, and the run fails.
@@ -225,8 +227,9 @@ TEST_F(CliRead, ExtractReplacesNothingWithoutForce) {
   folder.WriteFile("SUB01.TXT", "alt");
   const ToolResult kept = Zelmo({"extract", "GOLD.DAT"});
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.err,
-            "zelmo: Datei SUB01.TXT besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n");
+  EXPECT_EQ(
+      kept.err,
+      "zelmo: Datei SUB01.TXT besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n");
   EXPECT_EQ(folder.ReadFile("SUB01.TXT"), "alt");
   EXPECT_EQ(folder.ReadFile("BILD.BIN"), Golden("sources/BILD.BIN")) << "the others are written";
   EXPECT_EQ(folder.Entries(),

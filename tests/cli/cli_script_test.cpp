@@ -145,13 +145,14 @@ TEST_F(CliScript, AFaultyScriptIsNamedLineByLine) {
   const ToolResult r = Zelmo({"build", "GOLD.SCT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "zelmo: Skript GOLD.SCT, Zeile 2: erwartet \"PROJ  = $(DIR)NAME.DAT\" (das = in Spalte 7, "
-            "dahinter ein Leerzeichen)\n"
-            "zelmo: Skript GOLD.SCT, Zeile 4: erwartet $(DIR) und ein Dateiname (statt "
-            "\"SUB02.TXT\")\n"
-            "zelmo: Erstellung nicht begonnen; das Skript ist unver\xC3\xA4ndert, nichts wurde "
-            "geschrieben.\n");
+  EXPECT_EQ(
+      r.err,
+      "zelmo: Skript GOLD.SCT, Zeile 2: erwartet \"PROJ  = $(DIR)NAME.DAT\" (das = in Spalte 7, "
+      "dahinter ein Leerzeichen)\n"
+      "zelmo: Skript GOLD.SCT, Zeile 4: erwartet $(DIR) und ein Dateiname (statt "
+      "\"SUB02.TXT\")\n"
+      "zelmo: Erstellung nicht begonnen; das Skript ist unver\xC3\xA4ndert, nichts wurde "
+      "geschrieben.\n");
   EXPECT_EQ(folder.Entries(), before);
   EXPECT_EQ(folder.ReadFile("GOLD.DAT"), "alter Container");
 }

@@ -133,8 +133,9 @@ TEST_F(CliWrite, FullDiskLeavesOldFilesAndNoTemporaryOnes) {
   folder.MakeDir("AUS");
   const ToolResult extract = ZelmoWithFileLimit(8, {"extract", "BIG.DAT", "-C", "AUS"});
   EXPECT_EQ(extract.status, 1);
-  EXPECT_EQ(extract.err,
-            "zelmo: Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte. (AUS/GROSS.BIN)\n");
+  EXPECT_EQ(
+      extract.err,
+      "zelmo: Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte. (AUS/GROSS.BIN)\n");
   EXPECT_TRUE(fs::is_empty(folder / "AUS"));
 }
 
@@ -185,7 +186,8 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
   EXPECT_EQ(noInterpreter.status, 1);
   EXPECT_TRUE(noInterpreter.out.ends_with("Erstellung fehlgeschlagen: " + container + "\n"))
       << noInterpreter.out;
-  EXPECT_EQ(noInterpreter.err, "zelmo: Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
+  EXPECT_EQ(noInterpreter.err,
+            "zelmo: Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
   EXPECT_EQ(folder.Entries(), before);
 
   // The chain through the program COMSPEC names, its output on standard output as it printed
@@ -230,7 +232,8 @@ TEST_F(CliWrite, ABuildEndedLateKeepsWhatItSaidBefore) {
   std::string said = "Datei nicht gefunden - GOLD.DAT\r\n";
   for (int copy = 0; copy < 1 + 3 + 2 * 3; ++copy) said += "        1 Datei(en) kopiert\r\n";
   EXPECT_EQ(r.out, said);
-  EXPECT_EQ(r.err, "zelmo: Fehler Nr. 5 : Dateizugriff verweigert. (" + folder.Dos("GOLD.001") + ")\n");
+  EXPECT_EQ(r.err,
+            "zelmo: Fehler Nr. 5 : Dateizugriff verweigert. (" + folder.Dos("GOLD.001") + ")\n");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo cat GOLD.DAT x", ""},
       {"zelmo -q extract GOLD.DAT SUB01.TXT B", "BILD.BIN\n"},
       {"zelmo cat GOLD.DAT SUB01.TXT ", "BILD.BIN\nSUB01.TXT\nSUB02.TXT\n"},  // and more names
-      {"zelmo list GOLD.DAT ", "GOLD.DAT\nOTHER.dat\nsub/\n"},  // and more containers
+      {"zelmo list GOLD.DAT ", "GOLD.DAT\nOTHER.dat\nsub/\n"},                // and more containers
       {"zelmo cat NONE.DAT S", ""},
       // Containers by their extension, in any case, and folders to walk into.
       {"zelmo list ", "GOLD.DAT\nOTHER.dat\nsub/\n"},

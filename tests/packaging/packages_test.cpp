@@ -152,10 +152,11 @@ TEST_F(PackagesTest, BinariesAreBoundAtStartAndStripped) {
   if (!Have("readelf")) GTEST_SKIP() << "skipped: readelf is not installed (Debian: binutils)";
   test_support::ScratchFolder root;
   for (const char* package : {"libzelmo1", "libzelmo-dev", "zelmo", "zelmoedit"})
-    ASSERT_EQ(Shell("dpkg-deb -x " + Quoted(DebFile(package)) + " " + Quoted(root.Host())).exitStatus, 0);
+    ASSERT_EQ(
+        Shell("dpkg-deb -x " + Quoted(DebFile(package)) + " " + Quoted(root.Host())).exitStatus, 0);
   const std::string lib = root.Host() + "/usr/lib/x86_64-linux-gnu/";
-  for (const std::string& file : {root.Host() + "/usr/bin/zelmo", root.Host() + "/usr/bin/zelmoedit",
-                                  lib + "libzelmo.so.1.0.0"}) {
+  for (const std::string& file : {root.Host() + "/usr/bin/zelmo",
+                                  root.Host() + "/usr/bin/zelmoedit", lib + "libzelmo.so.1.0.0"}) {
     SCOPED_TRACE(file);
     const std::string dynamic = Shell("readelf -d " + Quoted(file)).output;
     EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos) << dynamic;
@@ -182,7 +183,8 @@ TEST_F(PackagesTest, LintianNamesNothingTheReadmeDoesNotExplain) {
       Shell("lintian --no-cfg --pedantic --display-info --display-experimental" + debs, {}, 240);
   EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
   std::ifstream file(ZELMO_SOURCE_DIR "/README.md");
-  const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string readme((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
   const std::size_t section = readme.find("## Debian packages");
   ASSERT_NE(section, std::string::npos);
   const std::string packages = readme.substr(section, readme.find("\n## ", section + 1) - section);

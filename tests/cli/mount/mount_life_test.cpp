@@ -133,7 +133,8 @@ TEST_F(MountLife, OwnerAccessAndNameOptionsReachTheMount) {
     EXPECT_NE(after.find(",allow_other"), std::string::npos) << line;
   }
 
-  const ToolResult wrong = Zelmo({"mount", "GOLD.DAT", (folder / "x").string(), "-o", "uid=niemand.da"});
+  const ToolResult wrong =
+      Zelmo({"mount", "GOLD.DAT", (folder / "x").string(), "-o", "uid=niemand.da"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.err,
             "zelmo: mount: uid=niemand.da: weder eine Nummer noch ein Benutzer des Systems.\n"
@@ -147,7 +148,8 @@ TEST_F(MountLife, AFolderAlreadyMountedIsNamedSo) {
   ZELMO_MOUNT_OR_RETURN("GOLD.DAT");
   const ToolResult again = Zelmo({"mount", "GOLD.DAT", point.string()});
   EXPECT_EQ(again.status, 1);
-  EXPECT_EQ(again.err, "zelmo: in \"" + point.string() + "\" ist bereits ein Container eingehängt (" +
+  EXPECT_EQ(again.err, "zelmo: in \"" + point.string() +
+                           "\" ist bereits ein Container eingehängt (" +
                            fs::canonical(folder / "GOLD.DAT").string() + "); zelmo umount " +
                            point.string() + " hängt ihn aus.\n");
   for (pid_t pid : Servers()) ::kill(pid, SIGKILL);

@@ -328,7 +328,9 @@ TEST_F(E2eScreenLook, HelpAndVersionAnswerWithoutTheScreen) {
       {{"--vers"}, 0, "zelmoedit " ZELMO_VERSION},  // a long option may be shortened
       {{"-V"}, 0, "zelmoedit " ZELMO_VERSION},
       {{"--bunt"}, 2, "zelmoedit: unbekannte Option: --bunt"},
-      {{"PROJ.SCT"}, 2, "zelmoedit: keine Argumente erwartet (ein Projekt öffnet F3 im Editor): PROJ.SCT"},
+      {{"PROJ.SCT"},
+       2,
+       "zelmoedit: keine Argumente erwartet (ein Projekt öffnet F3 im Editor): PROJ.SCT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
