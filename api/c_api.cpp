@@ -88,12 +88,17 @@ const char* zelmo_status_subject(const zelmo_status* status) {
 
 size_t zelmo_message(const zelmo_status* status, char* buffer, size_t capacity) {
   try {
-    const std::string line =
-        status == nullptr ? zelmo::Message(Error::InvalidArgument) : status->status.Message();
-    return CopyOut(line, buffer, capacity);
+    return CopyOut(status == nullptr ? std::string() : status->status.Message(), buffer, capacity);
   } catch (...) {
-    if (buffer != nullptr && capacity > 0) buffer[0] = '\0';
-    return 0;
+    return CopyOut({}, buffer, capacity);
+  }
+}
+
+size_t zelmo_code_message(int code, char* buffer, size_t capacity) {
+  try {
+    return CopyOut(zelmo::Message(code), buffer, capacity);
+  } catch (...) {
+    return CopyOut({}, buffer, capacity);
   }
 }
 
@@ -154,6 +159,9 @@ int zelmo_find(const zelmo_container* container, const char* name, int names, si
   if (container == nullptr || name == nullptr || number == nullptr || !KnownNames(names))
     return Invalid(status);
   return Guard(status, [&]() -> Status {
+    // The answer zelmo_open_entry gives: a name code page 437 cannot spell is refused as such.
+    if (std::string stored; names == ZELMO_NAMES_UTF8 && !zelmo::Utf8ToCp437(name, &stored).ok())
+      return Status(Error::InvalidName, name);
     const zelmo::Entry* e = container->container.Find(name, Encoding(names));
     if (e == nullptr) return Status(Error::EntryNotFound, name);
     *number = e->number;

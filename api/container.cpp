@@ -7,10 +7,10 @@
 #include <cerrno>
 
 #include "container/container_format.h"
-#include "container/dat_file.h"
-#include "container/key_file.h"
+#include "container/key_head.h"
+#include "container/layout_check.h"
 #include "container_file.h"
-#include "dos/dos_file.h"
+#include "doscore/io_code.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -18,23 +18,33 @@ inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace detail {
 
-IoError SystemError(int err, bool writing) {
-  switch (const int code = dos::IoCodeFromErrno(err)) {
-    case Code(Error::FileNotFound):
+IoError FromErrno(int err, doscore::IoDirection direction,
+                  const std::filesystem::path& concerning) {
+  const bool writing = direction == doscore::IoDirection::Write;
+  switch (const int code = doscore::IoCodeFromErrno(err, direction)) {
+    case Code(Error::FileNotFound): {
+      const std::filesystem::path folder = concerning.parent_path();
+      struct stat st {};
+      if (!folder.empty() && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return {Code(Error::PathNotFound), err};
+      return {code, err};
+    }
     case Code(Error::PathNotFound):
     case Code(Error::TooManyOpenFiles):
     case Code(Error::AccessDenied):
     case Code(Error::DiskReadError):
     case Code(Error::DiskWriteError):
       return {code, err};
-    case dos::kNotEnoughMemory:
+    case doscore::kNotEnoughMemory:
       return {Code(Error::OutOfMemory), err};
     default:
       return {Code(writing ? Error::DiskWriteError : Error::DiskReadError), err};
   }
 }
 
-IoError NotAFile(int fd) {
+IoError NotAFile(int fd, unsigned mode) {
+  if (S_ISDIR(mode)) return {Code(Error::AccessDenied), EISDIR};
+  if (S_ISFIFO(mode) || S_ISSOCK(mode)) return {Code(Error::AccessDenied), ESPIPE};
   std::uint8_t probe = 0;
   return {Code(Error::AccessDenied), ::pread(fd, &probe, 1, 0) < 0 ? errno : 0};
 }
@@ -52,7 +62,7 @@ IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count) {
   while (count > 0) {
     const ssize_t n = ::pread(fd, bytes, count, static_cast<off_t>(position));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {Code(Error::DiskReadError), errno};
+    if (n < 0) return FromErrno(errno, doscore::IoDirection::Read);
     // The file was cut while it was open: the bytes the directory promised are not there.
     if (n == 0) return {Code(Error::Truncated), 0};
     bytes += n;
@@ -79,76 +89,44 @@ constexpr std::size_t kRecord = container::kHeaderRecordSize;
 // Large enough that byte-wise reading makes one system call per 64 KiB, as the DOS layer does.
 constexpr std::size_t kReaderBuffer = 64 * 1024;
 
-bool HasShape(const std::uint8_t* record, const char (&kind)[4]) {
-  return record[0] == 'Q' && record[1] == 'X' && std::memcmp(record + 3, kind, 3) == 0;
-}
-
-Status Fail(Error code, const std::filesystem::path& path) { return Status(code, path.string()); }
 Status Fail(detail::IoError step, const std::filesystem::path& path) {
   return detail::Failure(step, path.string());
 }
 
-// A name as the writer stores it: at least one character, then only zero bytes. Anything
-// else could not be found under the name the directory lists.
-bool IsStoredName(const container::NameField& field) {
-  const auto end = std::find(field.begin(), field.end(), 0);
-  return end != field.begin() &&
-         std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
-}
+// Open refuses a container at the layout check's first problem that refuses one.
+class FirstRefusal : public container::LayoutSink {
+ public:
+  bool Problem(const container::LayoutProblem& problem) override {
+    code_ = container::FaultCode(problem);
+    systemError_ = problem.systemError;
+    return code_ == container::Error::Ok;
+  }
+  Status Verdict(const std::filesystem::path& path) const {
+    return Status(static_cast<Error>(container::Code(code_)), path.string(), systemError_);
+  }
+
+ private:
+  container::Error code_ = container::Error::Ok;
+  int systemError_ = 0;
+};
 
 // The header and directory checks of Open, on a file that is open and measured.
 Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
-  container::HeaderRecord first{};
-  if (fileSize < kRecord) return Fail(Error::Truncated, c.path);
-  if (auto rc = detail::ReadAt(c.fd, 0, first.data(), kRecord)) return Fail(rc, c.path);
-  if (HasShape(first.data(), "KEY")) {
-    c.form = Form::Key;
-    c.key = container::KeyHead::Parse(first).Key;
-    c.base = kRecord;
-  } else if (HasShape(first.data(), "DAT")) {
-    c.form = Form::Plain;
-  } else {
-    return Fail(Error::NotDatFormat, c.path);
+  FirstRefusal refusal;
+  container::Layout layout;
+  container::CheckLayout(c.fd, fileSize, refusal, &layout);
+  if (Status s = refusal.Verdict(c.path); !s.ok()) return s;
+  c.form = layout.keyForm ? Form::Key : Form::Plain;
+  c.key = layout.key;
+  c.base = layout.base;
+  c.name = std::string(container::NameFieldText(layout.name));
+  c.entries.reserve(layout.entries.size());
+  c.names.reserve(layout.entries.size());
+  for (const container::LayoutEntry& e : layout.entries) {
+    c.entries.push_back(
+        Entry{e.index, std::string(container::NameFieldText(e.name)), e.size, e.offset});
+    c.names.push_back(e.name);
   }
-  const std::uint64_t plainSize = fileSize - c.base;
-  container::HeaderRecord bytes{};
-  if (plainSize < kRecord) return Fail(Error::Truncated, c.path);
-  if (auto rc = c.ReadPlain(0, bytes.data(), kRecord)) return Fail(rc, c.path);
-  const container::MainHead main = container::MainHead::Parse(bytes);
-  if (!HasShape(bytes.data(), "DAT") || main.Version != 1) return Fail(Error::NotDatFormat, c.path);
-  c.name = std::string(container::NameFieldText(main.Name));
-  if (main.TotalSize > plainSize) return Fail(Error::Truncated, c.path);
-  if (main.TotalSize < plainSize) return Fail(Error::DamagedDirectory, c.path);
-  const std::uint64_t total = main.TotalSize;
-  const std::uint64_t count = main.Count;
-  if (kRecord + 2 * kRecord * count > total) return Fail(Error::DamagedDirectory, c.path);
-
-  std::vector<std::uint8_t> directory(kRecord * count);
-  if (count > 0)
-    if (auto rc = c.ReadPlain(kRecord, directory.data(), directory.size())) return Fail(rc, c.path);
-  c.entries.reserve(count);
-  c.names.reserve(count);
-  std::uint64_t expected = kRecord + kRecord * count;
-  for (std::uint64_t i = 1; i <= count; ++i) {
-    const auto record =
-        std::span<const std::uint8_t, kRecord>(directory.data() + kRecord * (i - 1), kRecord);
-    const container::MainFoll entry = container::MainFoll::Parse(record);
-    const bool last = i == count;
-    if (entry.Index != i || (entry.Last != 0) != last || entry.Offset != expected ||
-        !IsStoredName(entry.Name))
-      return Fail(Error::DamagedDirectory, c.path);
-    if (expected + kRecord > total) return Fail(Error::DamagedDirectory, c.path);
-    if (auto rc = c.ReadPlain(expected, bytes.data(), kRecord)) return Fail(rc, c.path);
-    const container::SubHead sub = container::SubHead::Parse(bytes);
-    if (!HasShape(bytes.data(), "SUB") || sub.Version != 1 || sub.Name != entry.Name ||
-        expected + kRecord + sub.Size > total)
-      return Fail(Error::DamagedSubHead, c.path);
-    c.entries.push_back(Entry{entry.Index, std::string(container::NameFieldText(entry.Name)),
-                              sub.Size, entry.Offset});
-    c.names.push_back(entry.Name);
-    expected += kRecord + sub.Size;
-  }
-  if (expected != total) return Fail(Error::DamagedDirectory, c.path);
   return {};
 }
 
@@ -176,12 +154,13 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(detail::SystemError(errno), path);
+  if (fd < 0) return Fail(detail::FromErrno(errno, doscore::IoDirection::None, path), path);
   file->fd = fd;
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return Fail(detail::SystemError(errno), path);
+  if (::fstat(fd, &st) != 0)
+    return Fail(detail::FromErrno(errno, doscore::IoDirection::None), path);
   // A folder or a device is no container; a FIFO must not stop the program either.
-  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd), path);
+  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd, st.st_mode), path);
   if (Status s = CheckLayout(*file, static_cast<std::uint64_t>(st.st_size)); !s.ok()) return s;
   return Container(std::move(file));
 }
@@ -223,8 +202,11 @@ Result<EntryReader> Container::OpenEntry(std::string_view name, NameEncoding enc
 }
 
 Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
-  if (number < 1 || number > file_->entries.size())
-    return Status(Error::InvalidArgument, file_->path.string());
+  if (const std::size_t count = file_->entries.size(); number < 1 || number > count)
+    return Status(Error::InvalidArgument,
+                  "#" + std::to_string(number) +
+                      (count == 0 ? std::string(" (keine Einträge)")
+                                  : " (Nummern 1 bis " + std::to_string(count) + ")"));
   return EntryReader(file_, file_->entries[number - 1]);
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "container/container_format.h"
+#include "doscore/io_code.h"
+#include "doscore/scratch_file.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -22,12 +24,17 @@ struct IoError {
   explicit operator bool() const { return code != 0; }
 };
 
-// The API's code for a system call's errno: the DOS layer's reading of it, where that is one
-// of the codes the API reports; else the read or write error (the errno tells the rest).
-IoError SystemError(int err, bool writing = false);
-// AccessDenied for the open fd of a folder, device or FIFO, with the errno reading it answers
-// (EISDIR for a folder); a pread never waits.
-IoError NotAFile(int fd);
+// The one reading of a system call's errno as a failed step: the DOS table's code for it in
+// the direction the bytes were going (doscore/io_code.h), where that is one of the codes the
+// API reports, else the read or write error (the errno tells the rest). A file that is not
+// found where its folder is missing too is a missing path (3), as in the programs: concerning
+// is the file the call was made on.
+IoError FromErrno(int err, doscore::IoDirection direction,
+                  const std::filesystem::path& concerning = {});
+// AccessDenied for a file that is open but no regular file, with an errno that says what it
+// is: EISDIR for a folder, ESPIPE for a FIFO or socket (which the reader cannot move about
+// in); for a device the errno reading it answers (a pread never waits), or 0.
+IoError NotAFile(int fd, unsigned mode);
 // The failure of step as a Status concerning subject.
 Status Failure(IoError step, std::string subject);
 
@@ -55,6 +62,10 @@ struct ContainerFile {
 IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count);
 // XORs count bytes with key in place.
 void Decrypt(std::uint8_t* bytes, std::size_t count, std::uint8_t key);
+
+// Who is told of the writer's temporary file while it exists: the programs' signal clean-up,
+// or nobody (null) in the library. One definition per build of the API (api/CMakeLists.txt).
+const doscore::ScratchNotes* TemporaryFileNotes();
 
 }  // namespace detail
 }  // namespace ZELMO_ABI_NAMESPACE

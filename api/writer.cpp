@@ -13,11 +13,10 @@
 #include <system_error>
 
 #include "container/container_format.h"
-#include "container/key_file.h"
+#include "container/key_head.h"
 #include "container_file.h"
-#include "dos/dos_file.h"
-#include "dos/dos_search.h"
-#include "dos/scratch_files.h"
+#include "doscore/dos_name.h"
+#include "doscore/scratch_file.h"
 #include "zelmo/zelmo.hpp"
 
 namespace zelmo {
@@ -25,8 +24,9 @@ inline namespace ZELMO_ABI_NAMESPACE {
 
 namespace {
 
+using detail::FromErrno;
 using detail::IoError;
-using detail::SystemError;
+using doscore::IoDirection;
 
 constexpr std::size_t kMaxItems = 999;  // the build numbers its header files with three digits
 constexpr std::size_t kOutBuffer = 1 << 20;
@@ -36,7 +36,7 @@ IoError OpenRead(const std::filesystem::path& path, int* fd) {
   do {
     f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (f < 0 && errno == EINTR);
-  if (f < 0) return SystemError(errno);
+  if (f < 0) return FromErrno(errno, IoDirection::None, path);
   *fd = f;
   return {};
 }
@@ -48,9 +48,9 @@ IoError Measure(const std::filesystem::path& path, std::uint64_t* size) {
   struct stat st {};
   IoError rc;
   if (::fstat(fd, &st) != 0)
-    rc = SystemError(errno);
+    rc = FromErrno(errno, IoDirection::None);
   else if (!S_ISREG(st.st_mode))
-    rc = detail::NotAFile(fd);
+    rc = detail::NotAFile(fd, st.st_mode);
   else
     *size = static_cast<std::uint64_t>(st.st_size);
   ::close(fd);
@@ -81,7 +81,7 @@ class TempOutput {
       : target_(FollowLinks(target)), name_(target_.filename().string()) {}
   ~TempOutput() {
     if (!path_.empty()) ::unlinkat(dirfd_, path_.c_str(), 0);
-    dos::ForgetScratch(slot_);
+    Forget();
     if (fd_ >= 0) ::close(fd_);
     if (dirfd_ >= 0) ::close(dirfd_);
   }
@@ -92,10 +92,10 @@ class TempOutput {
     const std::filesystem::path folder =
         target_.parent_path().empty() ? "." : target_.parent_path();
     dirfd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd_ < 0) return SystemError(errno, true);
-    dos::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
-    if (int err = dos::CreateScratchBeside(dirfd_, "", name_, &fd_, &path_, &slot_))
-      return SystemError(err, true);
+    if (dirfd_ < 0) return FromErrno(errno, IoDirection::Write, folder / name_);
+    doscore::RemoveStaleScratch(dirfd_, "", [this](std::string_view t) { return t == name_; });
+    if (int err = doscore::CreateScratchBeside(dirfd_, "", name_, notes_, &fd_, &path_, &slot_))
+      return FromErrno(err, IoDirection::Write);
     KeepWhatTheUserSet();
     return {};
   }
@@ -104,7 +104,8 @@ class TempOutput {
     while (count > 0) {
       const ssize_t n = ::write(fd_, bytes, count);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return {Code(Error::DiskWriteError), n < 0 ? errno : ENOSPC};
+      // A write that stores nothing and names no error: the disk is full.
+      if (n <= 0) return FromErrno(n < 0 ? errno : ENOSPC, IoDirection::Write);
       bytes += n;
       count -= static_cast<std::size_t>(n);
     }
@@ -115,19 +116,23 @@ class TempOutput {
     // On the disk before it replaces the old container: after a crash there is the old one
     // or the new one, never a new name on lost data. Closed only after the rename, so that
     // its lock tells every other run until then that the file is in use.
-    if (::fsync(fd_) != 0) return {Code(Error::DiskWriteError), errno};
+    if (::fsync(fd_) != 0) return FromErrno(errno, IoDirection::Write);
     if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
-      return SystemError(errno, true);
+      return FromErrno(errno, IoDirection::Write);
     path_.clear();
-    dos::ForgetScratch(slot_);
-    slot_ = -1;
+    Forget();
     const int f = fd_;
     fd_ = -1;
-    if (::close(f) != 0) return {Code(Error::DiskWriteError), errno};
+    if (::close(f) != 0) return FromErrno(errno, IoDirection::Write);
     return {};
   }
 
  private:
+  void Forget() {
+    if (notes_ != nullptr && slot_ >= 0) notes_->forget(slot_);
+    slot_ = -1;
+  }
+
   // A container that is replaced keeps its mode, and its owner and group where this
   // process may give them; a new one gets 0666 and the umask.
   void KeepWhatTheUserSet() {
@@ -143,7 +148,8 @@ class TempOutput {
   std::string path_;  // the temporary file's name in that folder, while it exists
   int dirfd_ = -1;
   int fd_ = -1;
-  int slot_ = -1;
+  const doscore::ScratchNotes* notes_ = detail::TemporaryFileNotes();
+  int slot_ = -1;  // in notes_, while the temporary file exists
 };
 
 // Collects the plain container's bytes and writes them in large blocks, XORed with the key in
@@ -181,7 +187,7 @@ class Sink {
       const std::size_t room = kOutBuffer - used_;
       const ssize_t n = ::read(fd, buffer_.data() + used_, room);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return {Code(Error::DiskReadError), errno};
+      if (n < 0) return FromErrno(errno, IoDirection::Read);
       if (n == 0) break;
       used_ += static_cast<std::size_t>(n);
       got += static_cast<std::uint64_t>(n);
@@ -248,12 +254,12 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   if (named)
     if (Status s = StoredForm(options.containerName, options.names, &containerName); !s.ok())
       return s;
-  if (!dos::IsValidDosName(containerName))
+  if (!doscore::IsValidDosName(containerName))
     return Refuse(Error::InvalidName, named ? options.containerName : containerName);
   std::vector<std::string> stored(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;
-    if (!dos::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
+    if (!doscore::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
   }
   if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
     return Refuse(Error::DuplicateName, items[twice].storedName);

@@ -15,6 +15,8 @@ namespace cli {
 inline constexpr int kSucceeded = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
+// verify: the structure is sound, but not every entry is reached or written by its name.
+inline constexpr int kNamesOnly = 3;
 
 // The character set of the output; ASCII until the program learns its locale.
 void SetCharset(Charset charset);

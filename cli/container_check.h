@@ -11,14 +11,20 @@
 namespace cli {
 
 struct ContainerCheck {
-  std::optional<zelmo::Container> container;  // opened, when it is sound
-  std::vector<std::string> problems;  // else each problem on a line of its own, with its entry
-  std::string verdict;                // and the line that says it is refused
+  std::optional<zelmo::Container> container;  // opened, when its structure is sound
+  // The structure's problems, each on a line of its own with its entry; or, with a sound
+  // structure, its names' problems: entries no name reaches, names extract does not write.
+  std::vector<std::string> problems;
+  // The line that says what they mean: the container is refused (damaged, or not opened at
+  // all), or only its names fail; empty for a sound container with sound names.
+  std::string verdict;
+  bool namesOnly = false;  // a sound structure whose names fail: every entry is read by number
 };
 
-// Opens path and walks its whole structure; the lines come without their line end. The
-// names are left to the caller: verify counts their problems as damage, mount shows such
-// entries under their number.
+// Opens path and walks its whole structure through the layout check, then its names; the
+// lines come without their line end. verify and mount show the same lines: a damaged
+// structure is refused by both; where only names fail, verify ends with kNamesOnly and
+// mount mounts, showing such entries under their number.
 ContainerCheck CheckContainer(const std::string& path);
 
 }  // namespace cli

@@ -80,11 +80,12 @@ const Command kCommands[] = {
      "verify CONTAINER...", "Container prüfen",
      "Aufruf: zelmo verify CONTAINER... [-q]\n"
      "Prüft den ganzen Aufbau des Containers und dass die Datei so lang ist, wie ihr Kopf\n"
-     "sagt, und seine Namen: ein Eintrag, den kein Name erreicht (derselbe Name steht schon\n"
-     "vorher), und ein Name, den extract nicht schreiben würde, sind Fehler. Nennt jedes\n"
-     "Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Mehrere Container prüft\n"
-     "verify nacheinander; jede Zeile beginnt dann mit dem Namen ihres Containers.\n"
-     "Status 0: alle intakt, 1: nicht.\n"
+     "sagt; ist der Aufbau intakt, dann seine Namen: ein Eintrag, den kein Name erreicht\n"
+     "(derselbe Name steht schon vorher), und ein Name, den extract nicht schreiben würde.\n"
+     "Nennt jedes Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Mehrere\n"
+     "Container prüft verify nacheinander; jede Zeile beginnt dann mit dem Namen ihres\n"
+     "Containers, und der Status ist der schlechteste. Status 0: intakt, 1: Aufbau\n"
+     "beschädigt, 3: Aufbau intakt, aber nicht jeder Name brauchbar.\n"
      "  -q, --quiet   nichts zeigen, wenn der Container intakt ist\n"},
     {"pack", PackCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "DATEI",
      kPackDash, "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
@@ -137,7 +138,8 @@ const Command kCommands[] = {
      "Aufruf: zelmo mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
      "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
      "Lesen (über FUSE). Der Container wird zuerst in seinem ganzen Aufbau geprüft wie mit\n"
-     "verify; einen beschädigten lehnt mount mit denselben Zeilen ab. Danach hält der Ordner\n"
+     "verify; einen beschädigten lehnt mount mit denselben Zeilen ab, einen, dessen Namen\n"
+     "allein fehlerhaft sind, hängt mount nach denselben Zeilen ein. Danach hält der Ordner\n"
      "seine eigene offene Datei: ein später ersetzter Container ändert nicht, was er zeigt.\n"
      "Jede gepackte Datei erscheint als Datei ihrer Größe (Modus 0444, der Ordner 0555), mit\n"
      "der Zeit des Containers, unter ihrem Namen wie list ihn zeigt, in UTF-8. Ein Name wird\n"

@@ -45,9 +45,11 @@ int PackCommand(const Arguments& args) {
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
   std::optional<Progress> progress;
-  options.progress = [&progress](std::uint64_t written, std::uint64_t total) {
-    if (!progress) progress.emplace(total);
-    progress->Set(written);
+  // The library counts without the key header; the line counts the file as ls -l shows it.
+  const std::uint64_t keyHead = options.form == zelmo::Form::Key ? 50 : 0;
+  options.progress = [&progress, keyHead](std::uint64_t written, std::uint64_t total) {
+    if (!progress) progress.emplace(total + keyHead);
+    progress->Set(written + keyHead);
   };
   const zelmo::Status status = WriteContainer(target, items, options);
   progress.reset();

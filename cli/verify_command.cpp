@@ -1,10 +1,10 @@
-// verify: the checks the API makes when it opens a container, walked to the end instead of
-// stopping at the first, so that every problem is named with its entry's number.
+// verify: the layout check the library's Open makes (container/layout_check.h), walked to the
+// end instead of stopping at the first problem, so that every problem is named with its
+// entry's number; then, for a sound structure, the names.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "cli_text.h"
 #include "commands.h"
 #include "container/container_format.h"
-#include "container/key_file.h"
+#include "container/layout_check.h"
 #include "container_check.h"
 #include "dos/dos_file.h"
 #include "host_files.h"
@@ -23,124 +23,93 @@ namespace cli {
 
 namespace {
 
-constexpr std::uint64_t kRecord = container::kHeaderRecordSize;
-
 struct Problem {
   std::uint64_t entry;  // 0: the container as a whole
   std::string text;
 };
 
-class Walk {
+// verify's line for each problem of the layout check, collected to the end of the walk.
+class ProblemLines : public container::LayoutSink {
  public:
-  Walk(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
+  explicit ProblemLines(const container::Layout& layout) : layout_(layout) {}
 
-  std::vector<Problem> Run() {
-    if (fileSize_ < kRecord)
-      return Stop(0, std::string("Datei kürzer als ein Kopf (") + Number(fileSize_) + " Bytes).");
-    container::HeaderRecord first{};
-    if (!ReadAt(0, first)) return Stop(0, "Datei nicht lesbar.");
-    if (HasShape(first, "KEY")) {
-      base_ = kRecord;
-      key_ = container::KeyHead::Parse(first).Key;
-    } else if (!HasShape(first, "DAT")) {
-      return Stop(0, std::string("weder KEY-Form noch unverschlüsselter Container (der Kopf "
-                                 "beginnt nicht mit QX und KEY oder DAT)."));
-    }
-    plainSize_ = fileSize_ - base_;
-    container::HeaderRecord bytes{};
-    if (!ReadPlain(0, bytes)) return Stop(0, "kein Hauptkopf hinter dem KEY-Kopf.");
-    const container::MainHead main = container::MainHead::Parse(bytes);
-    if (!HasShape(bytes, "DAT") || main.Version != 1)
-      return Stop(0, std::string("Hauptkopf beschädigt (Kennung oder Version)."));
-    const std::uint64_t total = main.TotalSize;
-    // The length the header promises against the file's.
-    if (total > plainSize_)
-      Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat nur " + Number(plainSize_) +
-                 std::string(" (unvollständig)."));
-    if (total < plainSize_)
-      Add(0, "der Kopf nennt " + Number(total) + " Bytes, die Datei hat " + Number(plainSize_) +
-                 std::string(" (Bytes hinter dem Ende)."));
-    const std::uint64_t count = main.Count;
-    if (kRecord + 2 * kRecord * count > total)
-      Add(0, Number(count) + std::string(" Einträge passen nicht in ") + Number(total) + " Bytes.");
-
-    std::uint64_t expected = kRecord + kRecord * count;
-    for (std::uint64_t i = 1; i <= count; ++i) {
-      if (!ReadPlain(kRecord * i, bytes))
-        return Stop(i, "Verzeichniseintrag fehlt (die Datei endet vorher).");
-      const container::MainFoll entry = container::MainFoll::Parse(bytes);
-      const bool last = i == count;
-      if (entry.Index != i) Add(i, "Nummer " + Number(entry.Index) + " statt " + Number(i) + ".");
-      if (last && entry.Last == 0) Add(i, "letzter Eintrag ohne Ende-Kennzeichen.");
-      if (!last && entry.Last != 0) Add(i, "Ende-Kennzeichen vor dem letzten Eintrag.");
-      if (entry.Offset != expected)
-        Add(i, "Offset " + Number(entry.Offset) + " statt " + Number(expected) + ".");
-      if (!IsStoredName(entry.Name)) Add(i, "Name leer oder mit Bytes hinter seinem Ende.");
-      container::HeaderRecord subBytes{};
-      if (!ReadPlain(expected, subBytes))
-        return Stop(i, "Kopf der gepackten Datei fehlt (die Datei endet vorher).");
-      const container::SubHead sub = container::SubHead::Parse(subBytes);
-      // Without a sound header the size is unknown, and with it where the next file lies.
-      if (!HasShape(subBytes, "SUB") || sub.Version != 1)
-        return Stop(i, std::string("Kopf der gepackten Datei beschädigt (Kennung oder Version)."));
-      if (sub.Name != entry.Name)
-        Add(i, "Name im Kopf der gepackten Datei (" + Shown(container::NameFieldText(sub.Name)) +
-                   ") passt nicht zum Verzeichnis (" + Shown(container::NameFieldText(entry.Name)) +
-                   ").");
-      if (expected + kRecord + sub.Size > total)
-        return Stop(i, std::string("Größe ") + Number(sub.Size) +
-                           std::string(" reicht über das Ende des Containers."));
-      expected += kRecord + sub.Size;
-    }
-    if (expected != total)
-      Add(0, "die gepackten Dateien enden bei " + Number(expected) + ", der Kopf nennt " +
-                 Number(total) + ".");
-    return problems_;
+  bool Problem(const container::LayoutProblem& p) override {
+    problems_.push_back({p.entry, Text(p)});
+    return true;
   }
+  std::vector<cli::Problem>& Problems() { return problems_; }
 
  private:
-  static bool HasShape(const container::HeaderRecord& r, const char (&kind)[4]) {
-    return r[0] == 'Q' && r[1] == 'X' && std::memcmp(r.data() + 3, kind, 3) == 0;
-  }
-  static bool IsStoredName(const container::NameField& field) {
-    const auto end = std::find(field.begin(), field.end(), 0);
-    return end != field.begin() &&
-           std::all_of(end, field.end(), [](std::uint8_t b) { return b == 0; });
-  }
-  bool ReadAt(std::uint64_t at, container::HeaderRecord& into) const {
-    if (at + kRecord > fileSize_) return false;
-    std::size_t done = 0;
-    while (done < kRecord) {
-      const ssize_t n =
-          ::pread(fd_, into.data() + done, kRecord - done, static_cast<off_t>(at + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
+  using Fault = container::LayoutFault;
+
+  std::string Text(const container::LayoutProblem& p) const {
+    auto name = [](const container::NameField& f) { return Shown(container::NameFieldText(f)); };
+    switch (p.fault) {
+      case Fault::OverFormatLimit:
+        return Number(p.found) +
+               " Bytes, über der Grenze des Formats (unter 2 GiB, höchstens "
+               "2147483647 Bytes).";
+      case Fault::ShorterThanRecord:
+        return "Datei kürzer als ein Kopf (" + Number(p.found) + " Bytes).";
+      case Fault::Unreadable:
+        return p.systemError != 0
+                   ? "Datei nicht lesbar (" + std::string(std::strerror(p.systemError)) + ")."
+                   : std::string("Datei nicht lesbar (sie endet vor ihrer Größe).");
+      case Fault::NotAContainer:
+        return "weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX "
+               "und KEY oder DAT).";
+      case Fault::NoMainHead:
+        return "kein Hauptkopf hinter dem KEY-Kopf.";
+      case Fault::MainHeadDamaged:
+        return "Hauptkopf beschädigt (Kennung oder Version).";
+      case Fault::TotalBeyondFile:
+        return Promised(p) + ", die Datei hat nur " + Number(p.found) + " (unvollständig).";
+      case Fault::BytesBehindEnd:
+        return Promised(p) + ", die Datei hat " + Number(p.found) + " (Bytes hinter dem Ende).";
+      case Fault::EntriesDontFit:
+        return Number(p.found) + " Einträge passen nicht in " + Number(p.expected) + " Bytes.";
+      case Fault::DirectoryEntryMissing:
+        return "Verzeichniseintrag fehlt (die Datei endet vorher).";
+      case Fault::WrongNumber:
+        return "Nummer " + Number(p.found) + " statt " + Number(p.expected) + ".";
+      case Fault::LastWithoutEnd:
+        return "letzter Eintrag ohne Ende-Kennzeichen.";
+      case Fault::EndBeforeLast:
+        return "Ende-Kennzeichen vor dem letzten Eintrag.";
+      case Fault::WrongOffset:
+        return "Offset " + Number(p.found) + " statt " + Number(p.expected) + ".";
+      case Fault::BadStoredName:
+        return "Name leer oder mit Bytes hinter seinem Ende.";
+      case Fault::SubHeadMissing:
+        return "Kopf der gepackten Datei fehlt (die Datei endet vorher).";
+      case Fault::SubHeadBeyondTotal:
+        return "Kopf der gepackten Datei liegt bei " + Number(p.found) +
+               ", hinter dem Ende, das der Hauptkopf nennt.";
+      case Fault::SubHeadDamaged:
+        return "Kopf der gepackten Datei beschädigt (Kennung oder Version).";
+      case Fault::SubNameMismatch:
+        return "Name im Kopf der gepackten Datei (" + name(p.name) +
+               ") passt nicht zum Verzeichnis (" + name(p.other) + ").";
+      case Fault::SizeBeyondEnd:
+        return "Größe " + Number(p.found) + " reicht über das Ende des Containers.";
+      case Fault::FilesEndElsewhere:
+        return "die gepackten Dateien enden bei " + Number(p.found) + ", der Kopf nennt " +
+               Number(p.expected) + ".";
     }
-    return true;
-  }
-  bool ReadPlain(std::uint64_t at, container::HeaderRecord& into) const {
-    if (!ReadAt(base_ + at, into)) return false;
-    for (std::uint8_t& b : into) b ^= key_;
-    return true;
-  }
-  void Add(std::uint64_t entry, std::string text) { problems_.push_back({entry, std::move(text)}); }
-  std::vector<Problem> Stop(std::uint64_t entry, std::string text) {
-    Add(entry, std::move(text));
-    return problems_;
+    return {};
   }
 
-  int fd_;
-  std::uint64_t fileSize_;
-  std::uint64_t base_ = 0;
-  std::uint64_t plainSize_ = 0;
-  std::uint8_t key_ = 0;
-  std::vector<Problem> problems_;
+  // The size the headers promise, counted in the file as ls -l shows it: in the KEY form the
+  // main header's total and the key header in front of it.
+  std::string Promised(const container::LayoutProblem& p) const {
+    if (layout_.base == 0) return "der Kopf nennt " + Number(p.expected) + " Bytes";
+    return "der Kopf nennt " + Number(p.expected - layout_.base) + " Bytes, mit dem KEY-Kopf " +
+           Number(p.expected);
+  }
+
+  const container::Layout& layout_;
+  std::vector<cli::Problem> problems_;
 };
-
-}  // namespace
-
-namespace {
 
 // The names' problems in a container whose structure is sound: an entry that the reader's
 // lookup never reaches, since an earlier one answers to its name, and a name that extract
@@ -193,21 +162,23 @@ ContainerCheck CheckContainer(const std::string& path) {
         StatusLine(zelmo::Status{static_cast<zelmo::Error>(dos::IoCodeFromErrno(errno)), path});
     return check;
   }
-  const auto fileSize = static_cast<std::uint64_t>(st.st_size);
-  std::vector<Problem> problems = Walk(fd, fileSize).Run();
+  container::Layout layout;
+  ProblemLines lines(layout);
+  container::CheckLayout(fd, static_cast<std::uint64_t>(st.st_size), lines, &layout);
   ::close(fd);
-  // Readable here perhaps, but past what the format's signed 32-bit positions reach: a
-  // reader of the format may fail on it.
-  if (fileSize >= container::kContainerLimit)
-    problems.insert(
-        problems.begin(),
-        Problem{0, Number(fileSize) + " Bytes, über der Grenze des Formats (unter 2 GiB, "
-                                      "höchstens 2147483647 Bytes)."});
+  std::vector<Problem> problems = std::move(lines.Problems());
   // The API is the judge: what it refuses is damaged, also where the walk saw nothing.
   if (problems.empty() && code != zelmo::Error::Ok)
     problems.push_back({0, StatusLine(opened.status())});
   if (problems.empty()) {
     check.container.emplace(std::move(opened).value());
+    for (const Problem& p : NameProblems(*check.container))
+      check.problems.push_back(ProblemLine(p));
+    check.namesOnly = !check.problems.empty();
+    if (check.namesOnly)
+      check.verdict = "Container " + path +
+                      ": Aufbau intakt, aber nicht jeder Eintrag ist über seinen Namen erreichbar "
+                      "oder von extract schreibbar; über seine Nummer ist jeder erreichbar.";
     return check;
   }
   for (const Problem& p : problems) check.problems.push_back(ProblemLine(p));
@@ -223,33 +194,31 @@ namespace {
 int VerifyOne(const std::string& path, bool named) {
   const std::string lead = named ? path + ": " : std::string();
   ContainerCheck check = CheckContainer(path);
-  if (check.container) {
-    const std::vector<Problem> names = NameProblems(*check.container);
-    if (names.empty()) {
-      if (Quiet()) return kSucceeded;
-      const std::size_t n = check.container->Entries().size();
-      Out("intakt: " + path + " (" +
-          (check.container->Form() == zelmo::Form::Key ? "KEY-Form"
-                                                       : std::string("unverschlüsselt")) +
-          ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
-      return kSucceeded;
-    }
-    for (const Problem& p : names) check.problems.push_back(ProblemLine(p));
-    check.verdict = "Container " + path + " ist beschädigt.";
+  if (check.container && check.problems.empty()) {
+    if (Quiet()) return kSucceeded;
+    const std::size_t n = check.container->Entries().size();
+    Out("intakt: " + path + " (" +
+        (check.container->Form() == zelmo::Form::Key ? "KEY-Form"
+                                                     : std::string("unverschlüsselt")) +
+        ", " + Number(n) + (n == 1 ? " Datei)\n" : " Dateien)\n"));
+    return kSucceeded;
   }
   if (check.problems.empty()) return FailWith(check.verdict);
   for (const std::string& line : check.problems) Out(lead + line + "\n");
   Err(check.verdict + "\n");
-  return kFailed;
+  return check.namesOnly ? kNamesOnly : kFailed;
 }
 
 }  // namespace
 
 int VerifyCommand(const Arguments& args) {
   if (int rc = Operands("verify", args, 1, SIZE_MAX, "CONTAINER")) return rc;
+  // The worst of the verdicts: a damaged structure over names that fail, over intact.
   int status = kSucceeded;
-  for (const std::string& path : args.operands)
-    if (VerifyOne(path, args.operands.size() > 1) != kSucceeded) status = kFailed;
+  for (const std::string& path : args.operands) {
+    const int one = VerifyOne(path, args.operands.size() > 1);
+    if (one == kFailed || (one == kNamesOnly && status == kSucceeded)) status = one;
+  }
   return status;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace container {
+namespace zelmo::internal::container {
 
 namespace {
 
@@ -135,6 +135,13 @@ std::string_view NameFieldText(const NameField& field) {
       text, static_cast<std::size_t>(std::find(field.begin(), field.end(), 0) - field.begin()));
 }
 
+NameField LookupKey(std::string_view name) {
+  NameField key{};
+  std::copy_n(name.data(), std::min(name.size(), kNameFieldSize),
+              reinterpret_cast<char*>(key.data()));
+  return key;
+}
+
 MainHead MainHead::Make(std::string_view containerName, std::uint32_t totalSize,
                         std::uint16_t count) {
   MainHead head;
@@ -211,4 +218,4 @@ std::uint32_t EntryOffset(std::span<const std::uint32_t> sizes, std::uint32_t in
   return EntryOffset(static_cast<std::uint32_t>(sizes.size()), index, before);
 }
 
-}  // namespace container
+}  // namespace zelmo::internal::container

@@ -5,7 +5,7 @@
 #include "container/error_report.h"
 #include "container/error_table.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 DatFile DefaultDatFile;
 
@@ -37,13 +37,6 @@ int ReadRecord(DatFile& d, HeaderRecord& bytes) {
 }
 
 }  // namespace
-
-NameField LookupKey(std::string_view name) {
-  NameField key{};
-  std::copy_n(name.data(), std::min(name.size(), kNameFieldSize),
-              reinterpret_cast<char*>(key.data()));
-  return key;
-}
 
 namespace core {
 
@@ -192,4 +185,4 @@ void StartDatFile() {
   RegisterErrorText(DatErrorText);
 }
 
-}  // namespace container
+}  // namespace zelmo::internal::container

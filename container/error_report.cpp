@@ -9,7 +9,7 @@
 #include "dos/console.h"
 #include "dos/cp437.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace dos::literals;
 
@@ -113,4 +113,30 @@ void StartErrorReporting() {
   RegisterErrorText(StdErrorText);
 }
 
-}  // namespace container
+dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail) {
+  const ErrorTableEntry* entry = FindErrorEntry(ErrorNumber);
+  if (entry == nullptr || entry->owner != owner) return {};
+  dos::String255 line = ErrorPrefix();
+  line += entry->before;
+  if (entry->shape == DetailShape::None) return line;
+  // The separator follows the detail as given, also when the part shown is empty.
+  dos::String255 shown;
+  switch (entry->shape) {
+    case DetailShape::NameExt:
+      shown = NamePart(detail);
+      shown += ExtPart(detail);
+      break;
+    case DetailShape::Folder:
+      shown = DirPart(detail);
+      break;
+    default:
+      shown = detail;
+      break;
+  }
+  shown += DetailSeparator(detail);
+  line += UpperCase(shown);
+  line += entry->after;
+  return line;
+}
+
+}  // namespace zelmo::internal::container

@@ -2,32 +2,30 @@
 
 #include <algorithm>
 
-#include "container/error_report.h"
-#include "container/utility.h"
-#include "dos/cp437.h"
-#include "dos/dos_file.h"
+#include "doscore/cp437.h"
+#include "doscore/io_code.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
-using namespace dos::literals;
+using namespace doscore::literals;
 
-// The DOS layer answers with its own constants; they are the same numbers.
-static_assert(Code(Error::FileNotFound) == dos::kFileNotFound &&
-              Code(Error::PathNotFound) == dos::kPathNotFound &&
-              Code(Error::TooManyOpenFiles) == dos::kTooManyOpenFiles &&
-              Code(Error::AccessDenied) == dos::kAccessDenied &&
-              Code(Error::InvalidAccessCode) == dos::kInvalidAccessCode &&
-              Code(Error::InvalidDrive) == dos::kInvalidDrive &&
-              Code(Error::CannotRemoveCurrentDir) == dos::kCannotRemoveCurrentDir &&
-              Code(Error::NotSameDevice) == dos::kNotSameDevice &&
-              Code(Error::NoMoreFiles) == dos::kNoMoreFiles &&
-              Code(Error::DiskReadError) == dos::kDiskReadError &&
-              Code(Error::DiskWriteError) == dos::kDiskWriteError &&
-              Code(Error::FileNotAssigned) == dos::kFileNotAssigned &&
-              Code(Error::FileNotOpen) == dos::kFileNotOpen &&
-              Code(Error::FileNotOpenForInput) == dos::kFileNotOpenForInput &&
-              Code(Error::FileNotOpenForOutput) == dos::kFileNotOpenForOutput &&
-              Code(Error::InvalidNumericFormat) == dos::kInvalidNumericFormat);
+// The DOS codes of an errno are the same numbers.
+static_assert(Code(Error::FileNotFound) == doscore::kFileNotFound &&
+              Code(Error::PathNotFound) == doscore::kPathNotFound &&
+              Code(Error::TooManyOpenFiles) == doscore::kTooManyOpenFiles &&
+              Code(Error::AccessDenied) == doscore::kAccessDenied &&
+              Code(Error::InvalidAccessCode) == doscore::kInvalidAccessCode &&
+              Code(Error::InvalidDrive) == doscore::kInvalidDrive &&
+              Code(Error::CannotRemoveCurrentDir) == doscore::kCannotRemoveCurrentDir &&
+              Code(Error::NotSameDevice) == doscore::kNotSameDevice &&
+              Code(Error::NoMoreFiles) == doscore::kNoMoreFiles &&
+              Code(Error::DiskReadError) == doscore::kDiskReadError &&
+              Code(Error::DiskWriteError) == doscore::kDiskWriteError &&
+              Code(Error::FileNotAssigned) == doscore::kFileNotAssigned &&
+              Code(Error::FileNotOpen) == doscore::kFileNotOpen &&
+              Code(Error::FileNotOpenForInput) == doscore::kFileNotOpenForInput &&
+              Code(Error::FileNotOpenForOutput) == doscore::kFileNotOpenForOutput &&
+              Code(Error::InvalidNumericFormat) == doscore::kInvalidNumericFormat);
 
 namespace {
 
@@ -86,30 +84,4 @@ const ErrorTableEntry* FindErrorEntry(int code) {
 
 bool IsKnownError(int code) { return FindErrorEntry(code) != nullptr; }
 
-dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail) {
-  const ErrorTableEntry* entry = FindErrorEntry(ErrorNumber);
-  if (entry == nullptr || entry->owner != owner) return {};
-  dos::String255 line = ErrorPrefix();
-  line += entry->before;
-  if (entry->shape == None) return line;
-  // The separator follows the detail as given, also when the part shown is empty.
-  dos::String255 shown;
-  switch (entry->shape) {
-    case NameExt:
-      shown = NamePart(detail);
-      shown += ExtPart(detail);
-      break;
-    case Folder:
-      shown = DirPart(detail);
-      break;
-    default:
-      shown = detail;
-      break;
-  }
-  shown += DetailSeparator(detail);
-  line += UpperCase(shown);
-  line += entry->after;
-  return line;
-}
-
-}  // namespace container
+}  // namespace zelmo::internal::container

@@ -8,24 +8,16 @@
 #include "container/error_table.h"
 #include "container/utility.h"
 
-#ifndef ZELMO_KEY_BYTE
-#error "ZELMO_KEY_BYTE is set by the build (container/CMakeLists.txt)"
-#endif
-
-namespace container {
+namespace zelmo::internal::container {
 
 KeyFile DefaultKeyFile;
 
 namespace {
 
-constexpr std::array<char, 2> kSig{'Q', 'X'};
-constexpr std::array<char, 3> kKindKey{'K', 'E', 'Y'};
 // Blocks of 128 KiB: with blocks of 2 KiB the system calls, not the bytes, take the time
 // (a 256 MiB container took four to six times as long as cp). A short write is still
 // detected per block.
 constexpr std::size_t kEncryptBlock = 128 * 1024;
-
-static_assert(ZELMO_KEY_BYTE >= 0 && ZELMO_KEY_BYTE <= 255, "the key is one byte");
 
 // KeyXor takes 16-bit counts; the writer's blocks are larger.
 void XorBlock(std::uint8_t* bytes, std::size_t n, std::uint8_t key) {
@@ -40,37 +32,6 @@ void Report(int code, std::string_view name) {
 }
 
 }  // namespace
-
-KeyHead KeyHead::Make(std::uint8_t key) {
-  KeyHead head;
-  head.Sig = kSig;
-  head.Version = 1;
-  head.Kind = kKindKey;
-  head.Key = key;
-  return head;
-}
-
-HeaderRecord KeyHead::Serialise() const {
-  HeaderRecord record{};
-  std::memcpy(record.data(), Sig.data(), 2);
-  record[2] = Version;
-  std::memcpy(record.data() + 3, Kind.data(), 3);
-  record[6] = Key;
-  std::memcpy(record.data() + 7, Reserved.data(), Reserved.size());
-  return record;
-}
-
-KeyHead KeyHead::Parse(std::span<const std::uint8_t, kHeaderRecordSize> bytes) {
-  KeyHead head;
-  std::memcpy(head.Sig.data(), bytes.data(), 2);
-  head.Version = bytes[2];
-  std::memcpy(head.Kind.data(), bytes.data() + 3, 3);
-  head.Key = bytes[6];
-  std::memcpy(head.Reserved.data(), bytes.data() + 7, head.Reserved.size());
-  return head;
-}
-
-std::uint8_t EncryptionKey() { return static_cast<std::uint8_t>(ZELMO_KEY_BYTE); }
 
 namespace core {
 
@@ -120,7 +81,7 @@ int KeyReset(KeyFile& k, std::uint16_t recSize) {
 }
 
 int KeyCheckHead(const KeyHead& head, KeyFile& k) {
-  if (head.Sig == kSig && head.Kind == kKindKey) return 0;
+  if (head.Sig == kKeySignature && head.Kind == kKeyKind) return 0;
   if (int rc = core::KeyClose(k)) return rc;
   return Code(Error::NotKeyFormat);
 }
@@ -198,4 +159,4 @@ void StartKeyFile() {
   RegisterErrorText(KeyErrorText);
 }
 
-}  // namespace container
+}  // namespace zelmo::internal::container

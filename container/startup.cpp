@@ -5,7 +5,7 @@
 #include "container/key_file.h"
 #include "container/utility.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 void StartLibraryForDemo() {
   StartUtilityForDemo();
@@ -24,4 +24,4 @@ void StartEditorLibraryFiles() {
   StartDatFile();
 }
 
-}  // namespace container
+}  // namespace zelmo::internal::container

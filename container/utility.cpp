@@ -7,7 +7,7 @@
 #include "dos/dos_file.h"
 #include "dos/dos_path.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 std::uint8_t TypematicDelay = 0;
 std::uint8_t TypematicRate = 0;
@@ -85,4 +85,4 @@ void StartUtilityForDemo() {
 
 void StartUtilityForEditor() {}
 
-}  // namespace container
+}  // namespace zelmo::internal::container

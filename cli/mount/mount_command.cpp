@@ -219,11 +219,11 @@ int MountCommand(const Arguments& args) {
   if (int rc = TakeOptions(args.mountOptions, request)) return rc;
 
   const ContainerCheck check = CheckContainer(path);
-  if (!check.container) {
-    for (const std::string& line : check.problems) Err(line + "\n");
-    Err(check.verdict + "\n");
-    return kFailed;
-  }
+  // verify's lines, in both cases: a damaged structure is refused, a container whose names
+  // alone fail is mounted with those entries under their numbers.
+  for (const std::string& line : check.problems) Err(line + "\n");
+  if (!check.verdict.empty()) Err(check.verdict + "\n");
+  if (!check.container) return kFailed;
   struct stat containerStat {};
   if (::stat(path.c_str(), &containerStat) != 0)
     return Refuse("Container " + Quoted(path) + " nicht lesbar: " + std::strerror(errno) + ".");

@@ -9,7 +9,6 @@
 
 #include "dir_cache.h"
 #include "host_path.h"
-#include "io_direction.h"
 #include "known_sizes.h"
 
 namespace dos {

@@ -1,18 +1,12 @@
 #include "dos/scratch_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <optional>
-#include <random>
 
 #include "dos/dos_file.h"
 #include "dos/process_guard.h"
@@ -89,10 +83,6 @@ void OnTerminatingSignal(int sig) {
   errno = saved;
 }
 
-// The name without its fixed parts: <prefix><target>.zelmo-<pid>-<random>.tmp.
-constexpr std::string_view kMark = ".zelmo-";
-constexpr std::string_view kEnd = ".tmp";
-
 }  // namespace
 
 int NoteScratch(int dirfd, std::string_view name) {
@@ -140,94 +130,15 @@ void RemoveScratchOnSignal() {
   }
 }
 
-std::optional<std::string_view> ScratchTarget(std::string_view name, std::string_view prefix) {
-  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
-  name.remove_prefix(prefix.size());
-  const std::size_t mark = name.rfind(kMark);
-  if (mark == 0 || mark == std::string_view::npos) return std::nullopt;
-  const std::string_view target = name.substr(0, mark);
-  name.remove_prefix(mark + kMark.size());
-  if (name.size() < kEnd.size() || name.substr(name.size() - kEnd.size()) != kEnd)
-    return std::nullopt;
-  name.remove_suffix(kEnd.size());
-  // <pid>-<random>: decimal digits, a dash, hex digits.
-  const std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return std::nullopt;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (i == dash) continue;
-    const bool ok =
-        i < dash ? (c >= '0' && c <= '9') : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
-    if (!ok) return std::nullopt;
-  }
-  return target;
-}
+namespace {
+
+constexpr doscore::ScratchNotes kSignalNotes{NoteScratch, ForgetScratch};
+
+}  // namespace
 
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char middle[48];
-    std::snprintf(middle, sizeof middle, "%s%ld-%08x%s", kMark.data(),
-                  static_cast<long>(::getpid()), static_cast<unsigned>(random()), kEnd.data());
-    std::string candidate(prefix);
-    candidate += target;
-    candidate += middle;
-    // Noted before it exists: a signal right after the creation still finds it. The name
-    // holds this process's number, so no other run uses it meanwhile.
-    const int noted = NoteScratch(dirfd, candidate);
-    const int f = ::openat(dirfd, candidate.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (f < 0) {
-      const int err = errno;
-      ForgetScratch(noted);
-      if (err == EEXIST || err == EINTR) continue;
-      return err;
-    }
-    // Between the creation and the lock, another run's clean-up may have taken the free
-    // lock and removed the file: then it is no longer linked, and a new one is made.
-    struct stat mine {};
-    struct stat named {};
-    if (::flock(f, LOCK_EX) != 0 || ::fstat(f, &mine) != 0 ||
-        ::fstatat(dirfd, candidate.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
-      ::close(f);
-      ForgetScratch(noted);
-      continue;
-    }
-    *fd = f;
-    *name = std::move(candidate);
-    *slot = noted;
-    return 0;
-  }
-  return EEXIST;
-}
-
-void RemoveStaleScratch(int dirfd, std::string_view prefix,
-                        const std::function<bool(std::string_view target)>& ours) {
-  const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* dir = ::fdopendir(listing);
-  if (dir == nullptr) {
-    ::close(listing);
-    return;
-  }
-  while (const dirent* e = ::readdir(dir)) {
-    const std::optional<std::string_view> target = ScratchTarget(e->d_name, prefix);
-    if (!target || !ours(*target)) continue;
-    const int f = ::openat(dirfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (f < 0) continue;
-    struct stat opened {};
-    struct stat named {};
-    // Only a free lock marks a file whose writer is gone; and only the file that was locked
-    // goes, not one that took its name meanwhile.
-    if (::fstat(f, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(f, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dirfd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
-      ::unlinkat(dirfd, e->d_name, 0);
-    ::close(f);
-  }
-  ::closedir(dir);
+  return doscore::CreateScratchBeside(dirfd, prefix, target, &kSignalNotes, fd, name, slot);
 }
 
 }  // namespace dos

@@ -76,12 +76,22 @@ TEST(LibraryApiCEdges, MessagesNameTheSubject) {
   EXPECT_EQ(c_client_read(missing.c_str(), "X", listing, sizeof listing, bytes, sizeof bytes,
                           &length, message, sizeof message),
             ZELMO_FILE_NOT_FOUND);
-  EXPECT_STREQ(message, "Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.");
+  const std::string notFound =
+      "Fehler Nr. 2 : Datei " + missing + " nicht gefunden (" + std::strerror(ENOENT) + ").";
+  EXPECT_EQ(std::string(message), notFound.substr(0, sizeof message - 1));
   const std::string golden = (GoldenDir() / "key" / "GOLD.DAT").string();
   EXPECT_EQ(c_client_read(golden.c_str(), "NIX.TXT", listing, sizeof listing, bytes, sizeof bytes,
                           &length, message, sizeof message),
             ZELMO_ENTRY_NOT_FOUND);
   EXPECT_STREQ(message, "Fehler Nr. 204 : Datei NIX.TXT ist nicht im Container.");
+  // Without a status there is nothing to tell; a bare code has its line of its own.
+  EXPECT_EQ(zelmo_message(nullptr, message, sizeof message), 0u);
+  EXPECT_STREQ(message, "");
+  EXPECT_EQ(zelmo_code_message(ZELMO_DAMAGED_DIRECTORY, message, sizeof message),
+            std::strlen("Fehler Nr. 202 : Datei hat ein beschädigtes Verzeichnis."));
+  EXPECT_STREQ(message, "Fehler Nr. 202 : Datei hat ein beschädigtes Verzeichnis.");
+  EXPECT_EQ(zelmo_code_message(7, message, sizeof message),
+            std::strlen("Fehler Nr. 7 : Unbekannter Fehler."));
 
   CStatus status;
   zelmo_container* c = nullptr;
@@ -92,7 +102,7 @@ TEST(LibraryApiCEdges, MessagesNameTheSubject) {
   // Cut to fit, zero-terminated, the whole length answered.
   char small[11];
   const std::size_t full = zelmo_message(status.get(), small, sizeof small);
-  EXPECT_EQ(full, std::string("Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.").size());
+  EXPECT_EQ(full, notFound.size());
   EXPECT_STREQ(small, "Fehler Nr.");
   EXPECT_EQ(zelmo_message(status.get(), nullptr, 0), full);
   // A later success overwrites the failure.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -129,7 +131,7 @@ TEST_F(LibraryApiLookup, MissingNameIsAnErrorNamingIt) {
   auto r = c.OpenEntry("sub09.txt");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.status().code(), Error::EntryNotFound);
-  EXPECT_EQ(r.status().Message(), "Fehler Nr. 204 : Datei SUB09.TXT ist nicht im Container.");
+  EXPECT_EQ(r.status().Message(), "Fehler Nr. 204 : Datei sub09.txt ist nicht im Container.");
 }
 
 TEST_F(LibraryApiLookup, OpensByNumberWithinTheDirectoryOnly) {
@@ -174,10 +176,8 @@ TEST_P(LibraryApiDamaged, IsRefusedWithItsCodeInBothForms) {
     const std::string message = opened.status().Message();
     EXPECT_EQ(message.rfind("Fehler Nr. " + std::to_string(Code(c.expected)) + " : ", 0), 0u)
         << message;
-    std::string shown = path.string();
-    std::transform(shown.begin(), shown.end(), shown.begin(),
-                   [](char ch) { return ch >= 'a' && ch <= 'z' ? ch - 32 : ch; });
-    EXPECT_NE(message.find(shown), std::string::npos) << message;
+    // The container as it was named.
+    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
   }
 }
 
@@ -248,11 +248,19 @@ TEST(LibraryApiOpen, FileErrorsCarryTheFileName) {
     Error code;
     std::string message;
   } const cases[] = {
-      {folder / "nope.dat", Error::FileNotFound, "Fehler Nr. 2 : Datei NOPE.DAT nicht gefunden."},
-      {folder / "fehlt" / "x.dat", Error::FileNotFound,
-       "Fehler Nr. 2 : Datei X.DAT nicht gefunden."},
-      {folder / "ordner.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
-      {folder / "rohr.dat", Error::AccessDenied, "Fehler Nr. 5 : Dateizugriff verweigert."},
+      {folder / "nope.dat", Error::FileNotFound,
+       "Fehler Nr. 2 : Datei " + (folder / "nope.dat").string() + " nicht gefunden (" +
+           std::strerror(ENOENT) + ")."},
+      // A missing folder is a missing path, as the programs say.
+      {folder / "fehlt" / "x.dat", Error::PathNotFound,
+       "Fehler Nr. 3 : Pfad " + (folder / "fehlt").string() + "/ nicht gefunden (" +
+           std::strerror(ENOENT) + ")."},
+      {folder / "ordner.dat", Error::AccessDenied,
+       "Fehler Nr. 5 : Dateizugriff verweigert: " + (folder / "ordner.dat").string() +
+           " ist ein Ordner (" + std::strerror(EISDIR) + ")."},
+      {folder / "rohr.dat", Error::AccessDenied,
+       "Fehler Nr. 5 : Dateizugriff verweigert: " + (folder / "rohr.dat").string() +
+           " ist eine Pipe (" + std::strerror(ESPIPE) + ")."},
   };
   for (const auto& c : cases) {
     auto opened = Container::Open(c.path);

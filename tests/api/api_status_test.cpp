@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "support/api/api_test_support.h"
@@ -28,8 +29,9 @@ TEST(LibraryApiStatus, ValueOfAnErrorThrowsWithTheError) {
     } catch (const BadResultAccess& e) {
       EXPECT_EQ(e.status().code(), Error::FileNotFound);
       EXPECT_EQ(e.status().subject(), missing.string());
-      EXPECT_STREQ(e.what(),
-                   "zelmo::Result ohne Wert: Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.");
+      EXPECT_EQ(std::string(e.what()), "zelmo::Result ohne Wert: Fehler Nr. 2 : Datei " +
+                                           missing.string() + " nicht gefunden (" +
+                                           std::strerror(ENOENT) + ").");
     }
   };
   expectThrow([&] { (void)opened.value(); });

@@ -4,7 +4,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -250,7 +252,10 @@ TEST(LibraryApiWriter, AFailedWriteLeavesTheOldContainerAndNoTemporaryFile) {
     std::printf("%d %s", Code(s.code()), s.Message().c_str());
   });
   EXPECT_EQ(child.exitStatus, 0);
-  EXPECT_EQ(child.output, "101 Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte.");
+  // The target as it was given, and the system's reason (the size limit stands in for a full
+  // disk here).
+  EXPECT_EQ(child.output, "101 Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte: " +
+                              (folder / "GOLD.DAT").string() + " (" + std::strerror(EFBIG) + ").");
   EXPECT_EQ(ReadBytes(folder / "GOLD.DAT"), old);
   EXPECT_TRUE(Others(folder.Path(), {"GOLD.DAT", "BIG.BIN"}).empty());
 }

@@ -74,3 +74,22 @@ int c_client_blocks(const char* path, const char* wanted, size_t start, size_t b
   zelmo_reader_close(r);
   return status;
 }
+
+int c_client_failure(const char* path, const char* host_file, int* err, char* subject,
+                     size_t subjectCapacity, char* message, size_t messageCapacity) {
+  zelmo_status* status = zelmo_status_new();
+  int code;
+  if (status == NULL) return ZELMO_OUT_OF_MEMORY;
+  if (host_file != NULL) {
+    zelmo_pack_item item = {"DATEN.BIN", host_file};
+    code =
+        zelmo_write(path, &item, 1, ZELMO_FORM_KEY, zelmo_default_key(), ZELMO_NAMES_CP437, status);
+  } else {
+    zelmo_container* c = NULL;
+    code = zelmo_open(path, &c, status);
+    zelmo_close(c);
+  }
+  *err = zelmo_status_errno(status);
+  snprintf(subject, subjectCapacity, "%s", zelmo_status_subject(status));
+  return finish(status, code, message, messageCapacity);
+}

@@ -21,6 +21,12 @@ int c_client_read(const char* path, const char* wanted, char* listing, size_t li
 int c_client_blocks(const char* path, const char* wanted, size_t start, size_t block, char* bytes,
                     size_t capacity, size_t* length);
 
+/* Opens path as a container, or, with a host_file, writes a container of it to path; answers
+ * the code and fills *err with the status's errno, subject and message (cut to their
+ * capacities). */
+int c_client_failure(const char* path, const char* host_file, int* err, char* subject,
+                     size_t subjectCapacity, char* message, size_t messageCapacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -193,7 +193,8 @@ TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {
                                             {"..\\X", "4"},
                                             {"A\x1B.TXT", "5"}}));
   const ToolResult r = Zelmo({"verify", "NAMEN.DAT"});
-  EXPECT_EQ(r.status, 1);
+  // The structure is sound: its own status and words, not those of a damaged container.
+  EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out,
             "Eintrag 3: Name SUB01.TXT gehört schon Eintrag 1; dieser ist über seinen Namen "
             "nicht erreichbar (nur als #3).\n"
@@ -201,7 +202,18 @@ TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {
             "schreibt ihn nicht.\n"
             "Eintrag 5: gespeicherter Name \"A?.TXT\" ist kein einfacher 8.3-Name; extract "
             "schreibt ihn nicht.\n");
-  EXPECT_EQ(r.err, "zelmo: Container NAMEN.DAT ist beschädigt.\n");
+  EXPECT_EQ(
+      r.err,
+      "zelmo: Container NAMEN.DAT: Aufbau intakt, aber nicht jeder Eintrag ist über seinen Namen "
+      "erreichbar oder von extract schreibbar; über seine Nummer ist jeder erreichbar.\n");
+  // Of several containers the worst verdict sets the status: a damaged structure before
+  // names that fail, before intact.
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  WriteBytes(folder / "KAPUTT.DAT", ReadBytes(folder / "GOLD.DAT").substr(0, 300));
+  EXPECT_EQ(Zelmo({"verify", "-q", "GOLD.DAT", "NAMEN.DAT"}).status, 3);
+  EXPECT_EQ(Zelmo({"verify", "-q", "NAMEN.DAT", "GOLD.DAT"}).status, 3);
+  EXPECT_EQ(Zelmo({"verify", "-q", "NAMEN.DAT", "KAPUTT.DAT", "GOLD.DAT"}).status, 1);
+  EXPECT_EQ(Zelmo({"verify", "-q", "KAPUTT.DAT", "NAMEN.DAT"}).status, 1);
 }
 
 }  // namespace

@@ -347,9 +347,14 @@ TEST_F(CliRead, VerifyNamesEachProblem) {
   const Case cases[] = {
       {"cut short", [](Bytes& b) { b.pop_back(); },
        "Container: der Kopf nennt 411 Bytes, die Datei hat nur 410 (unvollständig).\n",
-       "Fehler Nr. 201 : Datei GOLD.DAT ist unvollständig.\n"},
+       "Fehler Nr. 201 : Datei GOLD.DAT ist unvollständig.\n",
+       // The file's size as ls -l shows it: the key header counts.
+       "Container: der Kopf nennt 411 Bytes, mit dem KEY-Kopf 461, die Datei hat nur 460 "
+       "(unvollständig).\n"},
       {"bytes behind the end", [](Bytes& b) { b += "xy"; },
-       "Container: der Kopf nennt 411 Bytes, die Datei hat 413 (Bytes hinter dem Ende).\n", dir},
+       "Container: der Kopf nennt 411 Bytes, die Datei hat 413 (Bytes hinter dem Ende).\n", dir,
+       "Container: der Kopf nennt 411 Bytes, mit dem KEY-Kopf 461, die Datei hat 463 (Bytes "
+       "hinter dem Ende).\n"},
       {"no container", [&](Bytes& b) { put(b, 3, "ZIP"); },
        "Container: weder KEY-Form noch unverschlüsselter Container (der Kopf beginnt nicht mit QX "
        "und KEY oder DAT).\n",

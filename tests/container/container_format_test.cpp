@@ -10,7 +10,7 @@
 #include "container/key_file.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -181,4 +181,4 @@ TEST(LibraryKeyHead, LayoutAndParse) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

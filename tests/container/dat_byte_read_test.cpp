@@ -10,7 +10,7 @@
 #include "container/error_report.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -98,4 +98,4 @@ TEST_F(LibraryDatByteRead, PastTheSizeTheFileAnswers) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

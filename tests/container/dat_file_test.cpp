@@ -11,7 +11,7 @@
 #include "dos/console.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -349,4 +349,4 @@ TEST_F(LibraryDatFile, ReportingLayerReadsLikeTheCore) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

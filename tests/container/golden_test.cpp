@@ -14,7 +14,7 @@
 #include "container/key_file.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -172,4 +172,4 @@ TEST(LibraryGolden, RecordsParseAndWriteBackUnchanged) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

@@ -14,7 +14,7 @@
 #include "dos/console.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -341,4 +341,4 @@ TEST_F(LibraryKeyFile, ReportingLayerLeavesErrorNumberZeroOnSuccess) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

@@ -9,7 +9,7 @@
 #include "container/utility.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -126,4 +126,4 @@ TEST(LibraryMessageLine, IsCutAt255Characters) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

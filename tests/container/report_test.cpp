@@ -12,7 +12,7 @@
 #include "dos/console.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -181,4 +181,4 @@ TEST(LibraryStartup, ZeroFillsTheDefaultFiles) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

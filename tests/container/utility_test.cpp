@@ -10,7 +10,7 @@
 #include "container/error_report.h"
 #include "support/container/container_test_support.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using namespace test_support;
 namespace {
@@ -137,4 +137,4 @@ TEST(LibraryTypematic, SettingItLeavesErrorNumberZero) {
 }
 
 }  // namespace
-}  // namespace container
+}  // namespace zelmo::internal::container

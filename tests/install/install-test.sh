@@ -159,7 +159,9 @@ internal_not_found "pkg-config" "$work/probe-pc.log"
 
 # A failure is a message, not a crash.
 if "$work/cmake-build/read_entry_c" "$work/none.dat" x 2> "$work/err"; then echo "missing container accepted"; exit 1; fi
-grep -qx "Fehler Nr. 2 : Datei NONE.DAT nicht gefunden." "$work/err" || { cat "$work/err"; exit 1; }
+# The container as it was named, and the system's reason.
+notfound="Fehler Nr. 2 : Datei $work/none.dat nicht gefunden ($(python3 -c 'import os, errno; print(os.strerror(errno.ENOENT))'))."
+grep -qxF "$notfound" "$work/err" || { cat "$work/err"; exit 1; }
 
 # Without exceptions, value() of an error ends the program with the message.
 # shellcheck disable=SC2046,SC2086
@@ -167,7 +169,7 @@ grep -qx "Fehler Nr. 2 : Datei NONE.DAT nicht gefunden." "$work/err" || { cat "$
 status=0
 LD_LIBRARY_PATH="$prefix/lib" "$work/noexc" "$work/none.dat" > /dev/null 2> "$work/err" || status=$?
 [ "$status" = 134 ] || { echo "value() of an error without exceptions ended with $status"; exit 1; }
-grep -q "^zelmo::Result ohne Wert: Fehler Nr. 2 : Datei NONE.DAT nicht gefunden.$" "$work/err" || { cat "$work/err"; exit 1; }
+grep -qxF "zelmo::Result ohne Wert: $notfound" "$work/err" || { cat "$work/err"; exit 1; }
 # The Python package, imported from the prefix and not from the source tree, finds the
 # library of its installation without being told. A sanitizer build's library needs its
 # runtime first (PY_PRELOAD).

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import errno
 import os
 import subprocess
 import sys
@@ -30,7 +31,8 @@ class ListCommand(ScratchCase):
         missing = self.folder / "fehlt.dat"
         done = run("list", str(missing))
         self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr.decode(), "zelmo: Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n")
+        self.assertEqual(done.stderr.decode(),
+                         f"zelmo: Fehler Nr. 2 : Datei {missing} nicht gefunden ({os.strerror(errno.ENOENT)}).\n")
         self.assertEqual(done.stdout, b"")
         for args in [(), ("list",), ("lsit", str(GOLDEN["key"])), ("list", "a", "b")]:
             with self.subTest(args=args):

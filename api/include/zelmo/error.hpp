@@ -23,13 +23,17 @@ constexpr int Code(Error e) { return static_cast<int>(e); }
 // True for the numbers of the list above.
 [[nodiscard]] ZELMO_API bool IsKnownError(int code);
 
-// The German message line of code, UTF-8: "Fehler Nr. 200 : Datei C.DAT hat nicht das
+// The German message line of code, UTF-8: "Fehler Nr. 200 : Datei c.dat hat nicht das
 // DAT-Format.". subject is what the failure concerns (a file as the application named it, an
-// entry's or item's name); the messages that name a file show it as the zelmo programs do
-// (letters a-z upper-cased; for 2 only its last component, for 3 only its folder).
+// entry's or item's name), shown as it was given (for 3, "Pfad ... nicht gefunden", its
+// folder); a control character or a byte that is no part of well-formed UTF-8 in it is shown
+// as \xNN. With systemError, the errno that caused the failure, the system's reason follows
+// in parentheses ("(No space left on device)", in the language of the process's locale).
 [[nodiscard]] ZELMO_API std::string Message(int code, std::string_view subject = {});
-[[nodiscard]] inline std::string Message(Error code, std::string_view subject = {}) {
-  return Message(Code(code), subject);
+[[nodiscard]] ZELMO_API std::string Message(int code, std::string_view subject, int systemError);
+[[nodiscard]] inline std::string Message(Error code, std::string_view subject = {},
+                                         int systemError = 0) {
+  return Message(Code(code), subject, systemError);
 }
 
 // What a call reports: Error::Ok, or the error with what it concerns (the container's path,
@@ -47,7 +51,10 @@ class [[nodiscard]] Status {
   [[nodiscard]] const std::string& subject() const noexcept { return subject_; }
   // The errno of the system call that failed; 0 when the library found the fault itself.
   [[nodiscard]] int systemError() const noexcept { return systemError_; }
-  [[nodiscard]] std::string Message() const { return zelmo::Message(code_, subject_); }
+  // Its message line: the subject and, where an errno caused it, the system's reason.
+  [[nodiscard]] std::string Message() const {
+    return zelmo::Message(Code(code_), subject_, systemError_);
+  }
 
  private:
   Error code_ = Error::Ok;

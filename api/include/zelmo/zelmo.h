@@ -75,10 +75,15 @@ ZELMO_API int zelmo_status_errno(const zelmo_status* status);
  * as the caller gave it; "" when it concerns nothing named. Owned by status, valid until
  * status is filled again or freed. */
 ZELMO_API const char* zelmo_status_subject(const zelmo_status* status);
-/* Writes the German message line of status (UTF-8, naming its subject) into buffer (may be
- * NULL when capacity is 0), cut to fit and always zero-terminated when capacity > 0. Answers
- * the length of the whole line, so that a caller can size its buffer. */
+/* Writes the German message line of status (UTF-8, naming its subject as the caller gave it
+ * and, where an errno caused the failure, the system's reason) into buffer (may be NULL when
+ * capacity is 0), cut to fit and always zero-terminated when capacity > 0. Answers the length
+ * of the whole line, so that a caller can size its buffer. A NULL status holds nothing to
+ * tell: the line is empty (0). */
 ZELMO_API size_t zelmo_message(const zelmo_status* status, char* buffer, size_t capacity);
+/* The message line of a bare code (one of ZELMO_*, or any number: "Unbekannter Fehler."),
+ * naming no subject; written and answered as zelmo_message does. */
+ZELMO_API size_t zelmo_code_message(int code, char* buffer, size_t capacity);
 
 /* Opens and checks the container at path (see Container::Open in zelmo.hpp); *out is the new
  * handle, owned by the caller, or NULL on failure. */

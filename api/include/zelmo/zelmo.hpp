@@ -202,7 +202,8 @@ class ZELMO_API Container {
   // Error::InvalidName for a UTF-8 name code page 437 cannot spell.
   [[nodiscard]] Result<EntryReader> OpenEntry(std::string_view name,
                                               NameEncoding encoding = NameEncoding::Cp437) const;
-  // number from 1 to Entries().size(); else Error::InvalidArgument naming the container.
+  // number from 1 to Entries().size(); else Error::InvalidArgument, whose subject names the
+  // number asked for and the numbers there are, as the tool does: "#99 (Nummern 1 bis 4)".
   [[nodiscard]] Result<EntryReader> OpenEntryAt(std::size_t number) const;
 
  private:

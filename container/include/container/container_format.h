@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace container {
+namespace zelmo::internal::container {
 
 inline constexpr std::size_t kHeaderRecordSize = 50;
 // A container stays below 2 GiB: the format's readers handle positions as signed 32-bit values.
@@ -28,6 +28,8 @@ std::size_t StoredNameLength(std::string_view name);
 NameField MakeNameField(std::string_view name);
 // The stored characters of a field: the bytes before the first zero byte.
 std::string_view NameFieldText(const NameField& field);
+// The 12 bytes a directory entry's Name is compared with: name cut to 12, then zero bytes.
+NameField LookupKey(std::string_view name);
 
 struct MainHead {
   std::array<char, 2> Sig{};
@@ -85,4 +87,6 @@ std::uint32_t ContainerSize(std::span<const std::uint32_t> sizes);
 std::uint32_t EntryOffset(std::uint32_t count, std::uint32_t index, std::uint32_t sizesBefore);
 std::uint32_t EntryOffset(std::span<const std::uint32_t> sizes, std::uint32_t index);
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;

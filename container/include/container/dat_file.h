@@ -14,7 +14,7 @@
 #include "error_report.h"
 #include "key_file.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using DatFileName = dos::ShortString<12>;
 
@@ -40,9 +40,6 @@ struct DatFile {
 };
 
 extern DatFile DefaultDatFile;
-
-// The 12 bytes a directory entry's Name is compared with: name cut to 12, then zero bytes.
-NameField LookupKey(std::string_view name);
 
 // Call these qualified (core::...): argument-dependent lookup also finds the reporting
 // operations of the same names.
@@ -114,4 +111,6 @@ void DatCleanup();
 // Zero-fills DefaultDatFile, registers DatCleanup and DatErrorText.
 void StartDatFile();
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace container {
+namespace zelmo::internal::container {
 
 enum class Error : int {
   Ok = 0,
@@ -48,4 +48,6 @@ constexpr int Code(Error e) { return static_cast<int>(e); }
 // True for the numbers of the list above.
 bool IsKnownError(int code);
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;

@@ -7,9 +7,10 @@
 #include <span>
 #include <string_view>
 
+#include "container/error_table.h"
 #include "dos/short_string.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 // The pending error: 0, an I/O result code, or a unit's own number.
 extern std::int16_t ErrorNumber;
@@ -47,6 +48,11 @@ void StartErrorReporting();
 std::span<const CleanupProcedure> RegisteredCleanups();
 std::span<const ErrorTextFunction> RegisteredErrorTexts();
 
+// The line a message function of owner answers for the pending ErrorNumber, in code page
+// 437 and cut at 255 characters as the programs show it; empty for a number owner does not
+// answer.
+dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail);
+
 // Pieces every message function builds its line from.
 // "Fehler Nr. " + ErrorNumber in decimal + " : ".
 dos::String255 ErrorPrefix();
@@ -57,4 +63,6 @@ std::string_view DetailSeparator(std::string_view detail);
 dos::String255 DetailMessage(std::string_view before, std::string_view detail,
                              std::string_view after);
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;

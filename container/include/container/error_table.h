@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "container/error_codes.h"
-#include "dos/short_string.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 // Whose message function answers a number in the chain of a program. The API's own numbers
 // are answered by no function of the chain: the programs never meet them.
@@ -33,9 +32,6 @@ struct ErrorTableEntry {
 std::span<const ErrorTableEntry> ErrorTable();
 const ErrorTableEntry* FindErrorEntry(int code);
 
-// The line a message function of owner answers for the pending ErrorNumber, in code page
-// 437 and cut at 255 characters as the programs show it; empty for a number owner does not
-// answer.
-dos::String255 OwnedErrorLine(ErrorOwner owner, std::string_view detail);
+}  // namespace zelmo::internal::container
 
-}  // namespace container
+namespace container = zelmo::internal::container;

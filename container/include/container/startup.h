@@ -2,7 +2,7 @@
 // the clean-up chain and of the message chain.
 #pragma once
 
-namespace container {
+namespace zelmo::internal::container {
 
 // The demo: utility routines (with the keyboard setting), error reporting, key file layer,
 // container reader. The demo's own registration follows.
@@ -14,4 +14,6 @@ void StartEditorLibraryCore();
 // Key file layer, then container reader.
 void StartEditorLibraryFiles();
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;

@@ -7,7 +7,7 @@
 
 #include "dos/short_string.h"
 
-namespace container {
+namespace zelmo::internal::container {
 
 using dos::DirString;
 using dos::ExtString;
@@ -46,4 +46,6 @@ dos::String255 KbdErrorText(std::string_view detail);
 void StartUtilityForDemo();
 void StartUtilityForEditor();
 
-}  // namespace container
+}  // namespace zelmo::internal::container
+
+namespace container = zelmo::internal::container;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -81,14 +82,25 @@ void MountTest::TearDown() {
   }
 }
 
-void MountTest::Mount(const std::string& container, const std::vector<std::string>& extra) {
+std::string AsMessages(const std::string& lines) {
+  std::string messages;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+    messages += "zelmo: " + lines.substr(at, end - at);
+    at = end;
+  }
+  return messages;
+}
+
+void MountTest::Mount(const std::string& container, const std::vector<std::string>& extra,
+                      const std::string& err) {
   std::vector<std::string> args = {"mount", container, point.string()};
   args.insert(args.end(), extra.begin(), extra.end());
   const ToolResult r = Zelmo(args);
   if (r.status != 0 && r.err.find("keine Erlaubnis") != std::string::npos)
     GTEST_SKIP() << "the kernel refuses to mount here: " << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(r.err, "");
+  ASSERT_EQ(r.err, err);
   ASSERT_TRUE(IsContainerMountPoint(point));
 }
 

@@ -12,6 +12,9 @@
 
 namespace test_support {
 
+// Lines as the tool says them on standard error: each begins with "zelmo: ".
+std::string AsMessages(const std::string& lines);
+
 // Whether path is the mount point of a mounted container, as the system's table says.
 bool IsContainerMountPoint(const std::filesystem::path& path);
 
@@ -22,8 +25,10 @@ class MountTest : public CliTest {
   // Unmounts what a test left mounted and ends the processes that served it.
   void TearDown() override;
 
-  // zelmo mount container point extra..., in the background; expects it mounted.
-  void Mount(const std::string& container, const std::vector<std::string>& extra = {});
+  // zelmo mount container point extra..., in the background; expects it mounted, with err
+  // on standard error (verify's lines, for a container whose names alone fail).
+  void Mount(const std::string& container, const std::vector<std::string>& extra = {},
+             const std::string& err = "");
   // zelmo umount point.
   ToolResult Umount();
   // The processes whose command line names the mount point: the mount's servers.

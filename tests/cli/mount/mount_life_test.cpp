@@ -178,13 +178,7 @@ TEST_F(MountLife, ADamagedContainerIsRefusedWithVerifysWords) {
     EXPECT_EQ(r.out, "");
     // The same lines verify shows: its findings, then its verdict, each as a message of the
     // tool.
-    std::string findings;
-    for (std::size_t at = 0; at < verify.out.size();) {
-      const std::size_t end = verify.out.find('\n', at) + 1;
-      findings += "zelmo: " + verify.out.substr(at, end - at);
-      at = end;
-    }
-    EXPECT_EQ(r.err, findings + verify.err);
+    EXPECT_EQ(r.err, AsMessages(verify.out) + verify.err);
     EXPECT_FALSE(IsContainerMountPoint(point));
   }
 }

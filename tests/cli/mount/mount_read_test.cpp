@@ -384,7 +384,11 @@ TEST_F(MountRead, EntriesWithoutAUsableNameShowUnderTheirNumber) {
       {"\x01", "5 steuer"}, {".", "6 punkt"},       {"B/C", "7 strich"}, {"#0002", "8 nummer"},
       {"a.txt", "9 klein"}, {"Z\x7F", "10 del"}};
   WriteBytes(folder / "N.DAT", KeyFormat(PlainContainer("N.DAT", files), 0x5A));
-  ZELMO_MOUNT_OR_RETURN("N.DAT");
+  // The structure is sound and the names are not: verify says so with a status of its own,
+  // and the mount says the same before it mounts.
+  const ToolResult verify = Zelmo({"verify", "N.DAT"});
+  ASSERT_EQ(verify.status, 3) << verify.err;
+  ZELMO_MOUNT_OR_RETURN("N.DAT", {}, AsMessages(verify.out) + verify.err);
   const std::map<std::string, std::string> expected = {
       {"A.TXT", "1"},        {"#0002", "2 doppelt"}, {"#0003", "3 punkte"}, {"#0004", "4 leer"},
       {"#0005", "5 steuer"}, {"#0006", "6 punkt"},   {"#0007", "7 strich"}, {"#0008", "8 nummer"},

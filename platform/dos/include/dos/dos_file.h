@@ -10,35 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "doscore/io_code.h"
+
 namespace dos {
 
-// I/O result codes: the operating system's and the run time's own.
-enum IoCode : int {
-  kOk = 0,
-  kInvalidFunction = 1,
-  kFileNotFound = 2,
-  kPathNotFound = 3,
-  kTooManyOpenFiles = 4,
-  kAccessDenied = 5,
-  kInvalidHandle = 6,
-  kNotEnoughMemory = 8,
-  kInvalidFormat = 11,
-  kInvalidAccessCode = 12,
-  kInvalidDrive = 15,
-  kCannotRemoveCurrentDir = 16,
-  kNotSameDevice = 17,
-  kNoMoreFiles = 18,
-  kDiskReadError = 100,
-  kDiskWriteError = 101,
-  kFileNotAssigned = 102,
-  kFileNotOpen = 103,
-  kFileNotOpenForInput = 104,
-  kFileNotOpenForOutput = 105,
-  kInvalidNumericFormat = 106,
-};
-
-// The one table from errno to DOS codes.
-int IoCodeFromErrno(int err);
+// The codes and the errno table are the pure DOS unit's; the layer answers with them.
+using doscore::IoCode;
+using doscore::IoCodeFromErrno;
+using doscore::IoDirection;
+using enum doscore::IoCode;
 
 // The run time's file mode for Reset.
 enum class OpenMode : std::uint8_t { ReadOnly = 0, WriteOnly = 1, ReadWrite = 2 };

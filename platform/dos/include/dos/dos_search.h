@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "doscore/dos_name.h"
+
 namespace dos {
 
 enum FileAttribute : std::uint8_t {
@@ -66,7 +68,6 @@ int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dir
 // left alone). 0, or 2 (3) when it (its directory) is not there.
 int DescribeEntry(std::string_view dosPath, SearchRec* rec);
 
-// True for a valid DOS 8.3 file name (one component, no wildcards).
-bool IsValidDosName(std::string_view name);
+using doscore::IsValidDosName;
 
 }  // namespace dos

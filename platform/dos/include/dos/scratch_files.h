@@ -5,10 +5,10 @@
 // so that one a killed run could not remove is told from one of a run still going.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "doscore/scratch_file.h"
 
 namespace dos {
 
@@ -31,20 +31,10 @@ void RemoveScratchOnSignal();
 // running program of a build and removes every noted file.
 void RemoveScratchNow();
 
-// Creates a temporary file beside target in dirfd, named
-// <prefix><target>.zelmo-<pid>-<random>.tmp, exclusively, never through a link, 0666 and the
-// umask, locked (flock) while this process holds it; notes it (NoteScratch). Answers 0 and
-// fills *fd, *name and *slot, or the errno of the failure.
+// doscore::CreateScratchBeside, noted here (NoteScratch) before the file exists.
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot);
-
-// Removes the temporary files in dirfd (named as above, for a target ours accepts) whose
-// writer is gone: their lock is free. A file of a run still going keeps its lock and stays.
-void RemoveStaleScratch(int dirfd, std::string_view prefix,
-                        const std::function<bool(std::string_view target)>& ours);
-
-// The target a temporary file of CreateScratchBeside with prefix was made for, or nothing
-// for a name of another kind.
-std::optional<std::string_view> ScratchTarget(std::string_view name, std::string_view prefix);
+using doscore::RemoveStaleScratch;
+using doscore::ScratchTarget;
 
 }  // namespace dos

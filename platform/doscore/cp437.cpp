@@ -1,6 +1,6 @@
-#include "dos/cp437.h"
+#include "doscore/cp437.h"
 
-namespace dos {
+namespace zelmo::internal::doscore {
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -44,4 +44,4 @@ std::string Cp437ToUtf8(std::string_view cp437, bool graphic) {
   return out;
 }
 
-}  // namespace dos
+}  // namespace zelmo::internal::doscore

@@ -1,9 +1,8 @@
+#include "doscore/io_code.h"
+
 #include <cerrno>
 
-#include "dos/dos_file.h"
-#include "io_direction.h"
-
-namespace dos {
+namespace zelmo::internal::doscore {
 
 namespace {
 
@@ -61,6 +60,4 @@ int IoCodeFromErrno(int err, IoDirection direction) {
   return direction == IoDirection::Write ? kDiskWriteError : kDiskReadError;
 }
 
-int IoCodeFromErrno(int err) { return IoCodeFromErrno(err, IoDirection::None); }
-
-}  // namespace dos
+}  // namespace zelmo::internal::doscore
