@@ -8,6 +8,7 @@
 
 #include "container/container_format.h"
 #include "container/key_head.h"
+#include "container/key_xor.h"
 #include "container/layout_check.h"
 #include "container_file.h"
 #include "doscore/io_code.h"
@@ -73,10 +74,7 @@ IoError ReadAt(int fd, std::uint64_t position, void* into, std::size_t count) {
 }
 
 void Decrypt(std::uint8_t* bytes, std::size_t count, std::uint8_t key) {
-  if (key == 0) return;
-  constexpr std::size_t kPiece = 32 * 1024;  // KeyXor counts in 16 bits
-  for (std::size_t at = 0; at < count; at += kPiece)
-    container::KeyXor(bytes + at, static_cast<std::uint16_t>(std::min(kPiece, count - at)), key);
+  if (key != 0) container::XorInPlace(bytes, count, key);
 }
 
 }  // namespace detail
@@ -144,6 +142,19 @@ detail::IoError detail::ContainerFile::ReadPlain(std::uint64_t plainOffset, std:
                                                  std::size_t count) const {
   if (auto rc = ReadAt(fd, base + plainOffset, into, count)) return rc;
   Decrypt(into, count, key);
+  return {};
+}
+
+detail::IoError detail::ContainerFile::ReadPlainThrough(std::uint64_t plainOffset,
+                                                        std::uint8_t* into, std::size_t count,
+                                                        std::uint8_t* staging,
+                                                        std::size_t stagingSize) const {
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t piece = std::min(stagingSize, count - done);
+    if (auto rc = ReadAt(fd, base + plainOffset + done, staging, piece)) return rc;
+    container::XorCopy(into + done, staging, piece, key);
+    done += piece;
+  }
   return {};
 }
 
@@ -219,7 +230,16 @@ EntryReader::~EntryReader() = default;
 
 bool EntryReader::Fetch(std::uint64_t position, std::uint8_t* into, std::size_t count) {
   const std::uint64_t at = static_cast<std::uint64_t>(entry_.offset) + kRecord + position;
-  if (auto rc = file_->ReadPlain(at, into, count)) {
+  detail::IoError rc;
+  if (file_->key == 0 || into == buffer_.get()) {
+    rc = file_->ReadPlain(at, into, count);
+  } else {
+    // Into the caller's memory the bytes come through the reader's buffer, which holds
+    // nothing buffered then: decoded on their way out of it while it is in the cache.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReaderBuffer);
+    rc = file_->ReadPlainThrough(at, into, count, buffer_.get(), kReaderBuffer);
+  }
+  if (rc) {
     error_ = detail::Failure(rc, file_->path.string());
     return false;
   }

@@ -47,6 +47,11 @@ struct ContainerFile {
   // Reads count bytes of the plain container at plainOffset, decrypted. Reads at a given
   // position (pread), so that readers never move a shared position.
   IoError ReadPlain(std::uint64_t plainOffset, std::uint8_t* into, std::size_t count) const;
+  // The same for a large read of the KEY form: the bytes land in staging (of stagingSize
+  // bytes, small enough to stay in the processor's cache) piece by piece and are decoded on
+  // their way into into, so that into is written once.
+  IoError ReadPlainThrough(std::uint64_t plainOffset, std::uint8_t* into, std::size_t count,
+                           std::uint8_t* staging, std::size_t stagingSize) const;
 
   std::filesystem::path path;
   int fd = -1;

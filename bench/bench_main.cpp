@@ -6,7 +6,7 @@
 //
 //   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--small-counts N,N,...] [--build-files N]
 //               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM]
-//               [--tool PROGRAM] [--runs N] [--dir FOLDER]
+//               [--tool PROGRAM] [--library FILE] [--python FOLDER] [--runs N] [--dir FOLDER]
 #include <stdlib.h>
 
 #include "build_measure.h"
@@ -14,8 +14,10 @@
 #include "container/startup.h"
 #include "dialog_measure.h"
 #include "encrypt_measure.h"
+#include "extract_measure.h"
 #include "mount_measure.h"
 #include "options.h"
+#include "python_measure.h"
 #include "reader_measure.h"
 #include "startup_measure.h"
 #include "support.h"
@@ -26,10 +28,11 @@ namespace {
 
 // The groups, one after another in the order of the table.
 constexpr bench::Measurement kMeasurements[] = {
-    {"reader", bench::MeasureReader}, {"encryption", bench::MeasureEncryption},
-    {"builds", bench::MeasureBuilds}, {"writer", bench::MeasureWriter},
-    {"dialog", bench::MeasureDialog}, {"startup", bench::MeasureStartup},
-    {"mount", bench::MeasureMount},
+    {"reader", bench::MeasureReader},   {"encryption", bench::MeasureEncryption},
+    {"builds", bench::MeasureBuilds},   {"writer", bench::MeasureWriter},
+    {"extract", bench::MeasureExtract}, {"dialog", bench::MeasureDialog},
+    {"startup", bench::MeasureStartup}, {"mount", bench::MeasureMount},
+    {"python", bench::MeasurePython},
 };
 
 }  // namespace

@@ -48,6 +48,22 @@ class Mounted {
   bool mounted_ = false;
 };
 
+// fuse-zip's read-only mount of a zip, for as long as it lives.
+class PeerMount {
+ public:
+  PeerMount(std::string archive, std::string folder) : folder_(std::move(folder)) {
+    fs::create_directory(folder_);
+    RunTool({"fuse-zip", "-r", archive, folder_}, nullptr);
+  }
+  ~PeerMount() { RunTool({"fusermount3", "-u", folder_}, nullptr); }
+  PeerMount(const PeerMount&) = delete;
+  PeerMount& operator=(const PeerMount&) = delete;
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
 }  // namespace
 
 void MeasureMount(Run& run) {
@@ -102,6 +118,39 @@ void MeasureMount(Run& run) {
   run.rows.push_back(MakeRow("the same, first listing after mounting",
                              InTurn(run.options.runs, lsMounted, lsPlain, [&] { many.Again(); }),
                              "ls -l of the extracted files", 2));
+  lsMounted();
+
+  // Beside another mount of the same files: fuse-zip on a zip that stores them as they are.
+  const char* lsPeerName = "ls -l fuse-zip";
+  const std::string lsPeerWhat = "ls -l of 999 entries, mount, warm";
+  if (!HasProgram("fuse-zip") || !HasProgram("zip")) {
+    run.rows.push_back(MissingRow(
+        lsPeerWhat, lsPeerName, 1.0,
+        HasProgram("zip") ? "fuse-zip (Debian package fuse-zip)" : "zip (Debian package zip)"));
+  } else {
+    std::vector<std::string> zip = {"zip", "-q", "-0", "-j", "VIELE.zip"};
+    for (int i = 1; i <= 999; ++i) zip.push_back(Format("mnt-many/M%03d.BIN", i));
+    RunTool(zip, nullptr);
+    PeerMount zipMount("VIELE.zip", "mnt-zip");
+    const auto lsPeer = [&] { RunTool({"ls", "-l", zipMount.Folder()}, "/dev/null"); };
+    lsPeer();
+    run.rows.push_back(
+        MakeRow(lsPeerWhat, InTurn(run.options.runs, lsMounted, lsPeer), lsPeerName, 1.0));
+  }
+
+  // Every file read: tar reads them all, each opened and closed; into a file, since GNU tar
+  // reads nothing when it writes to /dev/null.
+  const auto tarMounted = [&] {
+    RunTool({"tar", "-C", many.Folder(), "-cf", "mnt-tar-ours.tar", "."}, nullptr);
+  };
+  const auto tarPlain = [] {
+    RunTool({"tar", "-C", "mnt-extracted", "-cf", "mnt-tar-plain.tar", "."}, nullptr);
+  };
+  tarMounted();
+  tarPlain();
+  run.rows.push_back(MakeRow("tar -cf of 999 entries, mount, warm",
+                             InTurn(run.options.runs, tarMounted, tarPlain), "tar -cf folder",
+                             1.3));
 }
 
 }  // namespace bench

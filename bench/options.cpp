@@ -10,6 +10,12 @@
 #ifndef ZELMO_TOOL_PROGRAM
 #define ZELMO_TOOL_PROGRAM ""
 #endif
+#ifndef ZELMO_LIBRARY_FILE
+#define ZELMO_LIBRARY_FILE ""
+#endif
+#ifndef ZELMO_PYTHON_FOLDER
+#define ZELMO_PYTHON_FOLDER ""
+#endif
 
 namespace bench {
 
@@ -46,6 +52,10 @@ void SetOption(Options& o, const std::string& arg, const char* value) {
     o.editor = value;
   else if (arg == "--tool")
     o.tool = value;
+  else if (arg == "--library")
+    o.library = value;
+  else if (arg == "--python")
+    o.python = value;
   else if (arg == "--runs")
     o.runs = std::max(1, std::stoi(value));
   else if (arg == "--dir")
@@ -74,6 +84,8 @@ Options ParseOptions(int argc, char** argv) {
   Options o;
   o.editor = ZELMO_EDITOR_PROGRAM;
   o.tool = ZELMO_TOOL_PROGRAM;
+  o.library = ZELMO_LIBRARY_FILE;
+  o.python = ZELMO_PYTHON_FOLDER;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) Fail("missing value after " + arg);

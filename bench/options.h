@@ -16,8 +16,10 @@ struct Options {
   std::uint32_t bigMiB = 256;                      // four files of this size
   int writeFiles = 999;                            // of 4 KiB each, through the API's writer
   int dialogFiles = 16380;
-  std::string editor;  // zelmoedit, whose start is timed; empty leaves the row out
-  std::string tool;    // zelmo, the command-line tool
+  std::string editor;   // zelmoedit, whose start is timed; empty leaves the row out
+  std::string tool;     // zelmo, the command-line tool
+  std::string library;  // the libzelmo.so.1 the Python rows run on
+  std::string python;   // the folder holding the Python package zelmo
   int runs = 5;
   std::filesystem::path dir;  // empty: a new temporary folder
 };

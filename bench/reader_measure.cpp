@@ -209,7 +209,7 @@ void MeasureReader(Run& run) {
                 [&] {
                   RunTool({tool, "cat", "BENCH.DAT", kSubName}, "/dev/null");
                 },
-                catTo(kSubName), "cat >/dev/null", 1.2},
+                catTo(kSubName), "cat >/dev/null", 1.1},
            });
   run.right = run.right && ReadsAgree(size, sumBytes, sumApiBytes) && ToolCatAgrees(tool);
 }

@@ -8,6 +8,11 @@ namespace {
 
 void PrintRow(const Row& r) {
   const char* over = r.WithinAim() ? "" : "  (over)";
+  if (!r.missing.empty()) {
+    std::printf("%-36s %10s %10s  %-15s %7s %5.1fx  (not measured: %s is missing)\n",
+                r.what.c_str(), "-", "-", r.referenceName.c_str(), "-", r.aim, r.missing.c_str());
+    return;
+  }
   if (!r.hasReference) {
     std::printf("%-36s %10.4f %10s  %-15s %7s %6s%s\n", r.what.c_str(), r.ours, "-", "-", "-",
                 (std::to_string(static_cast<int>(r.aim * 1000 + 0.5)) + " ms").c_str(), over);

@@ -67,6 +67,11 @@ fs::path EnterScratch(const fs::path& folder) {
 }
 
 void RunTool(std::vector<std::string> args, const char* stdoutPath) {
+  RunTool(std::move(args), stdoutPath, {}, {});
+}
+
+void RunTool(std::vector<std::string> args, const char* stdoutPath,
+             const std::vector<std::string>& environment, const std::vector<std::string>& unset) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdoutPath)
@@ -75,13 +80,44 @@ void RunTool(std::vector<std::string> args, const char* stdoutPath) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  const auto named = [](const std::string& variable, const std::string& name) {
+    return variable.size() > name.size() && variable.compare(0, name.size(), name) == 0 &&
+           variable[name.size()] == '=';
+  };
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string variable = *e;
+    const auto same = [&](const std::string& v) {
+      return named(variable, v.substr(0, v.find('=')));
+    };
+    if (std::none_of(environment.begin(), environment.end(), same) &&
+        std::none_of(unset.begin(), unset.end(),
+                     [&](const std::string& n) { return named(variable, n); }))
+      variables.push_back(variable);
+  }
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
     Fail("cannot start " + args[0]);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail(args[0] + " failed");
+}
+
+bool HasProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    if (::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 std::string Format(const char* format, ...) {

@@ -22,6 +22,12 @@ void ActAsChild();
 // Starts a program with args (argv[0] looked up in PATH) and waits; its standard output goes
 // to stdoutPath when one is given. Anything but a clean exit 0 ends the bench.
 void RunTool(std::vector<std::string> args, const char* stdoutPath);
+// The same with the variables of environment ("NAME=value") set, and those named in unset
+// ("NAME") left out, for the program alone.
+void RunTool(std::vector<std::string> args, const char* stdoutPath,
+             const std::vector<std::string>& environment, const std::vector<std::string>& unset);
+// Whether a program of that name is found in PATH.
+bool HasProgram(const std::string& name);
 
 // printf into a std::string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -20,8 +20,14 @@ struct Row {
   std::string referenceName;
   double aim = 0;            // for the ratio, or the bound in seconds without a tool
   bool hasReference = true;  // false: aim is a time
+  // The peer this machine lacks and where it comes from ("bsdtar (libarchive-tools)"): the row
+  // then says so and counts as over its aim, since nothing was measured.
+  std::string missing;
 
-  bool WithinAim() const { return hasReference ? ratio <= aim : ours <= aim; }
+  bool WithinAim() const {
+    if (!missing.empty()) return false;
+    return hasReference ? ratio <= aim : ours <= aim;
+  }
 };
 
 struct Run {

@@ -44,7 +44,20 @@ Paired InTurn(int runs, const std::function<void()>& ours, const std::function<v
 }
 
 Row MakeRow(std::string what, const Paired& paired, std::string toolName, double aim) {
-  return {std::move(what), paired.ours, paired.tool, paired.ratio, std::move(toolName), aim};
+  Row row;
+  row.what = std::move(what);
+  row.ours = paired.ours;
+  row.reference = paired.tool;
+  row.ratio = paired.ratio;
+  row.referenceName = std::move(toolName);
+  row.aim = aim;
+  return row;
+}
+
+Row MissingRow(std::string what, std::string toolName, double aim, std::string missing) {
+  Row row = MakeRow(std::move(what), Paired{0, 0, 0}, std::move(toolName), aim);
+  row.missing = std::move(missing);
+  return row;
 }
 
 void MeasureRows(Run& run, const std::vector<PairedRow>& rows) {

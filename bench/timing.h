@@ -33,6 +33,9 @@ Paired InTurnTimed(int runs, const std::function<double()>& ours,
 // The row of a pair measured in turn.
 Row MakeRow(std::string what, const Paired& paired, std::string toolName, double aim);
 
+// The row of a pair whose tool this machine lacks: missing names it and its package.
+Row MissingRow(std::string what, std::string toolName, double aim, std::string missing);
+
 // A row as a table describes it: what, ours, the tool, the tool's name and the aim.
 struct PairedRow {
   std::string what;

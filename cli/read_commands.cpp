@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <set>
 
 #include "cli_text.h"
@@ -23,8 +22,12 @@ namespace cli {
 
 namespace {
 
-// Large blocks go from the container straight into this buffer and out again.
-constexpr std::size_t kCopyBlock = 1 << 20;
+// Blocks go from the container straight into this buffer and out again. Small enough to stay
+// in the processor's cache between the decoding read that fills it and the write that empties
+// it; large enough that the system calls do not count beside the bytes.
+constexpr std::size_t kCopyBlock = 128 * 1024;
+// An entry up to this size is written into an unnamed file (see PendingFile).
+constexpr std::uint64_t kUnnamedUpTo = 1 << 20;
 
 // Pads to width characters, counted as a terminal shows UTF-8 (a name shown as "GRüßE.TXT"
 // takes nine columns).
@@ -223,8 +226,12 @@ class Folder {
   int fd_ = -1;
 };
 
-// The file being written under a name of its own beside the target (see
-// dos/scratch_files.h); removed again unless it was put in place.
+// The file being written beside the target, which takes the target's name only when it is
+// whole (see dos/scratch_files.h). An entry up to kUnnamedUpTo is written into an unnamed file
+// where the folder's file system has them: the fewest system calls, and nothing to remove after any
+// end of the run. A larger one is written under a name of its own: its few more calls do not count
+// beside its bytes, and a long run shows its progress and the room it takes as a file that grows.
+// Removed again unless it was put in place.
 class PendingFile {
  public:
   explicit PendingFile(const Folder& folder) : folder_(folder) {}
@@ -236,18 +243,44 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // Exclusive and never through a link: the name is ours alone. 0666 and the umask.
-  int Create(const std::string& target) {
+  // Exclusive and never through a link: the file is ours alone. 0666 and the umask.
+  int Create(const std::string& target, std::uint64_t size) {
+    if (size <= kUnnamedUpTo) {
+      fd_ = dos::CreateUnnamedBeside(folder_.Fd());
+      if (fd_ >= 0) return 0;
+    }
     const int err = dos::CreateScratchBeside(folder_.Fd(), ".", target, &fd_, &name_, &slot_);
     return err == 0 ? 0 : dos::IoCodeFromErrno(err);
   }
   int Fd() const { return fd_; }
 
-  // Gives the file the target's name, then closes it: until then its lock tells other runs
-  // that it is in use. Without replace an existing target stays and the answer is EEXIST's
-  // code through existed.
+  // Gives the file the target's name, then closes it: until then the lock of a named one tells
+  // other runs that it is in use. Without replace an existing target stays and the answer is
+  // EEXIST's code through existed.
   int PutInPlace(const std::string& target, bool replace, bool* existed) {
     *existed = false;
+    const int err =
+        name_.empty() ? PutUnnamedInPlace(target, replace) : PutNamedInPlace(target, replace);
+    if (err != 0) {
+      *existed = err == EEXIST;
+      return dos::IoCodeFromErrno(err);
+    }
+    name_.clear();
+    dos::ForgetScratch(slot_);
+    slot_ = -1;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) != 0 ? dos::kDiskWriteError : 0;
+  }
+
+ private:
+  int PutUnnamedInPlace(const std::string& target, bool replace) {
+    const int err = dos::LinkUnnamed(fd_, folder_.Fd(), target.c_str());
+    if (err != EEXIST || !replace) return err;
+    return dos::ReplaceWithUnnamed(fd_, folder_.Fd(), ".", target.c_str());
+  }
+
+  int PutNamedInPlace(const std::string& target, bool replace) {
     int rc = 0;
     if (replace) {
       rc = ::renameat(folder_.Fd(), name_.c_str(), folder_.Fd(), target.c_str());
@@ -260,19 +293,9 @@ class PendingFile {
         if (rc == 0) ::unlinkat(folder_.Fd(), name_.c_str(), 0);
       }
     }
-    if (rc != 0) {
-      if (errno == EEXIST) *existed = true;
-      return dos::IoCodeFromErrno(errno);
-    }
-    name_.clear();
-    dos::ForgetScratch(slot_);
-    slot_ = -1;
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) != 0 ? dos::kDiskWriteError : 0;
+    return rc == 0 ? 0 : errno;
   }
 
- private:
   const Folder& folder_;
   std::string name_;
   int fd_ = -1;
@@ -355,7 +378,7 @@ int ExtractCommand(const Arguments& args) {
       continue;
     }
     PendingFile out(folder);
-    if (int rc = out.Create(host)) {
+    if (int rc = out.Create(host, e->size)) {
       Fail(zelmo::Status{static_cast<zelmo::Error>(rc), shown});
       failed = true;
       continue;

@@ -19,13 +19,6 @@ namespace {
 // detected per block.
 constexpr std::size_t kEncryptBlock = 128 * 1024;
 
-// KeyXor takes 16-bit counts; the writer's blocks are larger.
-void XorBlock(std::uint8_t* bytes, std::size_t n, std::uint8_t key) {
-  constexpr std::size_t kPiece = 32 * 1024;
-  for (std::size_t at = 0; at < n; at += kPiece)
-    KeyXor(bytes + at, static_cast<std::uint16_t>(std::min(kPiece, n - at)), key);
-}
-
 void Report(int code, std::string_view name) {
   ErrorNumber = static_cast<std::int16_t>(code);
   if (code != 0) ReportError(name);
@@ -57,7 +50,7 @@ EncryptStatus KeyEncryptFile(std::string_view source, std::string_view dest, std
   do {
     if (int rc = in.Read(buffer.get(), want, &read)) return {rc, false};
     want = kEncryptBlock;
-    XorBlock(buffer.get(), read, key);
+    XorInPlace(buffer.get(), read, key);
     std::size_t written = 0;
     if (int rc = out.Write(buffer.get(), read, &written)) return {rc, true};
     shortWrite = written != read;

@@ -3,10 +3,10 @@
 set -euo pipefail
 
 # dpkg-dev, lintian, man-db, bsdextrautils (col) and bash-completion: the Debian packages and
-# their tests.
+# their tests. libarchive-tools (bsdtar), fuse-zip and zip: the peers bench/ measures against.
 packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest
           libvterm-dev clang libclang-rt-14-dev clang-format libfuse3-dev fuse3 abigail-tools
-          dpkg-dev lintian man-db bsdextrautils bash-completion)
+          dpkg-dev lintian man-db bsdextrautils bash-completion libarchive-tools fuse-zip zip)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,7 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "mount_names.h"
@@ -25,9 +24,9 @@ namespace cli::mount {
 namespace {
 
 constexpr fuse_ino_t kRootInode = FUSE_ROOT_ID;
-// Nothing in the mount ever changes, so the kernel may keep names and attributes as long as
-// it likes; a day stands for "for good".
-constexpr double kForGood = 86400.0;
+// Nothing in the mount ever changes, so the kernel may keep names and attributes for as long
+// as the mount lives: longer than that, the kernel counts it as "for good".
+constexpr double kForGood = 1e9;
 // The block size stat shows: programs such as cat read in blocks of it, and the kernel's
 // read-ahead asks for this much at once anyway.
 constexpr blksize_t kBlockSize = 128 * 1024;
@@ -55,15 +54,17 @@ class Feeding {
   int running_ = 0;
 };
 
-// One open file. The kernel sends reads of one handle from several threads at once (its
-// read-ahead keeps more than one in flight); each takes a reader of its own from the spares,
-// so that the lock guards only the hand-over and never a read.
-class OpenFile {
+// What the mount keeps of one entry while it lives. The kernel sends reads of one file from
+// several threads at once (its read-ahead keeps more than one in flight); each takes a reader
+// of its own from the spares, so that the lock guards only the hand-over and never a read.
+// Where the kernel opens files without asking, the reads carry no file handle: the entry is
+// what they have in common.
+class EntryFile {
  public:
-  OpenFile(const zelmo::Container& container, std::size_t number, zelmo::EntryReader first)
-      : container_(&container), number_(number) {
-    spare_.push_back(std::move(first));
-  }
+  EntryFile(const zelmo::Container& container, std::size_t number)
+      : container_(&container), number_(number) {}
+  EntryFile(const EntryFile&) = delete;
+  EntryFile& operator=(const EntryFile&) = delete;
 
   // A reader no other thread uses, or nothing when none could be opened.
   std::optional<zelmo::EntryReader> Take() {
@@ -84,35 +85,45 @@ class OpenFile {
     spare_.push_back(std::move(reader));
   }
 
-  // Starts, once per open file, handing the kernel the entry's bytes from position from to its
-  // end, ahead of the reads. A program that reads a file from its start mostly reads all of
-  // it; the kernel's own read-ahead would fill its cache a window at a time in the reading
-  // program's time, page by page, while the program waits. Filled here instead, on a thread
-  // of the mount, the reads that follow find the pages ready.
-  static void FeedAhead(const std::shared_ptr<OpenFile>& file, Feeding& feeding,
-                        fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
-    std::lock_guard<std::mutex> hold(file->lock_);
-    if (file->fed_ || file->stop_) return;
-    file->fed_ = true;
-    file->next_ = from;
+  // Starts handing the kernel the entry's bytes from position from to its end, ahead of the
+  // reads, unless that goes on already. A program that reads a file from its start mostly
+  // reads all of it; the kernel's own read-ahead would fill its cache a window at a time in
+  // the reading program's time, page by page, while the program waits. Filled here instead, on
+  // threads of the mount, the reads that follow find the pages ready. A read of the start that
+  // reaches the mount again means the kernel dropped those pages: then the entry is fed anew.
+  void FeedAhead(Feeding& feeding, fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (feeders_ > 0 || ending_) return;
+    next_ = from;
+    stop_ = false;
     // Filling the cache costs the kernel more than the copy the reading program makes of it:
     // a few threads side by side keep ahead of one reader.
     for (int i = 0; i < kFeeders; ++i) {
+      ++feeders_;
       feeding.Started();
-      std::thread([owner = file, &feeding, session, ino]() mutable {
-        owner->Feed(session, ino);
-        owner.reset();  // the last owner may be this thread
+      std::thread([this, &feeding, session, ino] {
+        Feed(session, ino);
+        FeederEnded();
         feeding.Ended();
       }).detach();
     }
   }
-  // Asks the feeding, if any, to end after the block it hands over now.
+  // The opens the kernel reports, where it asks for them: once the last is released, the
+  // feeding ends after the blocks it hands over now.
+  void Opened() {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++opens_;
+  }
+  void Released() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (--opens_ == 0) stop_ = true;
+  }
+  // For the end of the session: no feeding after the blocks handed over now.
   void StopFeeding() {
     std::lock_guard<std::mutex> hold(lock_);
     stop_ = true;
+    ending_ = true;
   }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
 
  private:
   // The next block nobody feeds yet, or nothing once the entry is fed or feeding stopped.
@@ -122,6 +133,11 @@ class OpenFile {
     const std::uint64_t at = next_;
     next_ += kFeedBlock;
     return at;
+  }
+
+  void FeederEnded() {
+    std::lock_guard<std::mutex> hold(lock_);
+    --feeders_;
   }
 
   void Feed(fuse_session* session, fuse_ino_t ino) {
@@ -146,19 +162,26 @@ class OpenFile {
 
   static constexpr std::size_t kFeedBlock = 1024 * 1024;
   static constexpr int kFeeders = 4;
-  bool fed_ = false;
+  int feeders_ = 0;
+  int opens_ = 0;
   std::uint64_t next_ = 0;
   bool stop_ = false;
+  bool ending_ = false;
   const zelmo::Container* container_;
   std::size_t number_;
   std::mutex lock_;
   std::vector<zelmo::EntryReader> spare_;  // at most as many as reads ran at once
 };
 
-// What every request handler sees: fixed once the session starts, but for the open files.
+// What every request handler sees: fixed once the session starts, but for what each entry
+// keeps.
 struct Mounted {
   Mounted(const zelmo::Container& c, const struct stat& st, uid_t owner, gid_t group)
-      : container(&c), names(c.Entries()), containerStat(st), uid(owner), gid(group) {}
+      : container(&c), names(c.Entries()), containerStat(st), uid(owner), gid(group) {
+    files.reserve(c.Entries().size());
+    for (std::size_t number = 1; number <= c.Entries().size(); ++number)
+      files.push_back(std::make_unique<EntryFile>(c, number));
+  }
   Mounted(const Mounted&) = delete;
   Mounted& operator=(const Mounted&) = delete;
 
@@ -168,11 +191,11 @@ struct Mounted {
   struct stat containerStat;
   uid_t uid;
   gid_t gid;
-  Feeding feeding;
-  std::mutex openLock;
-  // Owned with the feeders of each; a session ended by a signal leaves the files open at that
-  // moment unreleased.
-  std::unordered_map<OpenFile*, std::shared_ptr<OpenFile>> open;
+  // Whether the kernel opens files and the folder without asking (set by Init).
+  bool opensUnasked = false;
+  bool opensFolderUnasked = false;
+  Feeding feeding;  // the feeders end before the session, and so before the files
+  std::vector<std::unique_ptr<EntryFile>> files;  // by index
 };
 
 Mounted& State(fuse_req_t req) { return *static_cast<Mounted*>(fuse_req_userdata(req)); }
@@ -215,10 +238,15 @@ fuse_entry_param EntryParam(const Mounted& m, fuse_ino_t ino) {
   return e;
 }
 
-void Init(void*, fuse_conn_info* conn) {
+void Init(void* userdata, fuse_conn_info* conn) {
+  Mounted& m = *static_cast<Mounted*>(userdata);
   // The data never changes: no reason to drop cached pages when an attribute is asked again.
   conn->want &= ~FUSE_CAP_AUTO_INVAL_DATA;
   if (conn->capable & FUSE_CAP_ASYNC_READ) conn->want |= FUSE_CAP_ASYNC_READ;
+  // A kernel that can open without asking keeps the pages of such files and the listing of
+  // such a folder, which is all the mount would answer.
+  m.opensUnasked = (conn->capable & FUSE_CAP_NO_OPEN_SUPPORT) != 0;
+  m.opensFolderUnasked = (conn->capable & FUSE_CAP_NO_OPENDIR_SUPPORT) != 0;
 }
 
 void Lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
@@ -249,8 +277,15 @@ void GetAttr(fuse_req_t req, fuse_ino_t ino, fuse_file_info*) {
   fuse_reply_attr(req, &st, kForGood);
 }
 
+// Needs no answer where the kernel can do without: ENOSYS then tells it to open every file
+// itself from now on, keeping its pages, and to send no release either. Otherwise the answer
+// lets the kernel keep the pages all the same.
 void Open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
   Mounted& m = State(req);
+  if (m.opensUnasked) {
+    fuse_reply_err(req, ENOSYS);
+    return;
+  }
   if (!IsEntry(m, ino)) {
     fuse_reply_err(req, ino == kRootInode ? EISDIR : ENOENT);
     return;
@@ -259,24 +294,43 @@ void Open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
     fuse_reply_err(req, EROFS);
     return;
   }
-  auto reader = m.container->OpenEntryAt(IndexOf(ino) + 1);
-  if (!reader) {
-    fuse_reply_err(req, EIO);
-    return;
-  }
-  auto file = std::make_shared<OpenFile>(*m.container, IndexOf(ino) + 1, std::move(reader).value());
-  {
-    std::lock_guard<std::mutex> hold(m.openLock);
-    m.open.emplace(file.get(), file);
-  }
-  fi->fh = reinterpret_cast<std::uint64_t>(file.get());
+  m.files[IndexOf(ino)]->Opened();
   fi->keep_cache = 1;  // the container cannot change under the mount
-  // Should the reply not arrive, the kernel sends no release; the file goes with the session.
+  fi->noflush = 1;     // nothing to write back on a close
+  // Should the reply not arrive, the kernel sends no release: the entry then feeds on until
+  // its end or the end of the session.
   fuse_reply_open(req, fi);
 }
 
-void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info* fi) {
-  auto* file = reinterpret_cast<OpenFile*>(fi->fh);
+void Release(fuse_req_t req, fuse_ino_t ino, fuse_file_info*) {
+  Mounted& m = State(req);
+  if (IsEntry(m, ino)) m.files[IndexOf(ino)]->Released();
+  fuse_reply_err(req, 0);
+}
+
+// The same for the folder. Either way its listing, once read, stays in the kernel's cache.
+void OpenDir(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
+  const Mounted& m = State(req);
+  if (m.opensFolderUnasked) {
+    fuse_reply_err(req, ENOSYS);
+    return;
+  }
+  if (ino != kRootInode) {
+    fuse_reply_err(req, ENOTDIR);
+    return;
+  }
+  fi->keep_cache = 1;
+  fi->cache_readdir = 1;
+  fuse_reply_open(req, fi);
+}
+
+void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info*) {
+  Mounted& m = State(req);
+  if (!IsEntry(m, ino)) {
+    fuse_reply_err(req, ino == kRootInode ? EISDIR : ENOENT);
+    return;
+  }
+  EntryFile& file = *m.files[IndexOf(ino)];
   // One buffer per serving thread, grown to the largest read the kernel sends.
   thread_local std::unique_ptr<std::uint8_t[]> buffer;
   thread_local std::size_t capacity = 0;
@@ -284,7 +338,7 @@ void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info
     buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     capacity = size;
   }
-  std::optional<zelmo::EntryReader> reader = file->Take();
+  std::optional<zelmo::EntryReader> reader = file.Take();
   if (!reader) {
     fuse_reply_err(req, EIO);
     return;
@@ -304,29 +358,9 @@ void Read(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info
     }
   }
   const std::uint64_t entrySize = reader->Size();
-  file->Give(std::move(reader).value());
-  // Before the reply: once it is out, the kernel may release the file at any moment.
-  if (off == 0 && done < entrySize) {
-    Mounted& m = State(req);
-    std::shared_ptr<OpenFile> owner;
-    {
-      std::lock_guard<std::mutex> hold(m.openLock);
-      owner = m.open.at(file);
-    }
-    OpenFile::FeedAhead(owner, m.feeding, m.session, ino, done);
-  }
+  file.Give(std::move(reader).value());
+  if (off == 0 && done < entrySize) file.FeedAhead(m.feeding, m.session, ino, done);
   fuse_reply_buf(req, reinterpret_cast<const char*>(buffer.get()), done);
-}
-
-void Release(fuse_req_t req, fuse_ino_t, fuse_file_info* fi) {
-  auto* file = reinterpret_cast<OpenFile*>(fi->fh);
-  Mounted& m = State(req);
-  file->StopFeeding();
-  {
-    std::lock_guard<std::mutex> hold(m.openLock);
-    m.open.erase(file);
-  }
-  fuse_reply_err(req, 0);
 }
 
 // Lists the folder from entry off on, as plain names or with attributes (plus).
@@ -394,6 +428,11 @@ void Write(fuse_req_t req, fuse_ino_t, const char*, size_t, off_t, fuse_file_inf
   ReadOnly(req);
 }
 void SetXAttr(fuse_req_t req, fuse_ino_t, const char*, const char*, size_t, int) { ReadOnly(req); }
+// Entries have no extended attributes and never will. "Not supported" rather than "none":
+// a program that lists many files (ls -l asks for the access lists) then stops asking for
+// the whole mount instead of asking again for every file.
+void GetXAttr(fuse_req_t req, fuse_ino_t, const char*, size_t) { fuse_reply_err(req, ENOTSUP); }
+void ListXAttr(fuse_req_t req, fuse_ino_t, size_t) { fuse_reply_err(req, ENOTSUP); }
 void RemoveXAttr(fuse_req_t req, fuse_ino_t, const char*) { ReadOnly(req); }
 void Create(fuse_req_t req, fuse_ino_t, const char*, mode_t, fuse_file_info*) { ReadOnly(req); }
 void FAllocate(fuse_req_t req, fuse_ino_t, int, off_t, off_t, fuse_file_info*) { ReadOnly(req); }
@@ -410,6 +449,7 @@ fuse_lowlevel_ops Operations() {
   ops.open = Open;
   ops.read = Read;
   ops.release = Release;
+  ops.opendir = OpenDir;
   ops.readdir = ReadDir;
   ops.readdirplus = ReadDirPlus;
   ops.statfs = StatFs;
@@ -423,12 +463,12 @@ fuse_lowlevel_ops Operations() {
   ops.link = Link;
   ops.write = Write;
   ops.setxattr = SetXAttr;
+  ops.getxattr = GetXAttr;
+  ops.listxattr = ListXAttr;
   ops.removexattr = RemoveXAttr;
   ops.create = Create;
   ops.fallocate = FAllocate;
   ops.copy_file_range = CopyRange;
-  // No getxattr or listxattr: answered "not implemented" once, the kernel stops asking, and
-  // a listing with attributes costs no request per file for them.
   return ops;
 }
 
@@ -490,10 +530,7 @@ struct SessionDeleter {
 // wait for a page of a read the kernel sent and nobody took yet, so the requests are answered
 // here, one at a time, until the last feeder is gone.
 void EndFeeding(Mounted& state, fuse_session* session) {
-  {
-    std::lock_guard<std::mutex> hold(state.openLock);
-    for (auto& [raw, file] : state.open) file->StopFeeding();
-  }
+  for (const std::unique_ptr<EntryFile>& file : state.files) file->StopFeeding();
   fuse_buf request{};
   while (state.feeding.Running()) {
     fuse_session_reset(session);  // the loop's end marked the session as exited

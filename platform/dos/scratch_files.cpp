@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "dos/dos_file.h"
@@ -139,6 +141,51 @@ constexpr doscore::ScratchNotes kSignalNotes{NoteScratch, ForgetScratch};
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot) {
   return doscore::CreateScratchBeside(dirfd, prefix, target, &kSignalNotes, fd, name, slot);
+}
+
+namespace {
+
+// An unnamed file is given a name through its entry in /proc: linking the descriptor itself
+// (AT_EMPTY_PATH) needs a privilege a user lacks.
+bool CanLinkDescriptors() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+}  // namespace
+
+int CreateUnnamedBeside(int dirfd) {
+  if (!CanLinkDescriptors()) return -1;
+  int fd;
+  do {
+    fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int LinkUnnamed(int fd, int dirfd, const char* name) {
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, self, dirfd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+int ReplaceWithUnnamed(int fd, int dirfd, std::string_view prefix, const char* target) {
+  // The file is named for a moment: locked first, it is never taken for a stale one.
+  if (::flock(fd, LOCK_EX) != 0) return errno;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = doscore::ScratchName(prefix, target);
+    const int noted = NoteScratch(dirfd, name);
+    if (const int err = LinkUnnamed(fd, dirfd, name.c_str())) {
+      ForgetScratch(noted);
+      if (err == EEXIST) continue;
+      return err;
+    }
+    const int err = ::renameat(dirfd, name.c_str(), dirfd, target) == 0 ? 0 : errno;
+    if (err != 0) ::unlinkat(dirfd, name.c_str(), 0);
+    ForgetScratch(noted);
+    return err;
+  }
+  return EEXIST;
 }
 
 }  // namespace dos

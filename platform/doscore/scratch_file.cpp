@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <random>
 
 namespace zelmo::internal::doscore {
 
@@ -17,6 +19,17 @@ namespace {
 // The name without its fixed parts: <prefix><target>.zelmo-<pid>-<random>.tmp.
 constexpr std::string_view kMark = ".zelmo-";
 constexpr std::string_view kEnd = ".tmp";
+
+// The random part of a name from the kernel: one system call, where a random_device made for
+// each name asked the processor (cpuid, which a virtual machine traps and answers slowly).
+std::uint32_t RandomPart() {
+  std::uint32_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof value))
+    return value;
+  // No entropy yet this early after the boot: the clock still makes clashes unlikely, and the
+  // exclusive creation makes them harmless.
+  return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
 
 void Forget(const ScratchNotes* notes, int slot) {
   if (notes != nullptr && slot >= 0) notes->forget(slot);
@@ -47,16 +60,20 @@ std::optional<std::string_view> ScratchTarget(std::string_view name, std::string
   return target;
 }
 
+std::string ScratchName(std::string_view prefix, std::string_view target) {
+  char middle[48];
+  std::snprintf(middle, sizeof middle, "%s%ld-%08x%s", kMark.data(), static_cast<long>(::getpid()),
+                static_cast<unsigned>(RandomPart()), kEnd.data());
+  std::string name(prefix);
+  name += target;
+  name += middle;
+  return name;
+}
+
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target,
                         const ScratchNotes* notes, int* fd, std::string* name, int* slot) {
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char middle[48];
-    std::snprintf(middle, sizeof middle, "%s%ld-%08x%s", kMark.data(),
-                  static_cast<long>(::getpid()), static_cast<unsigned>(random()), kEnd.data());
-    std::string candidate(prefix);
-    candidate += target;
-    candidate += middle;
+    std::string candidate = ScratchName(prefix, target);
     // Noted before it exists: a signal right after the creation still finds it. The name
     // holds this process's number, so no other run uses it meanwhile.
     const int noted = notes != nullptr ? notes->note(dirfd, candidate) : -1;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,29 @@ TEST_F(MountRead, GoldenContainersShowWhatListAndCatShow) {
     EXPECT_TRUE(ServersGone()) << "the mount's process outlived zelmo umount";
     EXPECT_TRUE(FolderNames(point).empty());
   }
+}
+
+// Not supported, rather than merely absent, and so on every asking: a program listing many
+// files learns it once for the whole mount (ls -l would otherwise ask for every file).
+TEST_F(MountRead, ExtendedAttributesAreNotSupported) {
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT");
+  for (int round = 0; round < 2; ++round) {
+    for (const fs::path& path : {point, point / "SUB01.TXT"}) {
+      for (const char* name : {"system.posix_acl_access", "security.selinux", "user.x"}) {
+        SCOPED_TRACE(path.string() + " " + name);
+        char value[64];
+        errno = 0;
+        EXPECT_EQ(::getxattr(path.c_str(), name, value, sizeof value), -1);
+        EXPECT_EQ(errno, ENOTSUP) << std::strerror(errno);
+      }
+      char names[256];
+      errno = 0;
+      EXPECT_EQ(::listxattr(path.c_str(), names, sizeof names), -1) << path;
+      EXPECT_EQ(errno, ENOTSUP) << std::strerror(errno);
+    }
+  }
+  EXPECT_EQ(ReadBytes(point / "SUB01.TXT"), Golden("sources/SUB01.TXT"));
 }
 
 TEST_F(MountRead, PackedContainerOf999FilesShowsEveryOne) {

@@ -2,7 +2,9 @@
 // file beside a target, and the header files of a build. They are noted here while they
 // exist, so that a terminating signal can remove them before the process ends; and each
 // temporary file carries its writer's process number and a lock for as long as it lives,
-// so that one a killed run could not remove is told from one of a run still going.
+// so that one a killed run could not remove is told from one of a run still going. Where the
+// file system has them, a file can instead be written without a name and linked under its
+// target's name when complete: then nothing of it can be left behind.
 #pragma once
 
 #include <string>
@@ -35,6 +37,21 @@ void RemoveScratchNow();
 int CreateScratchBeside(int dirfd, std::string_view prefix, std::string_view target, int* fd,
                         std::string* name, int* slot);
 using doscore::RemoveStaleScratch;
+
+// A file beside its targets in dirfd that has no name until it is complete (O_TMPFILE):
+// nothing of it remains when the process ends, however it ends. 0666 and the umask. Answers
+// the descriptor, or -1 where the file system or the system has no such files (the caller
+// then makes a named one with CreateScratchBeside).
+int CreateUnnamedBeside(int dirfd);
+
+// Gives the unnamed file fd the name name in dirfd; fails with EEXIST when the name is taken.
+// Answers 0 or the errno.
+int LinkUnnamed(int fd, int dirfd, const char* name);
+
+// Puts the unnamed file fd in place of target in dirfd in one step: linked under a name as
+// CreateScratchBeside makes it (noted and locked meanwhile), then renamed over target.
+// Answers 0 or the errno.
+int ReplaceWithUnnamed(int fd, int dirfd, std::string_view prefix, const char* target);
 using doscore::ScratchTarget;
 
 }  // namespace dos

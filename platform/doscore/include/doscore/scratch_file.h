@@ -18,6 +18,9 @@ struct ScratchNotes {
   void (*forget)(int slot);
 };
 
+// A fresh name <prefix><target>.zelmo-<pid>-<random>.tmp.
+std::string ScratchName(std::string_view prefix, std::string_view target);
+
 // Creates a temporary file beside target in dirfd, named
 // <prefix><target>.zelmo-<pid>-<random>.tmp, exclusively, never through a link, 0666 and the
 // umask, locked (flock) while this process holds it; notes it with notes (when not null)
