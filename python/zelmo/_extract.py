@@ -3,8 +3,9 @@
 A stored name becomes a file name only when it is a plain DOS 8.3 name: one component, no
 separator, drive or dot of its own, no control character. So no name of a crafted container
 reaches outside the target folder. Each file is written under a temporary name beside its
-target, ``.NAME.zelmo-PID-RANDOM.tmp`` and locked while it is written, as the tool writes
-it, and takes the target's name only when it is complete.
+target, ``.NAME.zelmo-PID-RANDOM.tmp`` and locked while it is written, as the tool names and
+locks its own (so that each leaves the other's alone while it lives), and takes the target's
+name only when it is complete.
 """
 
 from __future__ import annotations
