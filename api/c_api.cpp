@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "c_api_support.h"
 #include "zelmo/zelmo.h"
 #include "zelmo/zelmo.hpp"
 
@@ -17,54 +18,21 @@ struct zelmo_reader {
   zelmo::EntryReader reader;
 };
 
-struct zelmo_status {
-  zelmo::Status status;
-};
-
 namespace {
 
 using zelmo::Error;
 using zelmo::Status;
-
-// Fills status (when there is one) and answers its code.
-int Report(zelmo_status* out, Status status) {
-  const int code = zelmo::Code(status.code());
-  if (out != nullptr) out->status = std::move(status);  // moving a string never allocates
-  return code;
-}
-
-int Invalid(zelmo_status* out) { return Report(out, Status(Error::InvalidArgument, {})); }
-
-template <class F>
-int Guard(zelmo_status* out, F&& body) {
-  try {
-    return Report(out, body());
-  } catch (const std::bad_alloc&) {
-    return Report(out, Status(Error::OutOfMemory, {}));
-  } catch (...) {
-    return Invalid(out);
-  }
-}
-
-bool KnownNames(int names) { return names == ZELMO_NAMES_CP437 || names == ZELMO_NAMES_UTF8; }
-zelmo::NameEncoding Encoding(int names) {
-  return names == ZELMO_NAMES_UTF8 ? zelmo::NameEncoding::Utf8 : zelmo::NameEncoding::Cp437;
-}
+using zelmo::detail::CopyOut;
+using zelmo::detail::Encoding;
+using zelmo::detail::Guard;
+using zelmo::detail::Invalid;
+using zelmo::detail::KnownNames;
+using zelmo::detail::Report;
 
 Status Wrap(zelmo::Result<zelmo::EntryReader> opened, zelmo_reader** out) {
   if (!opened.ok()) return opened.status();
   *out = new zelmo_reader{std::move(opened).value()};
   return {};
-}
-
-// Copies text into buffer as zelmo_message and zelmo_name promise.
-std::size_t CopyOut(const std::string& text, char* buffer, std::size_t capacity) {
-  if (buffer != nullptr && capacity > 0) {
-    const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-  }
-  return text.size();
 }
 
 }  // namespace
@@ -121,52 +89,30 @@ int zelmo_form(const zelmo_container* container) {
 }
 
 size_t zelmo_name(const zelmo_container* container, int names, char* buffer, size_t capacity) {
-  try {
-    if (container == nullptr || !KnownNames(names)) return CopyOut({}, buffer, capacity);
-    const std::string& stored = container->container.Name();
-    return CopyOut(names == ZELMO_NAMES_UTF8 ? zelmo::Cp437ToUtf8(stored) : stored, buffer,
-                   capacity);
-  } catch (...) {
-    return CopyOut({}, buffer, capacity);
-  }
+  return zelmo::detail::NameOf(container == nullptr ? nullptr : &container->container, names,
+                               buffer, capacity);
 }
 
 size_t zelmo_entry_count(const zelmo_container* container) {
   return container == nullptr ? 0 : container->container.Entries().size();
 }
 
+void zelmo_entry_info_init(zelmo_entry_info* info) {
+  if (info == nullptr) return;
+  *info = zelmo_entry_info{};
+  info->struct_size = sizeof *info;
+}
+
 int zelmo_entry(const zelmo_container* container, size_t number, zelmo_entry_info* out,
                 zelmo_status* status) {
-  if (container == nullptr || out == nullptr) return Invalid(status);
-  const auto& entries = container->container.Entries();
-  if (number < 1 || number > entries.size())
-    return Report(status, Status(Error::InvalidArgument, container->container.Path().string()));
-  return Guard(status, [&]() -> Status {
-    const zelmo::Entry& e = entries[number - 1];
-    const std::string utf8 = e.NameUtf8();
-    *out = zelmo_entry_info{};
-    out->number = e.number;
-    std::memcpy(out->name, e.name.data(), std::min(e.name.size(), sizeof out->name - 1));
-    out->size = e.size;
-    out->offset = e.offset;
-    std::memcpy(out->name_utf8, utf8.data(), std::min(utf8.size(), sizeof out->name_utf8 - 1));
-    return {};
-  });
+  return zelmo::detail::EntryOf(container == nullptr ? nullptr : &container->container, number, out,
+                                status);
 }
 
 int zelmo_find(const zelmo_container* container, const char* name, int names, size_t* number,
                zelmo_status* status) {
-  if (container == nullptr || name == nullptr || number == nullptr || !KnownNames(names))
-    return Invalid(status);
-  return Guard(status, [&]() -> Status {
-    // The answer zelmo_open_entry gives: a name code page 437 cannot spell is refused as such.
-    if (std::string stored; names == ZELMO_NAMES_UTF8 && !zelmo::Utf8ToCp437(name, &stored).ok())
-      return Status(Error::InvalidName, name);
-    const zelmo::Entry* e = container->container.Find(name, Encoding(names));
-    if (e == nullptr) return Status(Error::EntryNotFound, name);
-    *number = e->number;
-    return {};
-  });
+  return zelmo::detail::NumberOf(container == nullptr ? nullptr : &container->container, name,
+                                 names, number, status);
 }
 
 int zelmo_open_entry(const zelmo_container* container, const char* name, int names,
@@ -271,7 +217,7 @@ int zelmo_write_with(const char* target, const zelmo_pack_item* items, size_t co
     if (o.progress != nullptr)
       options.progress = [fn = o.progress, context = o.progress_context](std::uint64_t written,
                                                                          std::uint64_t total) {
-        fn(context, written, total);
+        return fn(context, written, total) == 0;
       };
     return zelmo::WriteContainer(target, packed, options);
   });

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "container/container_format.h"
 #include "container/key_head.h"
@@ -128,6 +129,13 @@ Status CheckLayout(ContainerFile& c, std::uint64_t fileSize) {
   return {};
 }
 
+// What the source of a move is left with: the empty file its container was opened with (or,
+// for an empty one, that itself), so that a moved-from container has no path and no entries,
+// and no static object is needed to answer for it.
+std::shared_ptr<const ContainerFile> EmptyOf(const std::shared_ptr<const ContainerFile>& file) {
+  return file->empty ? file->empty : file;
+}
+
 bool SameIgnoringCase(const container::NameField& a, const container::NameField& b) {
   auto fold = [](std::uint8_t c) {
     return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
@@ -160,6 +168,7 @@ detail::IoError detail::ContainerFile::ReadPlainThrough(std::uint64_t plainOffse
 
 Result<Container> Container::Open(const std::filesystem::path& path) {
   auto file = std::make_shared<ContainerFile>();
+  file->empty = std::make_shared<ContainerFile>();
   file->path = path;
   int fd;
   do {
@@ -177,8 +186,16 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
 }
 
 Container::Container(std::shared_ptr<const detail::ContainerFile> file) : file_(std::move(file)) {}
-Container::Container(Container&&) noexcept = default;
-Container& Container::operator=(Container&&) noexcept = default;
+Container::Container(Container&& other) noexcept : file_(std::move(other.file_)) {
+  other.file_ = EmptyOf(file_);
+}
+Container& Container::operator=(Container&& other) noexcept {
+  if (this != &other) {
+    file_ = std::move(other.file_);
+    other.file_ = EmptyOf(file_);
+  }
+  return *this;
+}
 Container::~Container() = default;
 
 const std::filesystem::path& Container::Path() const { return file_->path; }
@@ -213,7 +230,7 @@ Result<EntryReader> Container::OpenEntry(std::string_view name, NameEncoding enc
 }
 
 Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
-  if (const std::size_t count = file_->entries.size(); number < 1 || number > count)
+  if (const std::size_t count = Entries().size(); number < 1 || number > count)
     return Status(Error::InvalidArgument,
                   "#" + std::to_string(number) +
                       (count == 0 ? std::string(" (keine Einträge)")
@@ -224,8 +241,28 @@ Result<EntryReader> Container::OpenEntryAt(std::size_t number) const {
 EntryReader::EntryReader(std::shared_ptr<const detail::ContainerFile> file,
                          const zelmo::Entry& entry)
     : file_(std::move(file)), entry_(entry) {}
-EntryReader::EntryReader(EntryReader&&) noexcept = default;
-EntryReader& EntryReader::operator=(EntryReader&&) noexcept = default;
+// The source of a move is left as a reader of an empty entry: its buffer pointers would point
+// into the buffer it no longer owns.
+EntryReader::EntryReader(EntryReader&& other) noexcept
+    : pos_(std::exchange(other.pos_, nullptr)),
+      end_(std::exchange(other.end_, nullptr)),
+      next_(std::exchange(other.next_, 0)),
+      buffer_(std::move(other.buffer_)),
+      file_(std::move(other.file_)),
+      entry_(std::exchange(other.entry_, zelmo::Entry{})),
+      error_(std::exchange(other.error_, Status{})) {}
+EntryReader& EntryReader::operator=(EntryReader&& other) noexcept {
+  if (this != &other) {
+    pos_ = std::exchange(other.pos_, nullptr);
+    end_ = std::exchange(other.end_, nullptr);
+    next_ = std::exchange(other.next_, 0);
+    buffer_ = std::move(other.buffer_);
+    file_ = std::move(other.file_);
+    entry_ = std::exchange(other.entry_, zelmo::Entry{});
+    error_ = std::exchange(other.error_, Status{});
+  }
+  return *this;
+}
 EntryReader::~EntryReader() = default;
 
 bool EntryReader::Fetch(std::uint64_t position, std::uint8_t* into, std::size_t count) {
@@ -289,7 +326,8 @@ std::size_t EntryReader::Read(void* buffer, std::size_t count) {
 }
 
 Status EntryReader::Seek(std::uint64_t position) {
-  if (position > entry_.size) return Status(Error::InvalidArgument, file_->path.string());
+  if (position > entry_.size)
+    return Status(Error::InvalidArgument, file_ ? file_->path.string() : std::string());
   // Within the buffered bytes only the pointer moves; elsewhere the next read fetches.
   if (pos_ != nullptr && position <= next_ &&
       position >= next_ - static_cast<std::uint64_t>(end_ - buffer_.get())) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct ContainerFile {
   std::string name;
   std::vector<Entry> entries;
   std::vector<container::NameField> names;  // the stored name fields, for the lookup
+  // An empty one, made with it, for the source of a move of its container (null in that
+  // empty one itself).
+  std::shared_ptr<const ContainerFile> empty;
 };
 
 // Exactly count bytes at position, or the failure (Truncated when the file ends first).

@@ -15,6 +15,7 @@
 #include "container/container_format.h"
 #include "container/key_head.h"
 #include "container_file.h"
+#include "container_output.h"
 #include "doscore/dos_name.h"
 #include "doscore/scratch_file.h"
 #include "zelmo/zelmo.hpp"
@@ -39,22 +40,6 @@ IoError OpenRead(const std::filesystem::path& path, int* fd) {
   if (f < 0) return FromErrno(errno, IoDirection::None, path);
   *fd = f;
   return {};
-}
-
-// Size of a regular file that opens for reading.
-IoError Measure(const std::filesystem::path& path, std::uint64_t* size) {
-  int fd = -1;
-  if (auto rc = OpenRead(path, &fd)) return rc;
-  struct stat st {};
-  IoError rc;
-  if (::fstat(fd, &st) != 0)
-    rc = FromErrno(errno, IoDirection::None);
-  else if (!S_ISREG(st.st_mode))
-    rc = detail::NotAFile(fd, st.st_mode);
-  else
-    *size = static_cast<std::uint64_t>(st.st_size);
-  ::close(fd);
-  return rc;
 }
 
 // The file a link names, followed to its end as cp does: the link stays, and the new
@@ -101,6 +86,7 @@ class TempOutput {
   }
 
   IoError Write(const std::uint8_t* bytes, std::size_t count) {
+    const std::size_t whole = count;
     while (count > 0) {
       const ssize_t n = ::write(fd_, bytes, count);
       if (n < 0 && errno == EINTR) continue;
@@ -109,14 +95,38 @@ class TempOutput {
       bytes += n;
       count -= static_cast<std::size_t>(n);
     }
+    Wrote(whole);
     return {};
   }
 
-  IoError Commit() {
-    // On the disk before it replaces the old container: after a crash there is the old one
-    // or the new one, never a new name on lost data. Closed only after the rename, so that
-    // its lock tells every other run until then that the file is in use.
+  // The whole file's room in one piece, before it is written: the disk then takes it in
+  // long runs. Only a hint; the size stays as written, and a full disk still fails a write.
+  void Reserve(std::uint64_t bytes) {
+    (void)!::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+  }
+
+  // bytes more were put into the file behind the earlier ones (by write or by the kernel's
+  // copy). They start on their way to the disk at once, so that the flush of Commit waits
+  // for little more than the last of them.
+  void Wrote(std::uint64_t bytes) {
+    if (bytes == 0) return;  // a length of 0 would mean all up to the end
+    (void)!::sync_file_range(fd_, static_cast<off_t>(position_), static_cast<off_t>(bytes),
+                             SYNC_FILE_RANGE_WRITE);
+    position_ += bytes;
+  }
+
+  int Fd() const { return fd_; }
+
+  // On the disk before it replaces the old container: after a crash there is the old one or
+  // the new one, never a new name on lost data.
+  IoError Sync() {
     if (::fsync(fd_) != 0) return FromErrno(errno, IoDirection::Write);
+    return {};
+  }
+
+  // Closed only after the rename, so that its lock tells every other run until then that the
+  // file is in use.
+  IoError Commit() {
     if (::renameat(dirfd_, path_.c_str(), dirfd_, name_.c_str()) != 0)
       return FromErrno(errno, IoDirection::Write);
     path_.clear();
@@ -149,25 +159,31 @@ class TempOutput {
   int dirfd_ = -1;
   int fd_ = -1;
   const doscore::ScratchNotes* notes_ = detail::TemporaryFileNotes();
-  int slot_ = -1;  // in notes_, while the temporary file exists
+  int slot_ = -1;               // in notes_, while the temporary file exists
+  std::uint64_t position_ = 0;  // bytes written so far
 };
 
 // Collects the plain container's bytes and writes them in large blocks, XORed with the key in
-// the KEY form.
+// the KEY form; bytes that need no change move from file to file in the kernel.
 class Sink {
  public:
-  Sink(TempOutput& out, std::uint8_t key, const WriteOptions& options, std::uint64_t fileSize)
-      : out_(out),
-        key_(key),
-        buffer_(kOutBuffer),
-        progress_(options.progress),
-        fileSize_(fileSize) {}
+  Sink(TempOutput& out, std::uint8_t key, const detail::OutputPlan& plan, std::uint64_t fileSize)
+      : out_(out), key_(key), buffer_(kOutBuffer), progress_(plan.progress), fileSize_(fileSize) {}
 
   IoError Put(const container::HeaderRecord& record) {
-    if (kOutBuffer - used_ < record.size())
-      if (auto rc = Flush()) return rc;
-    std::memcpy(buffer_.data() + used_, record.data(), record.size());
-    used_ += record.size();
+    return PutBytes(record.data(), record.size());
+  }
+
+  IoError PutBytes(const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+      if (used_ == kOutBuffer)
+        if (auto rc = Flush()) return rc;
+      const std::size_t n = std::min(count, kOutBuffer - used_);
+      std::memcpy(buffer_.data() + used_, bytes, n);
+      used_ += n;
+      bytes += n;
+      count -= n;
+    }
     return {};
   }
 
@@ -196,23 +212,88 @@ class Sink {
     return got == size ? IoError{} : IoError{Code(Error::DiskReadError), 0};
   }
 
-  IoError Flush() {
+  // Appends count bytes of the plain container old at plainOffset. Under the same key the
+  // stored bytes are the new ones already: the kernel copies them (copy_file_range) without
+  // their passing through here; else they are read, decrypted and encrypted anew.
+  IoError PutOld(const detail::ContainerFile& old, std::uint64_t plainOffset, std::uint64_t count,
+                 bool* writing) {
+    *writing = false;
+    if (old.key == key_ && copyInKernel_) {
+      if (used_ > 0)
+        if (auto rc = Flush()) {
+          *writing = true;
+          return rc;
+        }
+      auto in = static_cast<off_t>(old.base + plainOffset);
+      while (count > 0) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyPiece));
+        const ssize_t n = ::copy_file_range(old.fd, &in, out_.Fd(), nullptr, piece, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                      errno == EBADF)) {
+          copyInKernel_ = false;  // this file system cannot: the bytes pass through here
+          break;
+        }
+        if (n < 0) {
+          *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
+          return FromErrno(errno, *writing ? IoDirection::Write : IoDirection::Read);
+        }
+        if (n == 0) return {Code(Error::Truncated), 0};  // the old container was cut meanwhile
+        count -= static_cast<std::uint64_t>(n);
+        out_.Wrote(static_cast<std::uint64_t>(n));
+        written_ += static_cast<std::uint64_t>(n);
+        if (written_ != fileSize_)
+          if (auto rc = Tell()) return rc;
+      }
+      if (count == 0) return {};
+      plainOffset = static_cast<std::uint64_t>(in) - old.base;
+    }
+    while (count > 0) {
+      if (used_ == kOutBuffer) {
+        if (auto rc = Flush()) {
+          *writing = true;
+          return rc;
+        }
+      }
+      const std::size_t n =
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, kOutBuffer - used_));
+      if (auto rc = old.ReadPlain(plainOffset, buffer_.data() + used_, n)) return rc;
+      used_ += n;
+      plainOffset += n;
+      count -= n;
+    }
+    return {};
+  }
+
+  // Writes what is collected; told tells the caller's progress function of it, which may
+  // answer that the write is to stop.
+  IoError Flush(bool told = true) {
     detail::Decrypt(buffer_.data(), used_, key_);
     const IoError rc = out_.Write(buffer_.data(), used_);
     written_ += used_;
     used_ = 0;
-    if (!rc && progress_) progress_(written_, fileSize_);
-    return rc;
+    // The complete container is told of by the caller of Tell, once it is on the disk.
+    if (rc || !told || written_ == fileSize_) return rc;
+    return Tell();
+  }
+
+  IoError Tell() const {
+    if (progress_ && !progress_(written_, fileSize_)) return {Code(Error::Cancelled), 0};
+    return {};
   }
 
  private:
+  static constexpr std::uint64_t kCopyPiece = 8u << 20;  // between two reports of progress
+
   TempOutput& out_;
   std::uint8_t key_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
-  const std::function<void(std::uint64_t, std::uint64_t)>& progress_;
+  const std::function<bool(std::uint64_t, std::uint64_t)>& progress_;
   std::uint64_t fileSize_;
   std::uint64_t written_ = 0;  // of the plain part, after the key header
+  bool copyInKernel_ = true;
 };
 
 Status Refuse(Error code, std::string subject) { return Status(code, std::move(subject)); }
@@ -245,17 +326,17 @@ std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
 
 }  // namespace
 
-Status WriteContainer(const std::filesystem::path& target, std::span<const PackItem> items,
-                      const WriteOptions& options) {
+Status WriteContainer(const std::filesystem::path& target, const PackItem* itemArray,
+                      std::size_t count, const WriteOptions& options) {
+  const std::span<const PackItem> items(itemArray, count);
   if (items.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
-  // The target's own file name is stored as its bytes spell it.
-  const bool named = !options.containerName.empty();
-  std::string containerName = target.filename().string();
-  if (named)
-    if (Status s = StoredForm(options.containerName, options.names, &containerName); !s.ok())
-      return s;
-  if (!doscore::IsValidDosName(containerName))
-    return Refuse(Error::InvalidName, named ? options.containerName : containerName);
+  // Without a name of its own the container is named after the target's file name, spelled
+  // as the stored names are: in UTF-8 it is converted like them.
+  const std::string given =
+      options.containerName.empty() ? target.filename().string() : options.containerName;
+  std::string containerName;
+  if (Status s = StoredForm(given, options.names, &containerName); !s.ok()) return s;
+  if (!doscore::IsValidDosName(containerName)) return Refuse(Error::InvalidName, given);
   std::vector<std::string> stored(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;
@@ -264,58 +345,150 @@ Status WriteContainer(const std::filesystem::path& target, std::span<const PackI
   if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
     return Refuse(Error::DuplicateName, items[twice].storedName);
 
-  std::vector<std::uint64_t> sizes(items.size());
-  std::uint64_t total = container::kHeaderRecordSize;
+  std::vector<detail::OutputEntry> entries(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (auto rc = Measure(items[i].hostFile, &sizes[i]))
+    std::uint64_t size = 0;
+    if (auto rc = detail::MeasureFile(items[i].hostFile, &size))
       return Refuse(rc, items[i].hostFile.string());
-    total += 2 * container::kHeaderRecordSize + sizes[i];
+    // Past the format's limit at once; CheckSize names it for the sum.
+    if (size >= container::kContainerLimit) return Refuse(Error::TooLarge, target.string());
+    entries[i].stored = std::move(stored[i]);
+    entries[i].size = static_cast<std::uint32_t>(size);
+    entries[i].hostFile = items[i].hostFile;
+    entries[i].subject = items[i].hostFile.string();
   }
+  detail::OutputPlan plan;
+  plan.containerName = std::move(containerName);
+  plan.form = options.form;
+  plan.key = options.key;
+  plan.progress = options.progress;
+  return detail::WriteEntries(target, entries, plan);
+}
+
+namespace detail {
+
+IoError MeasureFile(const std::filesystem::path& path, std::uint64_t* size) {
+  int fd = -1;
+  if (auto rc = OpenRead(path, &fd)) return rc;
+  struct stat st {};
+  IoError rc;
+  if (::fstat(fd, &st) != 0)
+    rc = FromErrno(errno, IoDirection::None);
+  else if (!S_ISREG(st.st_mode))
+    rc = detail::NotAFile(fd, st.st_mode);
+  else
+    *size = static_cast<std::uint64_t>(st.st_size);
+  ::close(fd);
+  return rc;
+}
+
+Status CheckSize(const std::filesystem::path& target, const std::vector<OutputEntry>& entries,
+                 Form form, std::uint64_t* total) {
+  std::uint64_t sum = container::kHeaderRecordSize;
+  for (const OutputEntry& e : entries) sum += 2 * container::kHeaderRecordSize + e.size;
   // The format's positions are signed 32-bit values: every reader relies on a container
   // below 2 GiB, the key header included.
-  const bool encrypted = options.form == Form::Key;
-  if (total + (encrypted ? container::kHeaderRecordSize : 0) >= container::kContainerLimit)
+  if (sum + (form == Form::Key ? container::kHeaderRecordSize : 0) >= container::kContainerLimit)
     return Refuse(Error::TooLarge, target.string());
+  *total = sum;
+  return {};
+}
+
+Status WriteEntries(const std::filesystem::path& target, const std::vector<OutputEntry>& entries,
+                    const OutputPlan& plan) {
+  if (entries.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
+  std::uint64_t total = 0;
+  if (Status s = CheckSize(target, entries, plan.form, &total); !s.ok()) return s;
+  const bool encrypted = plan.form == Form::Key;
 
   TempOutput out(target);
   if (auto rc = out.Create()) return Refuse(rc, target.string());
+  out.Reserve(total + (encrypted ? container::kHeaderRecordSize : 0));
   if (encrypted)
-    if (auto rc = out.Write(container::KeyHead::Make(options.key).Serialise().data(),
+    if (auto rc = out.Write(container::KeyHead::Make(plan.key).Serialise().data(),
                             container::kHeaderRecordSize))
       return Refuse(rc, target.string());
-  Sink sink(out, encrypted ? options.key : 0, options, total);
+  Sink sink(out, encrypted ? plan.key : 0, plan, total);
+  // A failure to write, and a cancel, name the container that stays as it was.
   auto failed = [&](IoError rc) { return Refuse(rc, target.string()); };
 
-  const auto n = static_cast<std::uint32_t>(items.size());
-  if (auto rc = sink.Put(container::MainHead::Make(containerName, static_cast<std::uint32_t>(total),
-                                                   static_cast<std::uint16_t>(n))
-                             .Serialise()))
+  const auto n = static_cast<std::uint32_t>(entries.size());
+  if (auto rc =
+          sink.Put(container::MainHead::Make(plan.containerName, static_cast<std::uint32_t>(total),
+                                             static_cast<std::uint16_t>(n))
+                       .Serialise()))
     return failed(rc);
   std::uint32_t before = 0;
   for (std::uint32_t i = 1; i <= n; ++i) {
     const std::uint32_t offset = container::EntryOffset(n, i, before);
-    if (auto rc = sink.Put(
-            container::MainFoll::Make(static_cast<std::uint16_t>(i), stored[i - 1], offset, i == n)
-                .Serialise()))
+    if (auto rc = sink.Put(container::MainFoll::Make(static_cast<std::uint16_t>(i),
+                                                     entries[i - 1].stored, offset, i == n)
+                               .Serialise()))
       return failed(rc);
-    before += static_cast<std::uint32_t>(sizes[i - 1]);
+    before += entries[i - 1].size;
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (auto rc = sink.Put(
-            container::SubHead::Make(stored[i], static_cast<std::uint32_t>(sizes[i])).Serialise()))
-      return failed(rc);
-    int fd = -1;
-    if (auto rc = OpenRead(items[i].hostFile, &fd)) return Refuse(rc, items[i].hostFile.string());
+  // Unchanged entries that lay one after another in the old container are copied as one run.
+  std::uint64_t runStart = 0;
+  std::uint64_t runLength = 0;
+  auto copyRun = [&]() -> Status {
+    if (runLength == 0) return {};
     bool writing = false;
-    const IoError rc = sink.PutFile(fd, sizes[i], &writing);
-    ::close(fd);
-    if (rc && writing) return failed(rc);
-    if (rc) return Refuse(rc, items[i].hostFile.string());
+    const IoError rc = sink.PutOld(*plan.old, runStart, runLength, &writing);
+    runLength = 0;
+    if (rc && !writing && rc.code != Code(Error::Cancelled))
+      return Refuse(rc, plan.old->path.string());
+    if (rc) return failed(rc);
+    return {};
+  };
+  for (const OutputEntry& e : entries) {
+    const std::uint64_t head = container::kHeaderRecordSize;
+    if (e.source == OutputEntry::Source::Old && e.withHead) {
+      if (runLength > 0 && runStart + runLength == e.oldOffset) {
+        runLength += head + e.size;
+        continue;
+      }
+      if (Status s = copyRun(); !s.ok()) return s;
+      runStart = e.oldOffset;
+      runLength = head + e.size;
+      continue;
+    }
+    if (Status s = copyRun(); !s.ok()) return s;
+    if (auto rc = sink.Put(container::SubHead::Make(e.stored, e.size).Serialise()))
+      return failed(rc);
+    switch (e.source) {
+      case OutputEntry::Source::Old:  // renamed: its data alone
+        runStart = e.oldOffset + head;
+        runLength = e.size;
+        if (Status s = copyRun(); !s.ok()) return s;
+        break;
+      case OutputEntry::Source::Memory:
+        if (auto rc = sink.PutBytes(reinterpret_cast<const std::uint8_t*>(e.bytes->data()),
+                                    e.bytes->size()))
+          return failed(rc);
+        break;
+      case OutputEntry::Source::HostFile: {
+        int fd = -1;
+        if (auto rc = OpenRead(e.hostFile, &fd)) return Refuse(rc, e.subject);
+        bool writing = false;
+        const IoError rc = sink.PutFile(fd, e.size, &writing);
+        ::close(fd);
+        if (rc && writing) return failed(rc);
+        if (rc) return Refuse(rc, e.subject);
+        break;
+      }
+    }
   }
-  if (auto rc = sink.Flush()) return failed(rc);
+  if (Status s = copyRun(); !s.ok()) return s;
+  // The last block is told of once it is on the disk, the moment before it replaces the
+  // target: a stop asked for while the data was flushed still keeps the old container.
+  if (auto rc = sink.Flush(false)) return failed(rc);
+  if (auto rc = out.Sync()) return failed(rc);
+  if (auto rc = sink.Tell()) return failed(rc);
   if (auto rc = out.Commit()) return failed(rc);
   return {};
 }
+
+}  // namespace detail
 
 }  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo

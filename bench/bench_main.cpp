@@ -7,12 +7,16 @@
 //   zelmo_bench [--sub-mib N] [--encrypt-mib N] [--small-counts N,N,...] [--build-files N]
 //               [--big-mib N] [--write-files N] [--dialog-files N] [--editor PROGRAM]
 //               [--tool PROGRAM] [--library FILE] [--python FOLDER] [--runs N] [--dir FOLDER]
+//               [--edit-mib N] [--only GROUP]...
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include "build_measure.h"
 #include "container/error_report.h"
 #include "container/startup.h"
 #include "dialog_measure.h"
+#include "edit_measure.h"
 #include "encrypt_measure.h"
 #include "extract_measure.h"
 #include "mount_measure.h"
@@ -32,7 +36,7 @@ constexpr bench::Measurement kMeasurements[] = {
     {"builds", bench::MeasureBuilds},   {"writer", bench::MeasureWriter},
     {"extract", bench::MeasureExtract}, {"dialog", bench::MeasureDialog},
     {"startup", bench::MeasureStartup}, {"mount", bench::MeasureMount},
-    {"python", bench::MeasurePython},
+    {"python", bench::MeasurePython},   {"editing", bench::MeasureEditing},
 };
 
 }  // namespace
@@ -46,7 +50,10 @@ int main(int argc, char** argv) {
   ::unsetenv("COMSPEC");
   container::RegisterCleanup(bench::RemoveScratch);
   run.dir = bench::EnterScratch(run.options.dir);
-  for (const bench::Measurement& m : kMeasurements) m.measure(run);
+  for (const bench::Measurement& m : kMeasurements)
+    if (run.options.only.empty() || std::find(run.options.only.begin(), run.options.only.end(),
+                                              m.group) != run.options.only.end())
+      m.measure(run);
   bench::PrintReport(run);
   bench::RemoveScratch();
   return run.right ? 0 : 1;

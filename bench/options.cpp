@@ -46,6 +46,10 @@ void SetOption(Options& o, const std::string& arg, const char* value) {
     o.bigMiB = static_cast<std::uint32_t>(std::stoul(value));
   else if (arg == "--write-files")
     o.writeFiles = std::stoi(value);
+  else if (arg == "--edit-mib")
+    o.editMiB = static_cast<std::uint32_t>(std::stoul(value));
+  else if (arg == "--only")
+    o.only.emplace_back(value);
   else if (arg == "--dialog-files")
     o.dialogFiles = std::stoi(value);
   else if (arg == "--editor")
@@ -74,6 +78,8 @@ void CheckOptions(Options& o) {
   if (o.bigMiB == 0 || o.bigMiB > 1000)
     Fail("the big files are 1..1000 MiB (four of them in one container)");
   if (o.writeFiles < 1 || o.writeFiles > 999) Fail("a container takes 1..999 files");
+  if (o.editMiB == 0 || o.editMiB > 500)
+    Fail("the edited container's large entries are 1..500 MiB");
   if (o.dialogFiles < 1 || o.dialogFiles > 16380) Fail("the dialog's folder holds 1..16380 files");
   if (o.tool.empty()) Fail("no command-line tool to measure (--tool)");
 }

@@ -18,6 +18,7 @@ enum Option : unsigned {
   kQuiet = 1u << 4,         // -q, --quiet
   kForeground = 1u << 5,    // -f, --foreground (mount: where -f is no --force)
   kMountOptions = 1u << 6,  // -o OPTIONS
+  kReplace = 1u << 7,       // --replace
 };
 
 // The arguments of one command after the options are read: operands in order.
@@ -30,6 +31,7 @@ struct Arguments {
   std::optional<std::string> folder;
   bool foreground = false;
   std::vector<std::string> mountOptions;  // the words of each -o, in order
+  bool replace = false;
 };
 
 // One command of the tool. A new command is one more row of the table in main.cpp.
@@ -51,6 +53,9 @@ int CatCommand(const Arguments& args);
 int ExtractCommand(const Arguments& args);
 int VerifyCommand(const Arguments& args);
 int PackCommand(const Arguments& args);
+int AddCommand(const Arguments& args);
+int RemoveCommand(const Arguments& args);
+int RenameCommand(const Arguments& args);
 int BuildCommand(const Arguments& args);
 int ScriptCommand(const Arguments& args);
 int MountCommand(const Arguments& args);

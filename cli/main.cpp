@@ -30,7 +30,7 @@ constexpr std::string_view kContainerDash =
     "zelmo liest und schreibt ihn nur als Datei, in der es springen kann, nicht über die "
     "Standardein- oder -ausgabe.";
 constexpr std::string_view kPackDash =
-    "pack speichert jede Datei unter ihrem Namen, und die Standardeingabe hat keinen; sie "
+    "jede Datei wird unter ihrem Namen gespeichert, und die Standardeingabe hat keinen; sie "
     "erst in eine Datei mit einem 8.3-Namen schreiben (etwa cat > DATEN.TXT) und diese "
     "nennen. Eine Datei, die - heißt, als ./- nennen.";
 constexpr std::string_view kScriptFilesDash =
@@ -97,6 +97,42 @@ const Command kCommands[] = {
      "vollständig ist.\n"
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   eine Zeile je gepackter Datei\n"
+     "  -q, --quiet     keine Fortschrittsanzeige\n"},
+    {"add", AddCommand, kReplace | kFolder | kPlain | kVerbose | kQuiet, "CONTAINER",
+     kContainerDash, "DATEI", kPackDash, "add CONTAINER DATEI... [--replace]",
+     "Dateien an einen Container anfügen",
+     "Aufruf: zelmo add CONTAINER DATEI... [--replace] [-C ORDNER] [--plain] [-v|-q]\n"
+     "Fügt die Dateien in dieser Reihenfolge hinter dem letzten Eintrag an, gespeichert wie\n"
+     "bei pack unter ihrem Namen in Großbuchstaben (a-z). Steht ein Name schon im Container\n"
+     "(Groß- und Kleinschreibung von a-z gleich), wird nichts geändert, mit --replace erhält\n"
+     "dieser Eintrag an seinem Platz die neuen Bytes. Form und Schlüssel bleiben, mit --plain\n"
+     "wird der Container unverschlüsselt geschrieben. Unveränderte Einträge werden kopiert,\n"
+     "ohne entschlüsselt zu werden, wo der Schlüssel bleibt. Der alte Container bleibt, bis\n"
+     "der neue vollständig auf der Platte ist; Modus, Besitzer und ein Link bleiben wie bei pack.\n"
+     "  --replace                      Einträge gleichen Namens ersetzen\n"
+     "  -C ORDNER, --directory=ORDNER  die Dateien in diesem Ordner lesen\n"
+     "  --plain                        unverschlüsselt schreiben\n"
+     "  -v, --verbose                  eine Zeile je Datei\n"
+     "  -q, --quiet                    keine Fortschrittsanzeige\n"},
+    {"remove", RemoveCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "", "",
+     "remove CONTAINER NAME|#N...", "gepackte Dateien aus einem Container entfernen",
+     "Aufruf: zelmo remove CONTAINER NAME|#N... [--plain] [-v|-q]\n"
+     "Entfernt die genannten Einträge; die übrigen behalten ihre Reihenfolge. Namen wie bei\n"
+     "cat, #N für den Eintrag Nummer N (wie list ihn zeigt). Fehlt einer, wird nichts\n"
+     "geändert. Form und Schlüssel bleiben, und der neue Container ersetzt den alten wie bei\n"
+     "add.\n"
+     "  --plain         unverschlüsselt schreiben\n"
+     "  -v, --verbose   eine Zeile je entfernter Datei\n"
+     "  -q, --quiet     keine Fortschrittsanzeige\n"},
+    {"rename", RenameCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "", "",
+     "rename CONTAINER NAME|#N NEU", "eine gepackte Datei umbenennen",
+     "Aufruf: zelmo rename CONTAINER NAME|#N NEU [--plain] [-v|-q]\n"
+     "Gibt dem Eintrag NAME (wie bei cat, oder #N) den Namen NEU, in Großbuchstaben (a-z); er\n"
+     "behält Platz und Bytes. NEU muss ein einfacher 8.3-Name aus Zeichen der Codepage 437\n"
+     "sein, den kein anderer Eintrag hat (Groß- und Kleinschreibung von a-z gleich). Form und\n"
+     "Schlüssel bleiben, und der neue Container ersetzt den alten wie bei add.\n"
+     "  --plain         unverschlüsselt schreiben\n"
+     "  -v, --verbose   die Umbenennung zeigen\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
     {"build", BuildCommand, kQuiet, "PROJEKT.SCT", kScriptDash, "", "", "build PROJEKT.SCT",
      "Projekt erstellen wie F9 im Editor",
@@ -197,12 +233,13 @@ std::string ToolHelp() {
   help +=
       "\n"
       "Optionen (vor oder nach dem Befehl; -- beendet sie):\n"
-      "  -C ORDNER, --directory=ORDNER  extract: in diesen Ordner schreiben\n"
+      "  -C ORDNER, --directory=ORDNER  extract: in diesen Ordner schreiben; add: dort lesen\n"
       "  -f, --force                    extract, script: vorhandene Dateien ersetzen\n"
       "  -f, --foreground               mount: im Vordergrund bleiben\n"
       "  -o OPTIONEN                    mount: Einhängeoptionen für FUSE\n"
-      "  --plain                        pack, script: unverschlüsselt schreiben\n"
-      "  -v, --verbose                  pack, extract: eine Zeile je Datei\n"
+      "  --plain                        pack, script, add, remove, rename: unverschlüsselt\n"
+      "  --replace                      add: Einträge gleichen Namens ersetzen\n"
+      "  -v, --verbose                  pack, extract, add, remove, rename: eine Zeile je Datei\n"
       "  -q, --quiet                    keine Fortschrittsanzeige; verify, build: nur Fehler\n"
       "  -h, --help                     diese Hilfe (nach einem Befehl: seine)\n"
       "  -V, --version                  die Version\n"
@@ -232,6 +269,7 @@ struct Given {
 
 constexpr int kPlainOption = 256;
 constexpr int kForegroundOption = 257;
+constexpr int kReplaceOption = 258;
 
 // What is wrong with a long option that getopt_long refused, as GNU tools say it: unknown,
 // an abbreviation that fits several (with all of them), or a value for one that takes none.
@@ -269,6 +307,7 @@ int Run(int argc, char** argv) {
       {"version", no_argument, nullptr, 'V'},
       {"plain", no_argument, nullptr, kPlainOption},
       {"foreground", no_argument, nullptr, kForegroundOption},
+      {"replace", no_argument, nullptr, kReplaceOption},
       {nullptr, 0, nullptr, 0},
   };
   // "-": operands come back in their place, whatever POSIXLY_CORRECT says; ":": a missing
@@ -314,6 +353,10 @@ int Run(int argc, char** argv) {
       case 'o':
         args.mountOptions.emplace_back(optarg);
         given.push_back({kMountOptions, "-o"});
+        break;
+      case kReplaceOption:
+        args.replace = true;
+        given.push_back({kReplace, "--replace"});
         break;
       case kPlainOption:
         args.plain = true;

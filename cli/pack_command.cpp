@@ -44,12 +44,23 @@ int PackCommand(const Arguments& args) {
   }
   zelmo::WriteOptions options;
   options.form = args.plain ? zelmo::Form::Plain : zelmo::Form::Key;
+  options.names = zelmo::NameEncoding::Cp437;  // StoredNameOf answers the stored bytes
+  // The main header names the target's file name, in code page 437 as the entries' names
+  // are (its case stays as typed).
+  const std::string own = std::filesystem::path(target).filename().string();
+  const std::optional<std::string> ownName = NameToCp437(own);
+  if (!ownName)
+    return FailWith("Name " + own +
+                    " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; "
+                    "nicht gepackt.");
+  options.containerName = *ownName;
   std::optional<Progress> progress;
   // The library counts without the key header; the line counts the file as ls -l shows it.
   const std::uint64_t keyHead = options.form == zelmo::Form::Key ? 50 : 0;
   options.progress = [&progress, keyHead](std::uint64_t written, std::uint64_t total) {
     if (!progress) progress.emplace(total + keyHead);
     progress->Set(written + keyHead);
+    return true;
   };
   const zelmo::Status status = WriteContainer(target, items, options);
   progress.reset();

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "dos/dos_file.h"
 #include "dos/scratch_files.h"
+#include "entry_lookup.h"
 #include "host_files.h"
 #include "locale_text.h"
 #include "progress.h"
@@ -89,40 +90,6 @@ std::optional<zelmo::Container> OpenContainer(const std::string& given) {
   return std::move(container.value());
 }
 
-// The entry a typed name or "#N" stands for; or nothing, with the line that says why (naming
-// the container) in *problem.
-const zelmo::Entry* FindEntry(const zelmo::Container& container, const std::string& typed,
-                              const std::string& containerGiven, std::string* problem) {
-  const std::vector<zelmo::Entry>& entries = container.Entries();
-  const NameLookup found = LookUpName(entries, typed, OutputCharset());
-  using enum NameLookup::Outcome;
-  switch (found.outcome) {
-    case Found:
-      return &entries[found.index];
-    case NotFound:
-      *problem = StatusLine(zelmo::Error::EntryNotFound, typed) + " (" + containerGiven + ")";
-      break;
-    case NoSuchNumber:
-      *problem = "Eintrag " + typed + " gibt es nicht in " + containerGiven + " (Nummern 1 bis " +
-                 Number(entries.size()) + ").";
-      break;
-    case NoCp437Form:
-      *problem = "Name " + typed +
-                 " hat ein Zeichen, das kein gespeicherter Name enthalten kann; nicht in " +
-                 containerGiven + ".";
-      break;
-    case Ambiguous: {
-      std::string numbers;
-      for (std::uint16_t n : found.candidates)
-        numbers += (numbers.empty() ? "#" : ", #") + Number(n);
-      *problem = "Name " + typed + " passt in " + containerGiven + " auf mehrere Einträge (" +
-                 numbers + "); einen davon mit #N nennen.";
-      break;
-    }
-  }
-  return nullptr;
-}
-
 void ListOne(const zelmo::Container& container) {
   Out(ListLine("Nr.", "Name", "Größe", "Offset"));
   std::uint64_t total = 0;
@@ -167,10 +134,8 @@ int CatCommand(const Arguments& args) {
   std::uint64_t total = 0;
   bool missing = false;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    std::string problem;
-    const zelmo::Entry* entry = FindEntry(*container, args.operands[i], args.operands[0], &problem);
+    const zelmo::Entry* entry = FindEntry(container->Entries(), args.operands[i], args.operands[0]);
     if (entry == nullptr) {
-      FailWith(problem);
       missing = true;
       continue;
     }
@@ -327,7 +292,8 @@ int ExtractCommand(const Arguments& args) {
   std::vector<std::string> missing;  // said last, after what was written
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
     std::string problem;
-    if (const zelmo::Entry* e = FindEntry(*container, args.operands[i], given, &problem))
+    if (const zelmo::Entry* e =
+            LookUpEntry(container->Entries(), args.operands[i], given, &problem))
       chosen.push_back(e);
     else
       missing.push_back(problem);

@@ -117,7 +117,7 @@ class ProblemLines : public container::LayoutSink {
 std::vector<Problem> NameProblems(const zelmo::Container& container) {
   std::vector<Problem> problems;
   for (const zelmo::Entry& e : container.Entries()) {
-    const zelmo::Entry* found = container.Find(e.name);
+    const zelmo::Entry* found = container.Find(e.name, zelmo::NameEncoding::Cp437);
     if (found != nullptr && found->number != e.number)
       problems.push_back(
           {e.number, "Name " + Shown(e.name) + " gehört schon Eintrag " + Number(found->number) +

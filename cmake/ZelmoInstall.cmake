@@ -16,6 +16,8 @@ install(TARGETS zelmo_static EXPORT zelmoTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES
+        ${PROJECT_SOURCE_DIR}/api/include/zelmo/edit.h
+        ${PROJECT_SOURCE_DIR}/api/include/zelmo/editor.hpp
         ${PROJECT_SOURCE_DIR}/api/include/zelmo/error_codes.h
         ${PROJECT_SOURCE_DIR}/api/include/zelmo/error.hpp
         ${PROJECT_SOURCE_DIR}/api/include/zelmo/zelmo.h

@@ -69,6 +69,7 @@ constexpr ErrorTableEntry kTable[] = {
     {OutOfMemory, Api, None, "Nicht genug Speicher.", ""},
     {DuplicateName, Api, Whole, "Name ",
      "steht zweimal im Container (Groß- und Kleinschreibung von a-z gleich)."_cp437},
+    {Cancelled, Api, Whole, "Schreiben von ", "abgebrochen."},
     {KeyboardController, Keyboard, None, "Fehler beim Zugriff auf Tastaturkontroller.", ""},
 };
 

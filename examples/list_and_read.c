@@ -21,6 +21,7 @@ static int list_and_read(const char* path, const char* wanted, zelmo_status* sta
   size_t count = 0;
   int code = zelmo_open(path, &container, status);
   if (code != ZELMO_OK) return report(status);
+  zelmo_entry_info_init(&info); /* says which fields this program knows */
 
   printf("%s: %lu Dateien\n", path, (unsigned long)zelmo_entry_count(container));
   for (size_t number = 1; number <= zelmo_entry_count(container); ++number) {

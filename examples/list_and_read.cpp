@@ -24,8 +24,7 @@ int ListAndRead(const char* path, const char* wanted) {
   if (wanted == nullptr && entries.empty()) return 0;
 
   zelmo::Result<zelmo::EntryReader> reader =
-      wanted != nullptr ? container->OpenEntry(wanted, zelmo::NameEncoding::Utf8)
-                        : container->OpenEntryAt(1);
+      wanted != nullptr ? container->OpenEntry(wanted) : container->OpenEntryAt(1);
   if (!reader.ok()) return Report(reader.status());
   char block[4096];
   for (std::size_t n; (n = reader->Read(block, sizeof block)) > 0;)

@@ -19,3 +19,12 @@ CC=clang CXX=clang++ cmake -S . -B build-test-clang -DCMAKE_BUILD_TYPE=Debug -DZ
 cmake --build build-test-clang -j "$jobs"
 ctest --test-dir build-test-clang --output-on-failure -j "$jobs" --timeout 300 \
   -R '^([A-Za-z]+/)?(Library|Cli)'
+
+# ThreadSanitizer: the library and its thread tests once more, built as a small tree of their
+# own (ThreadSanitizer cannot be combined with AddressSanitizer).
+cmake -S . -B build-test-tsan -DCMAKE_BUILD_TYPE=Debug -DZELMO_WERROR=ON -DZELMO_FUZZ=OFF -DZELMO_BENCH=OFF \
+  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build build-test-tsan -j "$jobs" --target zelmo_api_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-test-tsan --output-on-failure --timeout 300 \
+  -R '^LibraryApiThreads\.'

@@ -2,8 +2,8 @@
 # scripts (.SCT), and the names packed in the container already on the line (read with zelmo
 # list).
 
-_zelmo_commands="list cat extract verify pack build script mount umount help"
-_zelmo_options="-C --directory= -f --force --foreground -o --plain -v --verbose -q --quiet -h --help -V --version --"
+_zelmo_commands="list cat extract verify pack add remove rename build script mount umount help"
+_zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -v --verbose -q --quiet -h --help -V --version --"
 
 # The options the command $1 takes, as zelmo help COMMAND lists them, and those of every one.
 _zelmo_command_options() {
@@ -13,6 +13,8 @@ _zelmo_command_options() {
     cat | verify | build) own="-q --quiet" ;;
     extract) own="-C --directory= -f --force -v --verbose -q --quiet" ;;
     pack) own="--plain -v --verbose -q --quiet" ;;
+    add) own="--replace -C --directory= --plain -v --verbose -q --quiet" ;;
+    remove | rename) own="--plain -v --verbose -q --quiet" ;;
     script) own="--plain -f --force" ;;
     mount) own="-f --foreground -o" ;;
     umount | help) own="" ;;
@@ -120,19 +122,26 @@ _zelmo() {
         _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
-    extract)
+    extract | remove)
       if ((${#args[@]} == 0)); then
         _zelmo_files_ending "$cur" dat
       else
         _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
-    pack)
+    pack | add)
       if ((${#args[@]} == 0)); then
         _zelmo_files_ending "$cur" dat
       else
         COMPREPLY=($(compgen -f -- "$cur"))
         compopt -o filenames 2>/dev/null
+      fi
+      ;;
+    rename)
+      if ((${#args[@]} == 0)); then
+        _zelmo_files_ending "$cur" dat
+      elif ((${#args[@]} == 1)); then
+        _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
     build)

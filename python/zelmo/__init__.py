@@ -29,6 +29,17 @@ message. One caused by the system is also the matching built-in exception
 (``FileNotFoundError``, ``PermissionError``, ...); a name that is not in a container is also a
 ``KeyError``.
 
+Changing::
+
+    with zelmo.edit("GOLD.DAT") as e:             # committed on leaving, discarded on an exception
+        e.add("texte/neu.txt")                     # stored as NEU.TXT, after the last entry
+        e.replace("SUB01.TXT", b"neuer Inhalt")   # bytes, a binary file object or a path
+        e.rename("BILD.BIN", "FOTO.BIN")
+        e.remove("SUB02.TXT")
+
+``zelmo.open(path, "a")`` gives the same :class:`Editor` (``write``, ``writestr``, ``close``
+commits), starting an empty container where none is.
+
 ``python3 -m zelmo list X.DAT`` lists a container as ``zelmo list`` does.
 
 The package runs on libzelmo.so.1: the one of its installation, or the one the environment
@@ -38,6 +49,7 @@ variable ZELMO_LIBRARY names, else the system's.
 from __future__ import annotations
 
 from ._container import Container, Entry, EntryIO, Form, StrPath
+from ._editor import Editor, edit
 from ._errors import (
     EntryNotFoundError,
     ZelmoError,
@@ -52,6 +64,7 @@ from ._writer import write
 
 __all__ = [
     "Container",
+    "Editor",
     "Entry",
     "EntryIO",
     "EntryNotFoundError",
@@ -64,18 +77,26 @@ __all__ = [
     "ZelmoPermissionError",
     "__version__",
     "default_key",
+    "edit",
     "library_version",
     "open",
     "write",
 ]
 
 
-def open(path: StrPath) -> Container:  # noqa: A001 - the module's own open, as zipfile's
-    """Opens and checks the container at path; usable in ``with``.
+def open(path: StrPath, mode: str = "r") -> Container | Editor:  # noqa: A001 - as zipfile's
+    """Opens the container at path; usable in ``with``.
 
-    Raises :class:`ZelmoError` when it cannot be read or is not an intact container.
+    Mode ``"r"`` reads it (a :class:`Container`, checked in full); mode ``"a"`` changes it (an
+    :class:`Editor`, as :func:`edit` gives, but starting an empty container where none is,
+    as zipfile does). Raises :class:`ZelmoError` when it cannot be read or is not an intact
+    container.
     """
-    return Container(path)
+    if mode == "r":
+        return Container(path)
+    if mode == "a":
+        return Editor(path, create=True)
+    raise ValueError(f"mode must be 'r' or 'a', not {mode!r}")
 
 
 def default_key() -> int:

@@ -145,6 +145,7 @@ class Container:
     def _read_directory(self) -> list[Entry]:
         info = L.EntryInfo()
         ref = ctypes.byref(info)
+        lib.zelmo_entry_info_init(ref)
         entry_at = lib.zelmo_entry
         entries = []
         for number in range(1, lib.zelmo_entry_count(self._handle) + 1):

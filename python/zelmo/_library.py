@@ -16,6 +16,7 @@ FORM_KEY = 1
 
 class EntryInfo(ctypes.Structure):
     _fields_ = [
+        ("struct_size", ctypes.c_size_t),
         ("number", ctypes.c_uint16),
         ("name", ctypes.c_char * 13),
         ("size", ctypes.c_uint32),
@@ -28,7 +29,7 @@ class PackItem(ctypes.Structure):
     _fields_ = [("stored_name", ctypes.c_char_p), ("host_file", ctypes.c_char_p)]
 
 
-PROGRESS = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64)
+PROGRESS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64)
 
 
 class WriteOptions(ctypes.Structure):
@@ -92,6 +93,7 @@ for _name, _restype, _argtypes in [
     ("zelmo_form", _I, [_P]),
     ("zelmo_name", _S, [_P, _I, ctypes.c_char_p, _S]),
     ("zelmo_entry_count", _S, [_P]),
+    ("zelmo_entry_info_init", None, [ctypes.POINTER(EntryInfo)]),
     ("zelmo_entry", _I, [_P, _S, ctypes.POINTER(EntryInfo), _P]),
     ("zelmo_find", _I, [_P, _C, _I, ctypes.POINTER(_S), _P]),
     ("zelmo_open_entry", _I, [_P, _C, _I, ctypes.POINTER(_P), _P]),

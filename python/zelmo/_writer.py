@@ -4,6 +4,8 @@ from __future__ import annotations
 
 import ctypes
 import os
+import signal
+import threading
 
 from . import _library as L
 from ._container import StrPath, host_path
@@ -60,8 +62,11 @@ def write(
     ``plain=True`` writes the plain form, else the KEY form with ``key`` (0-255; the
     library's default key byte when None). ``name`` is what the main header stores (default:
     the target's own file name). ``progress(written, total)`` is told after each block (bytes
-    of the container without its key header); an exception it raises is raised again once the
-    write has ended, which it does not stop.
+    of the container without its key header) and once more with ``written == total`` when the
+    new container is on the disk, just before it replaces path. The write stops when progress
+    answers ``False`` (ZelmoError 211) or raises (the exception is raised again), and on Ctrl-C
+    (KeyboardInterrupt is raised again): path then stays as it was and nothing is left beside
+    it.
 
     The container is written to a new file beside path, which replaces path only when it is
     complete: on any failure path stays as it was. Failures raise :class:`ZelmoError`.
@@ -98,16 +103,22 @@ def write(
         options.container_name = _stored_name(name)
 
     raised: list[BaseException] = []
+    interrupted: list[int] = []
 
-    def told(_context: object, written: int, total: int) -> None:
-        if raised or progress is None:
-            return
+    def told(_context: object, written: int, total: int) -> int:
+        if raised or interrupted:
+            return 1
+        if progress is None:
+            return 0
         try:
-            progress(written, total)
+            if progress(written, total) is False:
+                return 1
         except BaseException as error:  # raised again once the library has returned
             raised.append(error)
+            return 1
+        return 0
 
-    callback = L.PROGRESS(told) if progress is not None else L.PROGRESS()
+    callback = L.PROGRESS(told)
     options.progress = callback
 
     array = (L.PackItem * max(len(hosts), 1))()
@@ -115,7 +126,24 @@ def write(
         array[i].stored_name = raw
         array[i].host_file = host
     status = Status()
-    code = lib.zelmo_write_with(target, array, len(hosts), ctypes.byref(options), status.handle)
-    status.check(code)
+    # Python raises KeyboardInterrupt wherever its code runs, also on the way into the callback,
+    # where ctypes would print and drop it and the write would go on. While the library writes,
+    # Ctrl-C is only noted; the next call of the callback stops the write (the last one comes
+    # just before the new container replaces the old), and KeyboardInterrupt is raised once the
+    # library has returned. A handler of the program's own stays as it is.
+    noted = (
+        threading.current_thread() is threading.main_thread()
+        and signal.getsignal(signal.SIGINT) is signal.default_int_handler
+    )
+    if noted:
+        previous = signal.signal(signal.SIGINT, lambda number, _frame: interrupted.append(number))
+    try:
+        code = lib.zelmo_write_with(target, array, len(hosts), ctypes.byref(options), status.handle)
+    finally:
+        if noted:
+            signal.signal(signal.SIGINT, previous)
+    if interrupted:
+        raise KeyboardInterrupt
     if raised:
         raise raised[0]
+    status.check(code)

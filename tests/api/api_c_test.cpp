@@ -151,6 +151,7 @@ TEST(LibraryApiCEdges, NullHandlesAreInvalidArguments) {
   ASSERT_EQ(zelmo_open((GoldenDir() / "plain" / "GOLD.DAT").c_str(), &c, nullptr), ZELMO_OK);
   EXPECT_EQ(zelmo_form(c), ZELMO_FORM_PLAIN);
   zelmo_entry_info info;
+  zelmo_entry_info_init(&info);
   EXPECT_EQ(zelmo_entry(c, 0, &info, nullptr), ZELMO_INVALID_ARGUMENT);
   EXPECT_EQ(zelmo_entry(c, 4, &info, nullptr), ZELMO_INVALID_ARGUMENT);
   EXPECT_EQ(zelmo_find(c, "BILD.BIN", 2, &n, nullptr), ZELMO_INVALID_ARGUMENT);
@@ -162,6 +163,41 @@ TEST(LibraryApiCEdges, NullHandlesAreInvalidArguments) {
   EXPECT_EQ(zelmo_reader_read(r, info.name, 5, &n, nullptr), ZELMO_OK);
   EXPECT_EQ(n, 0u);
   zelmo_reader_close(r);
+  zelmo_close(c);
+}
+
+// zelmo_entry fills the fields the caller's struct_size covers: the fields of this version
+// for one built against it, and not a byte past them for one built against a later, larger
+// zelmo_entry_info; a size without even the first version's fields, as an unset one, is
+// refused and leaves the struct alone.
+TEST(LibraryApiCEdges, EntryInfoOfTheCallersSize) {
+  zelmo_container* c = nullptr;
+  ASSERT_EQ(zelmo_open((GoldenDir() / "plain" / "GOLD.DAT").c_str(), &c, nullptr), ZELMO_OK);
+  struct Later {
+    zelmo_entry_info info;
+    unsigned char added[16];
+  } later;
+  std::memset(&later, 0xA5, sizeof later);
+  later.info.struct_size = sizeof later;
+  ASSERT_EQ(zelmo_entry(c, 3, &later.info, nullptr), ZELMO_OK);
+  EXPECT_EQ(later.info.struct_size, sizeof later);
+  EXPECT_EQ(later.info.number, 3);
+  EXPECT_STREQ(later.info.name, "BILD.BIN");
+  EXPECT_STREQ(later.info.name_utf8, "BILD.BIN");
+  EXPECT_EQ(later.info.size, 14u);
+  for (unsigned char b : later.added) EXPECT_EQ(b, 0xA5);
+
+  zelmo_entry_info info;
+  zelmo_entry_info_init(&info);
+  EXPECT_EQ(info.struct_size, sizeof info);
+  ASSERT_EQ(zelmo_entry(c, 1, &info, nullptr), ZELMO_OK);
+  EXPECT_STREQ(info.name, "SUB01.TXT");
+  for (const std::size_t size : {std::size_t{0}, offsetof(zelmo_entry_info, name_utf8)}) {
+    std::memset(&info, 0x5A, sizeof info);
+    info.struct_size = size;
+    EXPECT_EQ(zelmo_entry(c, 1, &info, nullptr), ZELMO_INVALID_ARGUMENT) << size;
+    EXPECT_EQ(info.number, 0x5A5A) << size;
+  }
   zelmo_close(c);
 }
 
@@ -262,6 +298,7 @@ TEST_F(LibraryApiCWriter, Utf8NamesBothWays) {
   zelmo_container* c = nullptr;
   ASSERT_EQ(zelmo_open(target.c_str(), &c, nullptr), ZELMO_OK);
   zelmo_entry_info info;
+  zelmo_entry_info_init(&info);
   ASSERT_EQ(zelmo_entry(c, 1, &info, nullptr), ZELMO_OK);
   EXPECT_STREQ(info.name,
                "GR\x9A\xE1"
@@ -358,8 +395,11 @@ TEST_F(LibraryApiCWriter, KeyOfTheCallersChoice) {
 
 struct ProgressLog {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-  static void Record(void* context, std::uint64_t written, std::uint64_t total) {
-    static_cast<ProgressLog*>(context)->calls.emplace_back(written, total);
+  std::size_t stopAt = 0;  // the call that answers "stop", counted from 1; 0: none
+  static int Record(void* context, std::uint64_t written, std::uint64_t total) {
+    auto* log = static_cast<ProgressLog*>(context);
+    log->calls.emplace_back(written, total);
+    return log->calls.size() == log->stopAt ? 1 : 0;
   }
 };
 
@@ -387,6 +427,40 @@ TEST_F(LibraryApiCWriter, ProgressReachesTheWhole) {
       }
     }
     EXPECT_EQ(log.calls.back().first, whole) << form;
+  }
+}
+
+// A progress function that answers nonzero stops the write: the old container stays, byte
+// for byte, and nothing is left beside it.
+TEST_F(LibraryApiCWriter, ANonzeroAnswerOfTheProgressFunctionStopsTheWrite) {
+  const std::string bigPath = (folder / "GROSS.BIN").string();
+  WriteBytes(bigPath, RandomBytes(3 << 20, 26));
+  const zelmo_pack_item items[] = {{"GROSS.BIN", bigPath.c_str()}};
+  WriteBytes(target, "der alte Container");
+  for (std::size_t stopAt : {1, 2, 4}) {  // 4: the whole, told once it is on the disk
+    ProgressLog log;
+    log.stopAt = stopAt;
+    zelmo_write_options options;
+    zelmo_write_options_init(&options);
+    options.progress = &ProgressLog::Record;
+    options.progress_context = &log;
+    zelmo_status* status = zelmo_status_new();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(zelmo_write_with(target.c_str(), items, 1, &options, status), ZELMO_CANCELLED);
+    EXPECT_EQ(zelmo_status_subject(status), target);
+    char line[512];
+    zelmo_message(status, line, sizeof line);
+    EXPECT_EQ(std::string(line).find("Fehler Nr. 211 : Schreiben von "), 0u) << line;
+    zelmo_status_free(status);
+    EXPECT_EQ(log.calls.size(), stopAt);
+    if (stopAt == 4) {
+      EXPECT_EQ(log.calls.back().first, log.calls.back().second);
+    }
+    EXPECT_EQ(ReadBytes(target), "der alte Container");
+    std::vector<std::string> others;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+      if (e.path() != target && e.path() != bigPath) others.push_back(e.path().string());
+    EXPECT_TRUE(others.empty()) << others.front();
   }
 }
 

@@ -396,6 +396,51 @@ TEST_F(LibraryApiReaders, AReaderOutlivesItsContainer) {
   EXPECT_EQ(got, contents_[1]);
 }
 
+// What a moved-from reader or container answers: an empty entry, an empty directory. The
+// reader had a buffer when it was moved, whose pointers must not stay behind.
+TEST_F(LibraryApiReaders, MovedFromReadersAndContainersAreEmptyAndHarmless) {
+  auto first = container_->OpenEntry("B.BIN");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->Get(), static_cast<std::uint8_t>(contents_[1][0]));  // fills the buffer
+  { EntryReader gone(std::move(*first)); }  // frees the buffer the source pointed into
+  auto second = container_->OpenEntry("C.BIN");
+  auto third = container_->OpenEntry("B.BIN");
+  ASSERT_TRUE(second && third);
+  ASSERT_EQ(second->Get(), static_cast<std::uint8_t>(contents_[2][0]));
+  ASSERT_EQ(third->Get(), static_cast<std::uint8_t>(contents_[1][0]));
+  EntryReader assigned = std::move(*second);
+  assigned = std::move(*third);  // over a reader with a buffer of its own
+  for (EntryReader* empty : {&*first, &*second, &*third}) {
+    EXPECT_EQ(empty->Get(), -1);
+    char b[8];
+    EXPECT_EQ(empty->Read(b, sizeof b), 0u);
+    EXPECT_EQ(empty->Size(), 0u);
+    EXPECT_EQ(empty->Tell(), 0u);
+    EXPECT_TRUE(empty->End());
+    EXPECT_TRUE(empty->LastError().ok());
+    EXPECT_EQ(empty->Seek(1).code(), Error::InvalidArgument);
+    EXPECT_TRUE(empty->Seek(0).ok());
+    EXPECT_EQ(empty->Get(), -1);
+  }
+  // The reader moved in goes on where its first Get left it.
+  Bytes rest(contents_[1].size() - 1, '\0');
+  EXPECT_EQ(assigned.Read(rest.data(), rest.size()), rest.size());
+  EXPECT_EQ(rest, contents_[1].substr(1));
+
+  Container container = std::move(*container_);
+  EXPECT_EQ(container.Entries().size(), 3u);
+  const Container& empty = *container_;
+  EXPECT_TRUE(empty.Entries().empty());
+  EXPECT_EQ(empty.Path(), std::filesystem::path());
+  EXPECT_EQ(empty.Name(), "");
+  EXPECT_EQ(empty.Find("B.BIN"), nullptr);
+  EXPECT_EQ(empty.OpenEntry("B.BIN").status().code(), Error::EntryNotFound);
+  EXPECT_EQ(empty.OpenEntryAt(1).status().code(), Error::InvalidArgument);
+  *container_ = std::move(container);
+  EXPECT_EQ(container_->Entries().size(), 3u);
+  EXPECT_TRUE(container.Entries().empty());
+}
+
 TEST_F(LibraryApiReaders, AFileCutWhileOpenFailsTheReadInsteadOfInventingBytes) {
   auto r = container_->OpenEntry("C.BIN");
   ASSERT_TRUE(r);

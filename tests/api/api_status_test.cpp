@@ -102,6 +102,15 @@ TEST(LibraryApiNames, ConvertsBothWaysAndRefusesWhatCodePage437Lacks) {
       {"PREIS€.TXT", nullptr},
       {"\xC3", nullptr},  // cut in the middle of a character
       {"A\xFF", nullptr},
+      // Only the shortest form of a character is UTF-8: an overlong '/' must not become one.
+      {"A\xC0\xAF.TXT", nullptr},
+      {"A\xE0\x80\xAF.TXT", nullptr},
+      {"A\xF0\x80\x80\xAF.TXT", nullptr},
+      {"\xC1\x81", nullptr},              // an overlong 'A'
+      {"\xED\xA0\x80.TXT", nullptr},      // a surrogate (U+D800)
+      {"\xF4\x90\x80\x80.TXT", nullptr},  // past U+10FFFF
+      {"\xF8\x88\x80\x80\x80", nullptr},  // a five-byte form
+      {"\xE2\x94\x80.TXT", "\xC4.TXT"},   // U+2500, the shortest form, stays accepted
   };
   for (const auto& c : cases) {
     std::string stored = "unchanged";
@@ -123,8 +132,7 @@ TEST(LibraryApiNames, Utf8RoundTripThroughTheWriterAndTheReader) {
   ScratchFolder folder;
   const fs::path target = folder / "GRUSS.DAT";
   WriteOptions options;
-  options.form = Form::Plain;
-  options.names = NameEncoding::Utf8;
+  options.form = Form::Plain;  // names in UTF-8, by default
   const std::vector<PackItem> items = {{"GRÜßE.TXT", GoldenDir() / "sources" / "SUB01.TXT"}};
   ASSERT_TRUE(WriteContainer(target, items, options).ok());
   const Bytes bytes = ReadBytes(target);
@@ -140,8 +148,9 @@ TEST(LibraryApiNames, Utf8RoundTripThroughTheWriterAndTheReader) {
             "GR\x9A\xE1"
             "E.TXT");
   EXPECT_EQ(container->Entries()[0].NameUtf8(), "GRÜßE.TXT");
-  EXPECT_EQ(container->Find("grÜße.txt", NameEncoding::Utf8), &container->Entries()[0]);
-  EXPECT_EQ(container->Find("GRÜßE.TXT"), nullptr);  // the UTF-8 bytes are no stored name
+  EXPECT_EQ(container->Find("grÜße.txt"), &container->Entries()[0]);  // UTF-8 by default
+  // The UTF-8 bytes are no stored name.
+  EXPECT_EQ(container->Find("GRÜßE.TXT", NameEncoding::Cp437), nullptr);
   EXPECT_EQ(container->Find("GR€.TXT", NameEncoding::Utf8), nullptr);
   auto reader = container->OpenEntry("GRÜßE.TXT", NameEncoding::Utf8);
   ASSERT_TRUE(reader.ok());
@@ -150,13 +159,33 @@ TEST(LibraryApiNames, Utf8RoundTripThroughTheWriterAndTheReader) {
   EXPECT_EQ(refused.status().code(), Error::InvalidName);
   EXPECT_EQ(refused.status().subject(), "GR€.TXT");
 
-  // Without the UTF-8 setting the name is taken as the bytes to store: each UTF-8 letter
+  // Spelled in code page 437 the name is taken as the bytes to store: each UTF-8 letter
   // becomes two code page 437 characters.
-  ASSERT_TRUE(WriteContainer(folder / "ROH.DAT", items).ok());
+  options.names = NameEncoding::Cp437;
+  ASSERT_TRUE(WriteContainer(folder / "ROH.DAT", items, options).ok());
   auto raw = Container::Open(folder / "ROH.DAT");
   ASSERT_TRUE(raw.ok());
   EXPECT_EQ(raw->Entries()[0].name, "GRÜßE.TXT");
   EXPECT_EQ(raw->Entries()[0].NameUtf8(), "GR├£├ƒE.TXT");
+}
+
+// Without a name of its own, the container is named after the target, spelled as the stored
+// names are: in UTF-8 its name is converted like theirs, and refused where theirs would be.
+TEST(LibraryApiNames, TheTargetsNameIsConvertedAsTheStoredNamesAre) {
+  ScratchFolder folder;
+  WriteOptions options;
+  options.names = NameEncoding::Utf8;
+  const std::vector<PackItem> items = {{"A.TXT", GoldenDir() / "sources" / "SUB01.TXT"}};
+  ASSERT_TRUE(WriteContainer(folder / "grün.dat", items, options).ok());
+  auto container = Container::Open(folder / "grün.dat");
+  ASSERT_TRUE(container.ok());
+  EXPECT_EQ(container->Name(), "gr\x81n.dat");
+  EXPECT_EQ(ReadBytes(folder / "grün.dat").find("grün"), Bytes::npos);
+
+  const Status refused = WriteContainer(folder / "gr€n.dat", items, options);
+  EXPECT_EQ(refused.code(), Error::InvalidName);
+  EXPECT_EQ(refused.subject(), "gr€n.dat");
+  EXPECT_FALSE(std::filesystem::exists(folder / "gr€n.dat"));
 }
 
 }  // namespace

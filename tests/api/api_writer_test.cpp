@@ -196,16 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Error::DuplicateName, "GUT.TXT"},
         RefusalCase{"SameNameButForCase",
                     [](const fs::path& f) {
-                      return std::vector<PackItem>{{"\x81"
-                                                    "BER.TXT",
-                                                    f / "GUT.TXT"},
-                                                   {"\x81"
-                                                    "ber.txt",
-                                                    f / "GUT.TXT"}};
+                      return std::vector<PackItem>{{"üBER.TXT", f / "GUT.TXT"},
+                                                   {"über.txt", f / "GUT.TXT"}};
                     },
-                    Error::DuplicateName,
-                    "\x81"
-                    "ber.txt"},
+                    Error::DuplicateName, "über.txt"},
         RefusalCase{"MoreThan999",
                     [](const fs::path& f) { return std::vector<PackItem>(1000, Good(f)); },
                     Error::TooManyFiles, "/OLD.DAT"},
@@ -285,6 +279,7 @@ TEST(LibraryApiWriter, TellsItsProgressUpToTheWholeSize) {
     options.form = form;
     options.progress = [&told](std::uint64_t written, std::uint64_t total) {
       told.emplace_back(written, total);
+      return true;
     };
     ASSERT_TRUE(
         WriteContainer(folder / "P.DAT", Items(folder.Path(), {"SMALL.TXT", "BIG.BIN"}), options)
@@ -299,6 +294,48 @@ TEST(LibraryApiWriter, TellsItsProgressUpToTheWholeSize) {
     }
     EXPECT_EQ(told.back().first, whole);
     EXPECT_EQ(fs::file_size(folder / "P.DAT"), whole + (form == Form::Key ? 50 : 0));
+  }
+}
+
+// A write stopped by its progress function, by false or by an exception, at its first block,
+// later, or when the complete container is about to replace the target: the target is left
+// as it was (an old container byte for byte, a new one not made) and nothing is left beside.
+TEST(LibraryApiWriter, AStoppedWriteLeavesTheTargetAsItWas) {
+  ScratchFolder folder;
+  WriteBytes(folder / "BIG.BIN", RandomBytes(3u << 20, 8));
+  const Bytes old = ReadBytes(GoldenDir() / "key" / "GOLD.DAT");
+  WriteBytes(folder / "GOLD.DAT", old);
+  struct Case {
+    std::size_t stopAt;  // the call that stops it, from 1; 4 is the last, the whole
+    bool raise;
+    const char* target;
+  } const cases[] = {{1, false, "GOLD.DAT"}, {2, false, "GOLD.DAT"}, {4, false, "GOLD.DAT"},
+                     {2, true, "GOLD.DAT"},  {4, true, "GOLD.DAT"},  {1, false, "NEU.DAT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stopAt) + (c.raise ? " raise " : " false ") + c.target);
+    std::vector<std::uint64_t> told;
+    WriteOptions options;
+    options.progress = [&](std::uint64_t written, std::uint64_t) {
+      told.push_back(written);
+      if (told.size() == c.stopAt && c.raise) throw std::runtime_error("genug");
+      return told.size() != c.stopAt;
+    };
+    const fs::path target = folder / c.target;
+    const std::vector<PackItem> items = {{"BIG.BIN", folder / "BIG.BIN"}};
+    if (c.raise) {
+      EXPECT_THROW((void)WriteContainer(target, items, options), std::runtime_error);
+    } else {
+      const Status s = WriteContainer(target, items, options);
+      EXPECT_EQ(s.code(), Error::Cancelled);
+      EXPECT_EQ(s.subject(), target.string());
+    }
+    EXPECT_EQ(told.size(), c.stopAt);
+    if (c.stopAt == 4) {
+      EXPECT_EQ(told.back(), 50 + 100 + (3u << 20));
+    }
+    EXPECT_EQ(ReadBytes(folder / "GOLD.DAT"), old);
+    EXPECT_FALSE(fs::exists(folder / "NEU.DAT"));
+    EXPECT_TRUE(Others(folder.Path(), {"GOLD.DAT", "BIG.BIN"}).empty());
   }
 }
 

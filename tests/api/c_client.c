@@ -28,6 +28,7 @@ int c_client_read(const char* path, const char* wanted, char* listing, size_t li
   if (code != ZELMO_OK) return finish(status, code, message, messageCapacity);
   for (size_t i = 1; i <= zelmo_entry_count(c); ++i) {
     zelmo_entry_info info;
+    zelmo_entry_info_init(&info);
     code = zelmo_entry(c, i, &info, status);
     if (code != ZELMO_OK) break;
     int n =

@@ -196,9 +196,14 @@ TEST_F(CliConventions, ADashIsNoContainerNoScriptAndNoFileToPack) {
       {{"pack", "-", "B"}, "pack" + container},
       {{"mount", "-", "ORDNER"}, "mount" + container},
       {{"pack", "A.DAT", "B.TXT", "-"},
-       "pack: \"-\" geht nicht als DATEI: pack speichert jede Datei unter ihrem Namen, und die "
-       "Standardeingabe hat keinen; sie erst in eine Datei mit einem 8.3-Namen schreiben (etwa "
-       "cat > DATEN.TXT) und diese nennen. Eine Datei, die - heißt, als ./- nennen."},
+       "pack: \"-\" geht nicht als DATEI: jede Datei wird unter ihrem Namen gespeichert, und "
+       "die Standardeingabe hat keinen; sie erst in eine Datei mit einem 8.3-Namen schreiben "
+       "(etwa cat > DATEN.TXT) und diese nennen. Eine Datei, die - heißt, als ./- nennen."},
+      {{"add", "A.DAT", "-"},
+       "add: \"-\" geht nicht als DATEI: jede Datei wird unter ihrem Namen gespeichert, und "
+       "die Standardeingabe hat keinen; sie erst in eine Datei mit einem 8.3-Namen schreiben "
+       "(etwa cat > DATEN.TXT) und diese nennen. Eine Datei, die - heißt, als ./- nennen."},
+      {{"remove", "-", "X.TXT"}, "remove" + container},
       {{"script", "A.SCT", "-"},
        "script: \"-\" geht nicht als DATEI: das Skript nennt Dateien im Ordner des Skripts, die "
        "Standardeingabe ist keine. Eine Datei, die - heißt, als ./- nennen."},

@@ -97,6 +97,23 @@ TEST_F(CliNames, PackRefusesANameWithoutCodePage437Form) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"OLD.DAT", "euro€.txt"}));
 }
 
+// The container's own name in its main header is code page 437 as well, not the bytes of the
+// typed UTF-8; one code page 437 cannot spell is refused.
+TEST_F(CliNames, TheContainerIsNamedInCodePage437) {
+  folder.WriteFile("a.txt", "x");
+  const ToolResult packed = Zelmo({"pack", "--plain", "grün.dat", "a.txt"});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const std::string bytes = folder.ReadFile("grün.dat");
+  EXPECT_NE(bytes.find("gr\x81n.dat"), std::string::npos);
+  EXPECT_EQ(bytes.find("grün"), std::string::npos);
+  const ToolResult refused = Zelmo({"pack", "gr€n.dat", "a.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "zelmo: Name gr€n.dat hat ein Zeichen, das es in der Codepage 437 der Container nicht "
+            "gibt; nicht gepackt.\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.txt", "grün.dat"}));
+}
+
 // Two entries under one name, as an old or foreign writer may leave them: the second is
 // reachable by its number, for cat and extract alike.
 TEST_F(CliNames, EveryEntryIsReachableByItsNumber) {

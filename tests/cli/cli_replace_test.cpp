@@ -20,6 +20,7 @@
 
 #include "project/script/script_writer.h"
 #include "support/cli/cli_test_support.h"
+#include "support/cli/running_tool.h"
 
 namespace cli {
 
@@ -31,98 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr std::uintmax_t kLimit = std::uintmax_t{1} << 31;
 
-// zelmo started in the background, its output to /dev/null or to the given descriptor, so
-// that the test can signal it while it runs.
-class Running {
- public:
-  Running(const fs::path& folder, const std::vector<std::string>& args, int out = -1) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);  // a signal meant for it never reaches the test
-      // As from an interactive shell, whatever started the test: a background job gets SIGINT
-      // ignored, and zelmo leaves an ignored signal ignored.
-      for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-      if (::chdir(folder.c_str()) != 0) ::_exit(120);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(out >= 0 ? out : null, 1);
-      ::dup2(null, 2);
-      ::setenv("LANG", "C.UTF-8", 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      ::setenv("COMSPEC", "", 1);
-      std::vector<char*> argv{const_cast<char*>(ZELMO)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(ZELMO, argv.data());
-      ::_exit(121);
-    }
-  }
-  ~Running() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-  void Signal(int sig) const { ::kill(pid_, sig); }
-  // The raw wait status.
-  int Wait() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    reaped_ = true;
-    return status;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-};
-
-std::vector<std::string> TemporaryFiles(const fs::path& folder) {
-  std::vector<std::string> found;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    const std::string name = e.path().filename().string();
-    if (name.ends_with(".tmp")) found.push_back(name);
-  }
-  return found;
-}
-
-// Compared in blocks: the files here are hundreds of megabytes.
-bool SameBytes(const fs::path& a, const fs::path& b) {
-  if (fs::file_size(a) != fs::file_size(b)) return false;
-  std::FILE* fa = std::fopen(a.c_str(), "rb");
-  std::FILE* fb = std::fopen(b.c_str(), "rb");
-  bool same = fa != nullptr && fb != nullptr;
-  std::vector<char> ba(1 << 20), bb(1 << 20);
-  while (same) {
-    const std::size_t na = std::fread(ba.data(), 1, ba.size(), fa);
-    const std::size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
-    same = na == nb && std::memcmp(ba.data(), bb.data(), na) == 0;
-    if (na == 0) break;
-  }
-  if (fa != nullptr) std::fclose(fa);
-  if (fb != nullptr) std::fclose(fb);
-  return same;
-}
-
 constexpr std::uintmax_t kGross = 150u << 20;  // the large file the interrupted runs write
-
-// The size of the largest temporary file in folder, 0 without one.
-std::uintmax_t LargestTemporaryFile(const fs::path& folder) {
-  std::uintmax_t largest = 0;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (!e.path().filename().string().ends_with(".tmp")) continue;
-    const std::uintmax_t size = fs::file_size(e.path(), ec);
-    if (!ec && size > largest) largest = size;
-  }
-  return largest;
-}
-
-// Polls until ready says so, for at most ten seconds.
-template <class Ready>
-void WaitFor(Ready ready) {
-  for (int i = 0; i < 50000 && !ready(); ++i) std::this_thread::sleep_for(200us);
-}
 
 class CliReplace : public CliTest {
  protected:

@@ -48,28 +48,42 @@ fi
 for fn in $(sed -n 's/.*ZELMO_API [^(]*\b\(zelmo_[a-z_]*\)(.*/\1/p' "$prefix/include/zelmo/zelmo.h"); do
   grep -qx "$fn" "$work/exports" || { echo "not exported: $fn"; exit 1; }
 done
+# Members are marked one by one: the private ones stay out, but for EntryReader::Refill, which
+# the inline Get calls.
+private='EntryReader::(Fetch|EntryReader\(std::shared_ptr)|Container::Container\(std::shared_ptr'
+if grep -Eq "$private" "$work/exports"; then
+  echo "private members exported:"; grep -E "$private" "$work/exports"; exit 1
+fi
 echo "exports: $(wc -l < "$work/exports") symbols, all of the API"
 
-# A dropped status or result, or a status used as a truth value, does not compile.
+# A dropped status or result, or a status used as a truth value, does not compile; a cast to
+# void of a C call's code does. want is what the compiler says; empty: it compiles.
 probe() {
-  local compiler="$1" source="$2" case="$3" want="$4" std=-std=c++20
-  [ "${source##*.}" = c ] && std=-std=c11
+  local compiler="$1" source="$2" case="$3" want="$4" std="${5:--std=c++20}"
   # shellcheck disable=SC2086
   if "$compiler" "$std" $flags -Wall -Werror -I"$prefix/include" -DZELMO_PROBE="$case" -c "$source" \
        -o "$work/probe.o" 2> "$work/probe.err"; then
-    [ "$case" = 0 ] && return 0
+    [ -z "$want" ] && return 0
     echo "$source case $case compiled"; exit 1
   fi
-  [ "$case" != 0 ] && grep -Eq "$want" "$work/probe.err" && return 0
+  [ -n "$want" ] && grep -Eq "$want" "$work/probe.err" && return 0
   echo "$source case $case:"; cat "$work/probe.err"; exit 1
 }
 probes="$source/tests/install/probes"
-probe "$cxx" "$probes/status_probe.cpp" 0 ""
-probe "$cxx" "$probes/status_probe.cpp" 1 "ignoring return value"
-probe "$cxx" "$probes/status_probe.cpp" 2 "ignoring return value"
-probe "$cxx" "$probes/status_probe.cpp" 3 "Status.{1,3} (is not contextually convertible )?to .{1,3}bool"
-probe "$cc" "$probes/status_probe.c" 0 ""
-probe "$cc" "$probes/status_probe.c" 1 "ignoring return value"
+for std in -std=c++17 -std=c++20; do
+  probe "$cxx" "$probes/status_probe.cpp" 0 "" $std
+  probe "$cxx" "$probes/status_probe.cpp" 1 "ignoring return value" $std
+  probe "$cxx" "$probes/status_probe.cpp" 2 "ignoring return value" $std
+  probe "$cxx" "$probes/status_probe.cpp" 3 "Status.{1,3} (is not contextually convertible )?to .{1,3}bool" $std
+done
+# C23 has the attribute in every compiler; before it only clang's can be silenced by a cast.
+c_standards=-std=c2x
+"$cc" --version | grep -q clang && c_standards="-std=c11 -std=c2x"
+for std in $c_standards; do
+  probe "$cc" "$probes/status_probe.c" 0 "" $std
+  probe "$cc" "$probes/status_probe.c" 1 "ignoring return value" $std
+  probe "$cc" "$probes/status_probe.c" 2 "" $std
+done
 echo "status probes: ok"
 
 container="$source/tests/data/key/GOLD.DAT"
@@ -90,6 +104,7 @@ cmake -S "$source/tests/install/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_
   -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 check "find_package C++" "$work/cmake-build/read_entry_cpp"
+check "find_package C++17" "$work/cmake-build/read_entry_cpp17"
 check "find_package C" "$work/cmake-build/read_entry_c"
 
 # The examples the package ships build from their installed place against the prefix alone,
@@ -148,8 +163,11 @@ export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 # shellcheck disable=SC2046,SC2086
 "$cxx" -std=c++20 $flags "$source/tests/install/consumer/read_entry.cpp" -o "$work/pc_cpp" $(pkg-config --cflags --libs zelmo)
 # shellcheck disable=SC2046,SC2086
+"$cxx" -std=c++17 -DZELMO_CONSUMER_STANDARD=2017 $flags "$source/tests/install/consumer/read_entry.cpp" -o "$work/pc_cpp17" $(pkg-config --cflags --libs zelmo)
+# shellcheck disable=SC2046,SC2086
 "$cc" $flags "$source/tests/install/consumer/read_entry.c" -o "$work/pc_c" $(pkg-config --cflags --libs zelmo)
 LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C++" "$work/pc_cpp"
+LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C++17" "$work/pc_cpp17"
 LD_LIBRARY_PATH="$prefix/lib" check "pkg-config C" "$work/pc_c"
 # shellcheck disable=SC2046,SC2086
 if g++ -std=c++20 -fsyntax-only $flags "$probe" $(pkg-config --cflags zelmo) 2>"$work/probe-pc.log"; then

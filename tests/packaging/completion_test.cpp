@@ -65,7 +65,15 @@ struct Case {
 TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   const Case cases[] = {
       {"zelmo ex", "extract\n"},
-      {"zelmo ", "build\ncat\nextract\nhelp\nlist\nmount\npack\nscript\numount\nverify\n"},
+      {"zelmo ",
+       "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\numount\nverify"
+       "\n"},
+      {"zelmo rem", "remove\n"},
+      {"zelmo remove GOLD.DAT SUB01.TXT s", "SUB01.TXT\nSUB02.TXT\n"},
+      {"zelmo rename GOLD.DAT b", "BILD.BIN\n"},
+      {"zelmo rename GOLD.DAT BILD.BIN ", ""},  // the new name is the user's
+      {"zelmo add GOLD.DAT GOLD.", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
+      {"zelmo add --rep", "--replace\n"},
       {"zelmo mount GOLD.DAT ", "sub/\n"},
       {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
       // The names packed in the container on the line, read with zelmo list.

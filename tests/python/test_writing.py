@@ -4,6 +4,9 @@ from __future__ import annotations
 
 import random
 import shutil
+import signal
+import subprocess
+import sys
 import unittest
 
 import zelmo
@@ -83,17 +86,64 @@ class Writing(ScratchCase):
         self.assertEqual([d for d, _ in calls], sorted(set(d for d, _ in calls)))
         self.assertTrue(all(t == whole for _, t in calls))
 
-    def test_progress_that_raises(self) -> None:
-        target = self.folder / "X.DAT"
+    def test_a_stopped_write_keeps_the_old_container(self) -> None:
+        big = self.put("GROSS.BIN", bytes(3 * 1024 * 1024))
+        old = self.put("ALT.DAT", GOLDEN["key"].read_bytes())
 
-        def stop(done: int, total: int) -> None:
+        def raises(done: int, total: int) -> None:
             raise RuntimeError("genug")
 
-        with self.assertRaisesRegex(RuntimeError, "genug"):
-            zelmo.write(target, GOLDEN_ITEMS, progress=stop)
-        # The write itself was not stopped: the container is complete.
-        with zelmo.open(target) as c:
-            self.assertEqual(c.read("BILD.BIN"), (SOURCES / "BILD.BIN").read_bytes())
+        cases = [
+            ("raises", raises, RuntimeError, "genug"),
+            ("False", lambda done, total: False, zelmo.ZelmoError, "Fehler Nr. 211 : Schreiben von "),
+            # The last call comes when the new container is complete, before it replaces the old.
+            ("False at the end", lambda done, total: done < total, zelmo.ZelmoError, "211"),
+        ]
+        for what, progress, cls, message in cases:
+            for target in (old, self.folder / "NEU.DAT"):
+                with self.subTest(what=what, target=target.name):
+                    with self.assertRaisesRegex(cls, message) as caught:
+                        zelmo.write(target, [big], progress=progress)
+                    if cls is zelmo.ZelmoError:
+                        self.assertEqual((caught.exception.code, caught.exception.subject),
+                                         (211, str(target)))
+                    self.assertEqual(old.read_bytes(), GOLDEN["key"].read_bytes())
+                    self.assertEqual(sorted(p.name for p in self.folder.iterdir()),
+                                     ["ALT.DAT", "GROSS.BIN"])
+
+    def test_ctrl_c_stops_a_large_write_and_keeps_the_old_container(self) -> None:
+        big = self.folder / "GROSS.BIN"
+        with open(big, "wb") as f:
+            f.truncate(256 * 1024 * 1024)  # sparse: read fast, and only a few blocks are written
+        old = self.put("ALT.DAT", GOLDEN["key"].read_bytes())
+        # The child says when it is writing and waits for the parent's line, which comes only
+        # after the signal is sent: the signal surely reaches it while zelmo.write runs.
+        script = (
+            "import sys, zelmo\n"
+            "told = []\n"
+            "def progress(done, total):\n"
+            "    if not told:\n"
+            "        told.append(done)\n"
+            "        print('schreibt', flush=True)\n"
+            "        sys.stdin.readline()\n"
+            "zelmo.write(sys.argv[1], [sys.argv[2]], progress=progress)\n"
+            "print('fertig', flush=True)\n"
+        )
+        child = subprocess.Popen([sys.executable, "-c", script, str(old), str(big)],
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            self.assertEqual(child.stdout.readline(), b"schreibt\n")
+            child.send_signal(signal.SIGINT)
+            out, err = child.communicate(b"weiter\n", timeout=120)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        self.assertEqual(child.returncode, -signal.SIGINT, err.decode(errors="replace"))
+        self.assertIn(b"KeyboardInterrupt", err)
+        self.assertEqual(out, b"")
+        self.assertEqual(old.read_bytes(), GOLDEN["key"].read_bytes())
+        self.assertEqual(sorted(p.name for p in self.folder.iterdir()), ["ALT.DAT", "GROSS.BIN"])
 
     def test_empty_container_and_replacing(self) -> None:
         target = self.folder / "LEER.DAT"

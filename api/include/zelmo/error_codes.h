@@ -24,6 +24,7 @@
   X(TooLarge, TOO_LARGE, 207)                 \
   X(InvalidArgument, INVALID_ARGUMENT, 208)   \
   X(OutOfMemory, OUT_OF_MEMORY, 209)          \
-  X(DuplicateName, DUPLICATE_NAME, 210)
+  X(DuplicateName, DUPLICATE_NAME, 210)       \
+  X(Cancelled, CANCELLED, 211)
 
 #endif

@@ -10,7 +10,17 @@
  * Pointers: a parameter is never NULL unless its comment says "may be NULL"; a NULL where one
  * is required is ZELMO_INVALID_ARGUMENT. Every status-reporting call takes a last parameter
  * status (may be NULL) that it fills with the outcome: the code, what it concerns and the
- * system's errno. Strings passed in are only read during the call; nothing keeps them. */
+ * system's errno. Strings passed in are only read during the call; nothing keeps them.
+ *
+ * Threads: the calls that take a const zelmo_container* may be made from many threads at
+ * once on one container (zelmo_open_entry in each thread, for one); a zelmo_reader and a
+ * zelmo_status belong to one thread at a time, as does a container being closed.
+ *
+ * The calls marked ZELMO_NODISCARD answer a status code that must not be dropped: where the
+ * compiler has an attribute for that which a cast to void silences (C23's and C++17's
+ * [[nodiscard]], clang's warn_unused_result), a call whose code is ignored is a warning;
+ * "(void)call(...)" says it is ignored on purpose. gcc's warn_unused_result cannot be silenced
+ * that way, so gcc warns only from C23 (-std=c2x) on. */
 #ifndef ZELMO_ZELMO_H
 #define ZELMO_ZELMO_H
 
@@ -25,9 +35,18 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__cplusplus) && __cplusplus >= 201703L
+#define ZELMO_NODISCARD [[nodiscard]]
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ > 201710L && \
+    defined(__has_c_attribute)
+#if __has_c_attribute(nodiscard)
+#define ZELMO_NODISCARD [[nodiscard]]
+#endif
+#endif
+#if !defined(ZELMO_NODISCARD) && defined(__clang__)
 #define ZELMO_NODISCARD __attribute__((warn_unused_result))
-#else
+#endif
+#ifndef ZELMO_NODISCARD
 #define ZELMO_NODISCARD
 #endif
 
@@ -45,7 +64,11 @@ typedef struct zelmo_container zelmo_container;
 typedef struct zelmo_reader zelmo_reader;
 typedef struct zelmo_status zelmo_status;
 
+/* One entry as zelmo_entry describes it. Set it up with zelmo_entry_info_init: struct_size
+ * records which fields the caller knows, so that a later library with more fields fills only
+ * those. */
 typedef struct zelmo_entry_info {
+  size_t struct_size; /* sizeof(zelmo_entry_info) of the caller; not the entry's size */
   uint16_t number;
   char name[13]; /* the stored name, code page 437 bytes, zero-terminated */
   uint32_t size;
@@ -101,6 +124,10 @@ ZELMO_API size_t zelmo_name(const zelmo_container* container, int names, char* b
                             size_t capacity);
 /* 0 for NULL. */
 ZELMO_API size_t zelmo_entry_count(const zelmo_container* container);
+/* Zeroes info and sets its struct_size. */
+ZELMO_API void zelmo_entry_info_init(zelmo_entry_info* info);
+/* Fills the fields of out that its struct_size covers with entry number (from 1); a
+ * struct_size smaller than the fields up to name_utf8 is ZELMO_INVALID_ARGUMENT. */
 ZELMO_NODISCARD ZELMO_API int zelmo_entry(const zelmo_container* container, size_t number,
                                           zelmo_entry_info* out, zelmo_status* status);
 /* The number of the entry named name (exact, then ignoring the case of a-z); names is
@@ -143,8 +170,11 @@ ZELMO_NODISCARD ZELMO_API int zelmo_write(const char* target, const zelmo_pack_i
                                           zelmo_status* status);
 
 /* Told after each block zelmo_write_with writes: the container's bytes written so far and its
- * whole size, both counted without the key header. Called on the writing thread. */
-typedef void (*zelmo_progress_fn)(void* context, uint64_t written, uint64_t total);
+ * whole size, both counted without the key header; told of the whole size once, when the new
+ * container is on the disk and about to replace the target. Called on the writing thread.
+ * Answers 0 to go on; anything else stops the write, which then leaves the target as it was,
+ * removes what it wrote and reports ZELMO_CANCELLED naming the target. */
+typedef int (*zelmo_progress_fn)(void* context, uint64_t written, uint64_t total);
 
 /* How zelmo_write_with writes. Set it up with zelmo_write_options_init, then change fields:
  * size records which fields the caller knows, so that a later library with more fields takes
@@ -171,5 +201,7 @@ ZELMO_NODISCARD ZELMO_API int zelmo_write_with(const char* target, const zelmo_p
 #ifdef __cplusplus
 }
 #endif
+
+#include "zelmo/edit.h"
 
 #endif

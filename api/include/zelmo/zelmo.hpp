@@ -2,10 +2,17 @@
 // packed files, read any number of them at once, and write containers.
 //
 // Errors are values (zelmo::Status, zelmo::Result): nothing here ends the process, writes to
-// the screen or keeps global state. Each Container owns its own file; two containers in two
-// threads do not meet. One Container and its readers may be used from one thread at a time;
-// readers of one container in several threads are independent as well, since reads never
-// move a shared file position.
+// the screen or keeps global state. The headers compile as C++17 and later.
+//
+// Threads: the const members of one Container may be called from many threads at once (its
+// directory does not change once it is open, and reads never move a shared file position),
+// so each thread may open readers of the same container. An EntryReader belongs to one thread
+// at a time; so does a Container being moved or assigned. Containers and readers of different
+// threads do not meet.
+//
+// Names taken by the calls are UTF-8 unless NameEncoding::Cp437 says they are the stored
+// code page 437 bytes. A moved-from Container has no entries and a moved-from EntryReader
+// reads an empty entry.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +22,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+#if __cplusplus >= 202002L && __has_include(<span>)
+#include <span>
+#endif
 
 #include "zelmo/error.hpp"
 #include "zelmo/export.h"
@@ -35,7 +44,8 @@ inline namespace ZELMO_ABI_NAMESPACE {
 [[nodiscard]] ZELMO_API std::uint32_t Version() noexcept;
 
 // Stored names (of entries, of the container) are code page 437 bytes, as the DOS programs
-// that write containers spell them. A call that takes a name takes it in one of two forms.
+// that write containers spell them. A call that takes a name takes it in one of two forms,
+// UTF-8 unless it is told otherwise.
 enum class NameEncoding {
   Cp437,  // the stored bytes themselves
   Utf8,   // UTF-8, converted to code page 437; a character code page 437 lacks is refused
@@ -44,7 +54,8 @@ enum class NameEncoding {
 // A stored name (code page 437) in UTF-8.
 [[nodiscard]] ZELMO_API std::string Cp437ToUtf8(std::string_view cp437);
 // A UTF-8 name in code page 437; Error::InvalidName (naming utf8) for a character code page
-// 437 has no form for or for bytes that are no UTF-8.
+// 437 has no form for or for bytes that are no UTF-8 (also overlong forms, surrogates and
+// code points past U+10FFFF).
 [[nodiscard]] ZELMO_API Status Utf8ToCp437(std::string_view utf8, std::string* cp437);
 
 // The plain form starts with the main header; the KEY form puts the key header in front and
@@ -65,6 +76,8 @@ struct Entry {
 // Thrown by Result's value(), operator* and operator-> on a Result that holds an error: the
 // caller did not test ok() first. status() is the error the Result held. Where exceptions are
 // off the program aborts instead, with the error's message on standard error.
+// Marked as a whole, unlike the other classes: a catch in the application must meet the
+// type information and vtable the library's throw uses. It has no private functions.
 class ZELMO_API BadResultAccess : public std::logic_error {
  public:
   explicit BadResultAccess(Status status);
@@ -130,15 +143,16 @@ struct ContainerFile;
 // Reads one packed file: never past its end, through a buffer of its own, so that reading
 // byte by byte with Get costs about as much as getc. Keeps the container's file open for as
 // long as it lives.
-class ZELMO_API EntryReader {
+class EntryReader {
  public:
-  EntryReader(EntryReader&&) noexcept;
-  EntryReader& operator=(EntryReader&&) noexcept;
-  ~EntryReader();
+  // The source is left reading an empty entry.
+  ZELMO_API EntryReader(EntryReader&&) noexcept;
+  ZELMO_API EntryReader& operator=(EntryReader&&) noexcept;
+  ZELMO_API ~EntryReader();
 
   // Copies up to count bytes into buffer and answers how many; fewer only at the entry's end
   // or when reading failed (then LastError says why).
-  [[nodiscard]] std::size_t Read(void* buffer, std::size_t count);
+  [[nodiscard]] ZELMO_API std::size_t Read(void* buffer, std::size_t count);
   // The next byte (0-255), or -1 at the end or after a failure.
   [[nodiscard]] int Get() {
     if (pos_ != end_) return *pos_++;
@@ -146,7 +160,7 @@ class ZELMO_API EntryReader {
   }
   // Positions at byte position of the entry, 0 to Size(); anything else is InvalidArgument
   // and leaves the position as it was.
-  [[nodiscard]] Status Seek(std::uint64_t position);
+  [[nodiscard]] ZELMO_API Status Seek(std::uint64_t position);
   std::uint64_t Tell() const { return next_ - static_cast<std::uint64_t>(end_ - pos_); }
   std::uint64_t Size() const { return entry_.size; }
   bool End() const { return Tell() >= Size(); }
@@ -157,7 +171,8 @@ class ZELMO_API EntryReader {
  private:
   friend class Container;
   EntryReader(std::shared_ptr<const detail::ContainerFile> file, const zelmo::Entry& entry);
-  int Refill();
+  // Exported although private: Get, inline in the application, calls it.
+  ZELMO_API int Refill();
   bool Fetch(std::uint64_t position, std::uint8_t* into, std::size_t count);
 
   const std::uint8_t* pos_ = nullptr;
@@ -170,7 +185,7 @@ class ZELMO_API EntryReader {
 };
 
 // An open container whose main header and whole directory were found sound when it opened.
-class ZELMO_API Container {
+class Container {
  public:
   // The KEY form and the plain form are told apart by the first header. Checked: signature,
   // version and kind of every header, the count against the file's size, each entry's
@@ -178,35 +193,37 @@ class ZELMO_API Container {
   // entry, every offset as the layout places it,
   // each entry's header matching its entry, the sizes adding up to the file's size.
   // A failure names path.
-  [[nodiscard]] static Result<Container> Open(const std::filesystem::path& path);
+  [[nodiscard]] ZELMO_API static Result<Container> Open(const std::filesystem::path& path);
 
-  Container(Container&&) noexcept;
-  Container& operator=(Container&&) noexcept;
-  ~Container();
+  // The source is left without entries.
+  ZELMO_API Container(Container&&) noexcept;
+  ZELMO_API Container& operator=(Container&&) noexcept;
+  ZELMO_API ~Container();
 
-  const std::filesystem::path& Path() const;
-  zelmo::Form Form() const;
+  ZELMO_API const std::filesystem::path& Path() const;
+  ZELMO_API zelmo::Form Form() const;
   // The key byte of the KEY form; 0 for the plain form.
-  std::uint8_t Key() const;
-  // The container's own name as its main header stores it.
-  const std::string& Name() const;
-  const std::vector<zelmo::Entry>& Entries() const;
+  ZELMO_API std::uint8_t Key() const;
+  // The container's own name as its main header stores it (code page 437 bytes).
+  ZELMO_API const std::string& Name() const;
+  ZELMO_API const std::vector<zelmo::Entry>& Entries() const;
 
   // The first entry whose stored name equals name cut to 12 characters, byte for byte;
   // failing that, the first one equal to it but for the case of the letters a-z. nullptr
   // when there is none, also for a UTF-8 name code page 437 cannot spell. The pointer lives
   // as long as this Container.
-  [[nodiscard]] const zelmo::Entry* Find(std::string_view name,
-                                         NameEncoding encoding = NameEncoding::Cp437) const;
+  [[nodiscard]] ZELMO_API const zelmo::Entry* Find(
+      std::string_view name, NameEncoding encoding = NameEncoding::Utf8) const;
   // The entry Find finds; Error::EntryNotFound naming name when there is none,
   // Error::InvalidName for a UTF-8 name code page 437 cannot spell.
-  [[nodiscard]] Result<EntryReader> OpenEntry(std::string_view name,
-                                              NameEncoding encoding = NameEncoding::Cp437) const;
+  [[nodiscard]] ZELMO_API Result<EntryReader> OpenEntry(
+      std::string_view name, NameEncoding encoding = NameEncoding::Utf8) const;
   // number from 1 to Entries().size(); else Error::InvalidArgument, whose subject names the
   // number asked for and the numbers there are, as the tool does: "#99 (Nummern 1 bis 4)".
-  [[nodiscard]] Result<EntryReader> OpenEntryAt(std::size_t number) const;
+  [[nodiscard]] ZELMO_API Result<EntryReader> OpenEntryAt(std::size_t number) const;
 
  private:
+  friend class Editor;  // copies entries from the container it changes
   explicit Container(std::shared_ptr<const detail::ContainerFile> file);
   std::shared_ptr<const detail::ContainerFile> file_;
 };
@@ -225,12 +242,16 @@ struct WriteOptions {
   std::uint8_t key = DefaultKey();
   // The name the main header stores; empty: the target's file name.
   std::string containerName;
-  // How storedName and containerName are spelled; stored are code page 437 bytes either way.
-  NameEncoding names = NameEncoding::Cp437;
+  // How storedName and containerName (or, without one, the target's file name) are spelled;
+  // stored are code page 437 bytes either way.
+  NameEncoding names = NameEncoding::Utf8;
   // Told after each block is written: the container's bytes written so far and its whole
-  // size, both counted without the key header.
-  // Empty: nobody is told.
-  std::function<void(std::uint64_t written, std::uint64_t total)> progress;
+  // size, both counted without the key header; told of the whole size once, when the new
+  // container is on the disk and about to replace the target. Answers true to go on; false
+  // stops the write (Error::Cancelled naming the target), and an exception it throws leaves
+  // WriteContainer as it came; either way the target stays as it was and the new file is
+  // removed. Empty: nobody is told.
+  std::function<bool(std::uint64_t written, std::uint64_t total)> progress;
 };
 
 // Writes a container of items in their order, the bytes the editor's build makes from a
@@ -244,8 +265,22 @@ struct WriteOptions {
 // that exists keeps its mode (and owner and group where permitted); a target that is a
 // symbolic link stays one, and the file it points to is replaced.
 [[nodiscard]] ZELMO_API Status WriteContainer(const std::filesystem::path& target,
-                                              std::span<const PackItem> items,
+                                              const PackItem* items, std::size_t count,
                                               const WriteOptions& options = {});
+[[nodiscard]] inline Status WriteContainer(const std::filesystem::path& target,
+                                           const std::vector<PackItem>& items,
+                                           const WriteOptions& options = {}) {
+  return WriteContainer(target, items.data(), items.size(), options);
+}
+#if __cplusplus >= 202002L && defined(__cpp_lib_span)
+[[nodiscard]] inline Status WriteContainer(const std::filesystem::path& target,
+                                           std::span<const PackItem> items,
+                                           const WriteOptions& options = {}) {
+  return WriteContainer(target, items.data(), items.size(), options);
+}
+#endif
 
 }  // namespace ZELMO_ABI_NAMESPACE
 }  // namespace zelmo
+
+#include "zelmo/editor.hpp"

@@ -38,10 +38,11 @@ enum class Error : int {
   InvalidArgument = 208,
   OutOfMemory = 209,
   DuplicateName = 210,
+  Cancelled = 211,
   KeyboardController = 500,
 };
 
-inline constexpr std::size_t kErrorCount = 30;
+inline constexpr std::size_t kErrorCount = 31;
 
 constexpr int Code(Error e) { return static_cast<int>(e); }
 

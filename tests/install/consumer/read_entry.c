@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   if (zelmo_open(argv[1], &container, status) != ZELMO_OK) return fail(status);
   for (size_t i = 1; i <= zelmo_entry_count(container); ++i) {
     zelmo_entry_info info;
+    zelmo_entry_info_init(&info);
     if (zelmo_entry(container, i, &info, NULL) == ZELMO_OK)
       printf("%u %s %lu\n", (unsigned)info.number, info.name_utf8, (unsigned long)info.size);
   }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <zelmo/zelmo.hpp>
 
+#ifdef ZELMO_CONSUMER_STANDARD
+static_assert(__cplusplus / 100 == ZELMO_CONSUMER_STANDARD, "built as another C++ standard");
+#endif
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: read_entry CONTAINER NAME\n");

@@ -57,7 +57,10 @@ constexpr int UnicodeToCp437(char32_t cp) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. Malformed bytes give U+FFFD.
+// Decodes one UTF-8 sequence at text[pos]; advances pos. Malformed bytes give U+FFFD and
+// advance by one: a stray continuation byte, a lead byte that cannot start a sequence (C0, C1,
+// F5-FF), a sequence cut short, an overlong form (C0 AF would be '/', which must not slip past
+// a check of the decoded text), a surrogate, or a code point past U+10FFFF.
 constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(pos);
@@ -65,7 +68,7 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     ++pos;
     return lead;
   }
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  int extra = lead >= 0xF8 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
   if (extra < 0 || pos + static_cast<std::size_t>(extra) >= text.size()) {
     ++pos;
     return 0xFFFD;
@@ -78,6 +81,11 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
       return 0xFFFD;
     }
     cp = (cp << 6) | (c & 0x3F);
+  }
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    ++pos;
+    return 0xFFFD;
   }
   pos += static_cast<std::size_t>(extra) + 1;
   return cp;
