@@ -12,6 +12,7 @@
 #include "container/key_xor.h"
 #include "container/layout_check.h"
 #include "container_file.h"
+#include "doscore/cp437.h"
 #include "doscore/io_code.h"
 #include "zelmo/zelmo.hpp"
 
@@ -137,11 +138,10 @@ std::shared_ptr<const ContainerFile> EmptyOf(const std::shared_ptr<const Contain
 }
 
 bool SameIgnoringCase(const container::NameField& a, const container::NameField& b) {
-  auto fold = [](std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+  auto text = [](const container::NameField& n) {
+    return std::string_view(reinterpret_cast<const char*>(n.data()), n.size());
   };
-  return std::equal(a.begin(), a.end(), b.begin(),
-                    [&](std::uint8_t x, std::uint8_t y) { return fold(x) == fold(y); });
+  return doscore::SameIgnoringCase(text(a), text(b));
 }
 
 }  // namespace

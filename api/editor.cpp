@@ -7,6 +7,7 @@
 #include "container/container_format.h"
 #include "container_file.h"
 #include "container_output.h"
+#include "doscore/cp437.h"
 #include "doscore/dos_name.h"
 #include "zelmo/zelmo.hpp"
 
@@ -44,13 +45,8 @@ using detail::StagedEntry;
 
 constexpr std::size_t kMaxEntries = 999;  // the build numbers its header files with three digits
 
-// As the reader's lookup compares names: the case of a-z does not count.
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return folded;
-}
+// As the reader's lookup compares names: the case of a letter with a capital does not count.
+std::string Folded(std::string_view name) { return doscore::Cp437UpperCase(name); }
 
 Status InCp437(std::string_view name, NameEncoding encoding, std::string* stored) {
   if (encoding == NameEncoding::Cp437) {
@@ -60,7 +56,7 @@ Status InCp437(std::string_view name, NameEncoding encoding, std::string* stored
   return Utf8ToCp437(name, stored);
 }
 
-// The index of the staged entry found under name, exactly or else ignoring the case of a-z,
+// The index of the staged entry found under name, exactly or else ignoring case,
 // as the reader's lookup finds it; staged.size() when there is none.
 std::size_t IndexOf(const EditState& s, std::string_view name, NameEncoding encoding) {
   std::string stored;
@@ -75,7 +71,7 @@ std::size_t IndexOf(const EditState& s, std::string_view name, NameEncoding enco
 }
 
 // A name for a new or renamed entry (all but the one at keep): plain 8.3, code page 437, and
-// no other entry's, ignoring the case of a-z.
+// no other entry's, ignoring case.
 Status NewName(const EditState& s, std::string_view name, NameEncoding encoding, std::size_t keep,
                std::string* stored) {
   if (Status st = InCp437(name, encoding, stored); !st.ok()) return st;
@@ -239,6 +235,13 @@ const Entry* Editor::Find(std::string_view name, NameEncoding encoding) const {
 Status Editor::Add(std::string_view name, const std::filesystem::path& hostFile,
                    NameEncoding encoding) {
   if (!state_) return Done(nullptr);
+  if (name.empty()) {
+    // No name given: the host file's own, stored as the writer stores an item without one.
+    std::string own;
+    if (Status st = Utf8ToCp437(hostFile.filename().string(), &own); !st.ok()) return st;
+    own = doscore::Cp437UpperCase(own);
+    return AddEntry(*state_, own, NameEncoding::Cp437, NewBytes{&hostFile, {}});
+  }
   return AddEntry(*state_, name, encoding, NewBytes{&hostFile, {}});
 }
 

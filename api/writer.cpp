@@ -16,6 +16,7 @@
 #include "container/key_head.h"
 #include "container_file.h"
 #include "container_output.h"
+#include "doscore/cp437.h"
 #include "doscore/dos_name.h"
 #include "doscore/scratch_file.h"
 #include "zelmo/zelmo.hpp"
@@ -310,17 +311,28 @@ Status StoredForm(std::string_view name, NameEncoding encoding, std::string* sto
   return Utf8ToCp437(name, stored);
 }
 
+// The name an item is stored under: the one it gives, or for none its host file's own name
+// (UTF-8) in code page 437 and the DOS upper case, as the edit dialog and `zelmo pack` store
+// it. *subject: what a refusal of it names.
+Status StoredNameOf(const PackItem& item, NameEncoding encoding, std::string* stored,
+                    std::string* subject) {
+  if (!item.storedName.empty()) {
+    *subject = item.storedName;
+    return StoredForm(item.storedName, encoding, stored);
+  }
+  *subject = item.hostFile.filename().string();
+  if (Status s = Utf8ToCp437(*subject, stored); !s.ok()) return s;
+  *stored = doscore::Cp437UpperCase(*stored);
+  return {};
+}
+
 // The place of the first stored name that an earlier one already has, compared as the
-// reader's lookup compares names (ignoring the case of a-z): its entry could never be found
-// by name. stored.size() when each is unique.
+// reader's lookup compares names (ignoring case): its entry could never be found by name.
+// stored.size() when each is unique.
 std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
   std::set<std::string> seen;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    std::string key = stored[i];
-    for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!seen.insert(std::move(key)).second) return i;
-  }
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    if (!seen.insert(doscore::Cp437UpperCase(stored[i])).second) return i;
   return stored.size();
 }
 
@@ -338,12 +350,14 @@ Status WriteContainer(const std::filesystem::path& target, const PackItem* itemA
   if (Status s = StoredForm(given, options.names, &containerName); !s.ok()) return s;
   if (!doscore::IsValidDosName(containerName)) return Refuse(Error::InvalidName, given);
   std::vector<std::string> stored(items.size());
+  std::vector<std::string> subjects(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (Status s = StoredForm(items[i].storedName, options.names, &stored[i]); !s.ok()) return s;
-    if (!doscore::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, items[i].storedName);
+    if (Status s = StoredNameOf(items[i], options.names, &stored[i], &subjects[i]); !s.ok())
+      return s;
+    if (!doscore::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, subjects[i]);
   }
   if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
-    return Refuse(Error::DuplicateName, items[twice].storedName);
+    return Refuse(Error::DuplicateName, subjects[twice]);
 
   std::vector<detail::OutputEntry> entries(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {

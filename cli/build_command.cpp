@@ -16,6 +16,7 @@
 #include "container/error_report.h"
 #include "container/key_file.h"
 #include "container/utility.h"
+#include "dos/commit_hold.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
 #include "dos/scratch_files.h"
@@ -24,6 +25,7 @@
 #include "project/script/project_description.h"
 #include "project/script/script_buffer.h"
 #include "project/script/script_check.h"
+#include "script_path.h"
 
 namespace cli {
 
@@ -56,8 +58,8 @@ void StartUnits() {
 
 // A script written by hand is looked over first: the build's reader would pass over a
 // misspelt key or a name without $(DIR) without a word. False after naming each fault.
-bool ScriptLooksRight(const std::string& given) {
-  std::FILE* in = std::fopen(given.c_str(), "rb");
+bool ScriptLooksRight(const std::string& path, const std::string& given) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (in == nullptr) return true;  // the build's own reading says what is wrong
   std::string text;
   char block[4096];
@@ -79,21 +81,20 @@ int BuildCommand(const Arguments& args) {
   // Nothing half-written stays behind when the user stops the run (only the writing commands
   // take the terminating signals: mount leaves them to its own unmounting).
   dos::RemoveScratchOnSignal();
+  dos::EndRunWithCommit();
   if (int rc = Operands("build", args, 1, 1, "PROJEKT.SCT")) return rc;
   const std::string& given = args.operands[0];
-  if (std::optional<std::string> problem = CheckInput(given, Wanted::Script))
-    return FailWith(*problem);
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(given, ec);
-  const std::string script =
-      ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
+  // The script `zelmo script` wrote for the name given, whatever case it was typed in.
+  const std::string found = FindScript(given);
+  if (std::optional<std::string> problem = CheckInput(found, Wanted::Script))
+    return FailWith(found == given ? *problem : *problem + " (" + given + ")");
   // Every path of the build is a DOS path of at most 79 characters: a longer one would name
-  // another file.
-  if (script.empty() || script.size() > 79 || dos::Cp437ToUtf8(script).empty()) {
-    Err("Pfad des Skripts zu lang oder ohne DOS-Form: " + given + "\n");
-    return kFailed;
-  }
-  if (!ScriptLooksRight(given)) return kFailed;
+  // another file. The form of the container is the script's to say: the folder's characters
+  // are checked for both, and an encrypted build refuses the rest itself.
+  std::string problem;
+  const std::optional<std::string> script = ScriptDosPath(found, false, &problem);
+  if (!script) return FailWith(problem);
+  if (!ScriptLooksRight(found, given)) return kFailed;
   StartUnits();
   // A reader that goes away (build X.SCT | head -1) is a failed write, not the end.
   ::signal(SIGPIPE, SIG_IGN);
@@ -102,8 +103,8 @@ int BuildCommand(const Arguments& args) {
   // On a terminal a long build is followed while it runs; into a file or a pipe the lines go
   // in large writes (Out's buffer, emptied by Err, by the end and on exit).
   const bool live = ::isatty(STDOUT_FILENO) == 1;
-  const int result = project::BuildScript(script, [&](const project::ProjectDescription& desc,
-                                                      const project::BuildChain& chain) {
+  const int result = project::BuildScript(*script, [&](const project::ProjectDescription& desc,
+                                                       const project::BuildChain& chain) {
     container = dos::Cp437ToUtf8(std::string(std::string_view(desc.Dir)) +
                                  std::string(std::string_view(container::UpperCase(desc.Proj))));
     return chain([&lineEnded, live](std::string_view cp437) {

@@ -9,7 +9,7 @@
 
 #include "cli_text.h"
 #include "commands.h"
-#include "container/utility.h"
+#include "dos/cp437.h"
 #include "dos/scratch_files.h"
 #include "entry_lookup.h"
 #include "host_files.h"
@@ -147,13 +147,13 @@ int RenameCommand(const Arguments& args) {
   if (e == nullptr) return kFailed;
   const std::string old = e->name;
   const std::uint16_t number = e->number;
-  // Stored as pack stores a file's own name: code page 437, a-z in upper case.
+  // Stored as pack stores a file's own name: code page 437 in the DOS upper case.
   const std::optional<std::string> cp437 = NameToCp437(typed);
   if (!cp437)
     return FailWith("Name " + typed +
                     " hat ein Zeichen, das es in der Codepage 437 der Container nicht gibt; "
                     "nichts geändert.");
-  const std::string stored(std::string_view(container::UpperCase(*cp437)));
+  const std::string stored = doscore::Cp437UpperCase(*cp437);
   if (const zelmo::Entry* holder = editor->Find(stored, kStored);
       holder != nullptr && holder->number != number)
     return FailWith(Taken(typed, *holder, target, ""));

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "cli_text.h"
-#include "container/utility.h"
+#include "dos/cp437.h"
 #include "dos/dos_search.h"
 #include "locale_text.h"
 
@@ -98,7 +98,8 @@ std::optional<std::string> CheckFolder(const std::string& given) {
 }
 
 // The name a host file is stored under, or the line that says why it has none. The name
-// goes into the container in code page 437 and upper case (a-z), as the build stores it.
+// goes into the container in code page 437 and the DOS upper case, as the edit dialog
+// stores it.
 std::optional<std::string> StoredNameOf(const std::string& given, std::string_view refused,
                                         std::string* problem) {
   const std::string host = std::filesystem::path(given).filename().string();
@@ -114,8 +115,8 @@ std::optional<std::string> StoredNameOf(const std::string& given, std::string_vi
                std::string(refused) + ".";
     return std::nullopt;
   }
-  const std::string stored(std::string_view(container::UpperCase(*cp437)));
-  if (stored.size() != cp437->size() || !dos::IsValidDosName(stored)) {
+  const std::string stored = dos::Cp437UpperCase(*cp437);
+  if (!dos::IsValidDosName(stored)) {
     *problem = StatusLine(zelmo::Error::InvalidName, host) + where;
     return std::nullopt;
   }

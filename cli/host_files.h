@@ -24,9 +24,10 @@ std::optional<std::string> CheckTarget(const std::string& given);
 // Nothing when given is a folder; else the line that says what it is.
 std::optional<std::string> CheckFolder(const std::string& given);
 
-// The name a host file is stored under: its own name in code page 437 and upper case (a-z),
-// as the build stores it; or nothing, with the line that says why it has none in *problem,
-// ending in what the command did about it (refused, e.g. "nicht gepackt").
+// The name a host file is stored under: its own name in code page 437 and upper case
+// (dos::Cp437UpperCase: ü becomes Ü), as the edit dialog stores it; or nothing, with the line
+// that says why it has none in *problem, ending in what the command did about it (refused,
+// e.g. "nicht gepackt").
 std::optional<std::string> StoredNameOf(const std::string& given, std::string_view refused,
                                         std::string* problem);
 

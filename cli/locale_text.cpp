@@ -20,12 +20,6 @@ bool Showable(unsigned char b, Charset charset) {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
-         });
-}
-
 // "#N" with N in decimal: the entry's number, or nothing for text of another shape.
 std::optional<std::size_t> EntryNumber(std::string_view typed) {
   if (typed.size() < 2 || typed[0] != '#' || typed.size() > 7) return std::nullopt;
@@ -44,7 +38,7 @@ bool ShowsAs(std::string_view stored, std::string_view typed, Charset charset) {
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const auto s = static_cast<unsigned char>(stored[i]);
     if (typed[i] == '?' && !Showable(s, charset)) continue;
-    if (AsciiUpper(stored[i]) != AsciiUpper(typed[i])) return false;
+    if (dos::Cp437Upper(stored[i]) != dos::Cp437Upper(typed[i])) return false;
   }
   return true;
 }
@@ -125,7 +119,7 @@ NameLookup LookUpName(std::span<const zelmo::Entry> entries, std::string_view ty
     return false;
   };
   if (pick([&](const std::string& n) { return n == *name; })) return found;
-  if (pick([&](const std::string& n) { return SameIgnoringCase(n, *name); })) return found;
+  if (pick([&](const std::string& n) { return dos::SameIgnoringCase(n, *name); })) return found;
   if (name->find('?') == std::string::npos) return found;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (ShowsAs(entries[i].name, *name, charset)) {

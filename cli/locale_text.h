@@ -52,8 +52,8 @@ struct NameLookup {
 };
 
 // Finds the entry a user means by typed: "#N" is entry N; else the name is looked up as the
-// reader does (exact, then ignoring the case of a-z), and failing that as it was shown, each
-// "?" standing for one character the locale could not show.
+// reader does (exact, then ignoring case as dos::Cp437Upper folds it: ü finds Ü), and failing
+// that as it was shown, each "?" standing for one character the locale could not show.
 NameLookup LookUpName(std::span<const zelmo::Entry> entries, std::string_view typed,
                       Charset charset);
 

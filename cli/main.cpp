@@ -57,9 +57,10 @@ const Command kCommands[] = {
      "Schreibt die Bytes der gepackten Datei NAME (oder des Eintrags Nummer N) auf die\n"
      "Standardausgabe, sonst nichts; mehrere nacheinander in der genannten Reihenfolge. Der\n"
      "Name wird so angenommen, wie list ihn zeigt: erst genau, dann ohne Rücksicht auf\n"
-     "Groß- und Kleinschreibung von a-z gesucht; ein \"?\" steht für ein Zeichen, das die\n"
-     "Umgebung nicht darstellen kann. Ein Name, den der Container nicht hat, wird gemeldet,\n"
-     "die anderen werden trotzdem geschrieben (Status 1).\n"
+     "Groß- und Kleinschreibung gesucht (von a-z und den Buchstaben mit Akzent, die die\n"
+     "Codepage 437 in beiden Formen hat: ü findet Ü); ein \"?\" steht für ein Zeichen, das\n"
+     "die Umgebung nicht darstellen kann. Ein Name, den der Container nicht hat, wird\n"
+     "gemeldet, die anderen werden trotzdem geschrieben (Status 1).\n"
      "  -q, --quiet   keine Fortschrittsanzeige\n"},
     {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER", kContainerDash,
      "", "", "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
@@ -91,8 +92,9 @@ const Command kCommands[] = {
      kPackDash, "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
      "Aufruf: zelmo pack CONTAINER DATEI... [--plain] [-v|-q]\n"
      "Schreibt einen Container aus den Dateien in dieser Reihenfolge, in der KEY-Form oder mit\n"
-     "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben (a-z);\n"
-     "er muss ein einfacher 8.3-Name aus Zeichen der Codepage 437 sein. Zwei Dateien, deren\n"
+     "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben wie im\n"
+     "Dialog des Editors (a-z und Buchstaben mit Akzent: ü wird Ü, ß bleibt); er muss ein\n"
+     "einfacher 8.3-Name aus Zeichen der Codepage 437 sein. Zwei Dateien, deren\n"
      "Namen so gleich werden, werden abgelehnt. Ein alter Container bleibt, bis der neue\n"
      "vollständig ist.\n"
      "  --plain         unverschlüsselt schreiben\n"
@@ -103,8 +105,8 @@ const Command kCommands[] = {
      "Dateien an einen Container anfügen",
      "Aufruf: zelmo add CONTAINER DATEI... [--replace] [-C ORDNER] [--plain] [-v|-q]\n"
      "Fügt die Dateien in dieser Reihenfolge hinter dem letzten Eintrag an, gespeichert wie\n"
-     "bei pack unter ihrem Namen in Großbuchstaben (a-z). Steht ein Name schon im Container\n"
-     "(Groß- und Kleinschreibung von a-z gleich), wird nichts geändert, mit --replace erhält\n"
+     "bei pack unter ihrem Namen in Großbuchstaben (ü wird Ü). Steht ein Name schon im\n"
+     "Container (Groß- und Kleinschreibung gleich), wird nichts geändert, mit --replace erhält\n"
      "dieser Eintrag an seinem Platz die neuen Bytes. Form und Schlüssel bleiben, mit --plain\n"
      "wird der Container unverschlüsselt geschrieben. Unveränderte Einträge werden kopiert,\n"
      "ohne entschlüsselt zu werden, wo der Schlüssel bleibt. Der alte Container bleibt, bis\n"
@@ -127,9 +129,10 @@ const Command kCommands[] = {
     {"rename", RenameCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "", "",
      "rename CONTAINER NAME|#N NEU", "eine gepackte Datei umbenennen",
      "Aufruf: zelmo rename CONTAINER NAME|#N NEU [--plain] [-v|-q]\n"
-     "Gibt dem Eintrag NAME (wie bei cat, oder #N) den Namen NEU, in Großbuchstaben (a-z); er\n"
+     "Gibt dem Eintrag NAME (wie bei cat, oder #N) den Namen NEU, in Großbuchstaben (ü wird Ü); "
+     "er\n"
      "behält Platz und Bytes. NEU muss ein einfacher 8.3-Name aus Zeichen der Codepage 437\n"
-     "sein, den kein anderer Eintrag hat (Groß- und Kleinschreibung von a-z gleich). Form und\n"
+     "sein, den kein anderer Eintrag hat (Groß- und Kleinschreibung gleich). Form und\n"
      "Schlüssel bleiben, und der neue Container ersetzt den alten wie bei add.\n"
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   die Umbenennung zeigen\n"
@@ -158,15 +161,19 @@ const Command kCommands[] = {
      "Wie F9 löscht die Erstellung den alten Container, bevor sie den neuen zusammensetzt:\n"
      "schlägt sie fehl oder wird sie abgebrochen, ist der alte fort. zelmo pack ersetzt einen\n"
      "Container erst, wenn der neue vollständig ist. Bei einem Abbruch (Strg+C, SIGTERM,\n"
-     "SIGHUP) oder einer Ausgabe, die niemand mehr liest, werden die Kopfdateien entfernt.\n"},
+     "SIGHUP), einem Fehler oder einer Ausgabe, die niemand mehr liest, werden die Kopfdateien\n"
+     "und der begonnene Container entfernt; ist der Container fertig, endet die Erstellung\n"
+     "auch nach einem Signal mit Erfolg.\n"},
     {"script", ScriptCommand, kPlain | kForce, "NAME.SCT", kScriptDash, "DATEI", kScriptFilesDash,
      "script NAME.SCT DATEI... [--plain]", "Skript für Dateien schreiben wie der Editor",
      "Aufruf: zelmo script NAME.SCT DATEI... [--plain] [-f]\n"
      "Schreibt das Skript, das der Dialog \"Projekt bearbeiten\" für diese Dateien speichern\n"
      "würde: KEY-Form (mit --plain unverschlüsselt), die Namen in Großbuchstaben, sortiert\n"
      "und jeder einmal; das Skript heißt wie im Editor NAME.SCT in Großbuchstaben. Die\n"
-     "Dateien müssen im Ordner des Skripts liegen. Ein vorhandenes Skript wird nur mit -f\n"
-     "ersetzt. Danach öffnet es der Editor, und zelmo build oder F9 erstellen den Container.\n"
+     "Dateien müssen im Ordner des Skripts liegen, und ein DOS-Pfad muss ihn nennen (ohne\n"
+     "Leerzeichen und ohne Zeichen, die die Codepage 437 nicht hat). Ein vorhandenes Skript\n"
+     "(in beliebiger Schreibung) wird nur mit -f ersetzt. Danach öffnet es der Editor, und\n"
+     "zelmo build oder F9 erstellen den Container.\n"
      "  --plain       unverschlüsselt (KEY   = 0)\n"
      "  -f, --force   ein vorhandenes Skript ersetzen\n"},
     {"mount", MountCommand, kForeground | kMountOptions, "CONTAINER", kContainerDash, "", "",
@@ -179,7 +186,7 @@ const Command kCommands[] = {
      "seine eigene offene Datei: ein später ersetzter Container ändert nicht, was er zeigt.\n"
      "Jede gepackte Datei erscheint als Datei ihrer Größe (Modus 0444, der Ordner 0555), mit\n"
      "der Zeit des Containers, unter ihrem Namen wie list ihn zeigt, in UTF-8. Ein Name wird\n"
-     "erst genau, dann ohne Rücksicht auf Groß- und Kleinschreibung von a-z gesucht. Ein\n"
+     "erst genau, dann ohne Rücksicht auf Groß- und Kleinschreibung gesucht (wie bei cat). Ein\n"
      "Eintrag, dessen Name kein Dateiname sein kann (leer, nur Leerzeichen, \".\", \"..\", mit\n"
      "\"/\" oder einem Steuerzeichen, oder in der Form #ZAHL), oder dessen Name schon ein\n"
      "früherer Eintrag zeigt, erscheint als # und seine Nummer mit mindestens vier Ziffern,\n"

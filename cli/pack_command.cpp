@@ -7,8 +7,7 @@
 
 #include "cli_text.h"
 #include "commands.h"
-#include "container/utility.h"
-#include "dos/dos_search.h"
+#include "dos/commit_hold.h"
 #include "dos/scratch_files.h"
 #include "host_files.h"
 #include "locale_text.h"
@@ -21,13 +20,14 @@ int PackCommand(const Arguments& args) {
   // Nothing half-written stays behind when the user stops the run (only the writing commands
   // take the terminating signals: mount leaves them to its own unmounting).
   dos::RemoveScratchOnSignal();
+  dos::EndRunWithCommit();
   if (args.operands.empty()) return UsageError("pack: CONTAINER fehlt.");
   if (args.operands.size() == 1) return UsageError("pack: keine DATEI angegeben.");
   const std::string& target = args.operands[0];
   if (std::optional<std::string> problem = CheckTarget(target)) return FailWith(*problem);
   std::vector<zelmo::PackItem> items;
-  // The reader finds a name ignoring the case of a-z: two names equal so would leave the
-  // second file out of reach. Stored names are upper case already.
+  // The reader finds a name ignoring case: two names equal so would leave the second file
+  // out of reach. Stored names are upper case already.
   std::map<std::string, std::string> firstWith;
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
     const std::string& file = args.operands[i];
@@ -57,13 +57,20 @@ int PackCommand(const Arguments& args) {
   std::optional<Progress> progress;
   // The library counts without the key header; the line counts the file as ls -l shows it.
   const std::uint64_t keyHead = options.form == zelmo::Form::Key ? 50 : 0;
-  options.progress = [&progress, keyHead](std::uint64_t written, std::uint64_t total) {
+  // Told of the last byte, the writer has nothing left but to put the new container in
+  // place: a signal from here on waits for that, and after it the run is a success.
+  std::optional<dos::CommitHold> commit;
+  options.progress = [&progress, &commit, keyHead](std::uint64_t written, std::uint64_t total) {
     if (!progress) progress.emplace(total + keyHead);
     progress->Set(written + keyHead);
+    if (written == total && !commit) commit.emplace();
     return true;
   };
   const zelmo::Status status = WriteContainer(target, items, options);
   progress.reset();
+  if (commit && status.ok()) commit->Committed();
+  // Not in place: a signal that came meanwhile ends the run now, by that signal.
+  commit.reset();
   if (!status.ok()) return Fail(status);
   if (args.verbose)
     for (const zelmo::PackItem& item : items)

@@ -11,6 +11,7 @@
 
 #include "cli_text.h"
 #include "commands.h"
+#include "dos/commit_hold.h"
 #include "dos/dos_file.h"
 #include "dos/scratch_files.h"
 #include "entry_lookup.h"
@@ -277,6 +278,7 @@ int ExtractCommand(const Arguments& args) {
   // Nothing half-written stays behind when the user stops the run (only the writing commands
   // take the terminating signals: mount leaves them to its own unmounting).
   dos::RemoveScratchOnSignal();
+  dos::EndRunWithCommit();
   if (int rc = Operands("extract", args, 1, SIZE_MAX, "CONTAINER")) return rc;
   const std::string& given = args.operands[0];
   std::optional<zelmo::Container> container = OpenContainer(given);
@@ -315,8 +317,10 @@ int ExtractCommand(const Arguments& args) {
   bool failed = !missing.empty();
   std::set<std::string> written;
   std::set<const zelmo::Entry*> done;
+  const std::size_t toWrite = std::set<const zelmo::Entry*>(chosen.begin(), chosen.end()).size();
   for (const zelmo::Entry* e : chosen) {
     if (!done.insert(e).second) continue;  // the same entry named twice
+    const bool lastToWrite = done.size() == toWrite;
     const std::string number = Number(e->number);
     if (!IsExtractableName(e->name)) {
       Err("Eintrag " + number + ": gespeicherter Name \"" + Shown(e->name) +
@@ -355,7 +359,12 @@ int ExtractCommand(const Arguments& args) {
       continue;
     }
     bool existed = false;
-    if (int rc = out.PutInPlace(host, args.force, &existed)) {
+    // The last file in place ends the run as a success whatever signal comes; one that comes
+    // while an earlier one is put in place ends the run after it.
+    dos::CommitHold commit;
+    const int put = out.PutInPlace(host, args.force, &existed);
+    if (put == 0 && lastToWrite) commit.Committed();
+    if (int rc = put) {
       if (existed)
         Err(AlreadyThere(shown));
       else

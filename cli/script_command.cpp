@@ -22,6 +22,7 @@
 #include "locale_text.h"
 #include "project/script/script_buffer.h"
 #include "project/script/script_writer.h"
+#include "script_path.h"
 
 namespace cli {
 
@@ -56,19 +57,13 @@ int ScriptCommand(const Arguments& args) {
   const fs::path folder = script.parent_path();
   if (std::optional<std::string> bad = CheckFolder(folder.empty() ? "." : folder.string()))
     return FailWith(*bad);
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(script, ec);
-  const std::string dosPath =
-      ec ? std::string() : dos::HostToDosPath(absolute.lexically_normal().string());
-  // The script's path goes into the script (its DIR line) and is cut to 79 characters by
-  // every reader: a longer one would name another folder.
-  if (dosPath.empty() || dosPath.size() > 79 || dos::Cp437ToUtf8(dosPath).empty())
-    return FailWith("Pfad des Skripts zu lang oder ohne DOS-Form: " + given);
-  // Written under its upper-case name, as the editor names a script; either spelling that is
-  // there already is an existing script.
-  const fs::path written = folder / dos::Cp437ToUtf8(*storedScript);
+  // The build reads the folder from the script's DIR line, as a DOS path.
+  const std::optional<std::string> dosPath = ScriptDosPath(given, !args.plain, &problem);
+  if (!dosPath) return FailWith(problem);
+  // Written under its upper-case name, as the editor names a script; a script the build
+  // would find under the name given is there already.
   struct stat st {};
-  if ((::lstat(script.c_str(), &st) == 0 || ::lstat(written.c_str(), &st) == 0) && !args.force)
+  if (::lstat(FindScript(given).c_str(), &st) == 0 && !args.force)
     return FailWith("Datei " + given +
                     " besteht bereits und wird nicht ersetzt (ersetzen mit -f).");
 
@@ -90,7 +85,8 @@ int ScriptCommand(const Arguments& args) {
   container::RegisterErrorText(container::StdErrorText);
   project::StartScriptBuffer();
   std::vector<std::string_view> list(names.begin(), names.end());
-  const project::ScriptWriteResult result = project::WriteScript(dosPath, list, args.plain ? 0 : 1);
+  const project::ScriptWriteResult result =
+      project::WriteScript(*dosPath, list, args.plain ? 0 : 1);
   if (result.status == project::ScriptWriteStatus::kTooLong)
     return FailWith("Zu viele Dateien: das Skript " + given +
                     " würde länger als 24000 Bytes; nicht geschrieben.");

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dos/cp437.h"
 #include "locale_text.h"
 
 namespace cli::mount {
 
 namespace {
 
-std::string FoldAsciiCase(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+// The form two names share when they differ only in case, as the library's lookup folds
+// them (ü and Ü alike); none for a name code page 437 cannot spell, which no stored name
+// shows as.
+std::optional<std::string> FoldCase(std::string_view name) {
+  std::optional<std::string> cp437 = NameToCp437(name);
+  if (cp437) *cp437 = dos::Cp437UpperCase(*cp437);
+  return cp437;
 }
 
 bool IsNumberedForm(std::string_view name) {
@@ -45,7 +48,8 @@ NameTable::NameTable(std::span<const zelmo::Entry> entries) {
     std::string host = StoredNameToHost(e.name);
     if (!UsableAsFileName(host) || exact_.contains(host)) host = NumberedName(e.number);
     exact_.emplace(host, shown_.size());
-    folded_.emplace(FoldAsciiCase(host), shown_.size());
+    if (std::optional<std::string> folded = FoldCase(host))
+      folded_.emplace(std::move(*folded), shown_.size());
     shown_.push_back(std::move(host));
   }
 }
@@ -53,7 +57,9 @@ NameTable::NameTable(std::span<const zelmo::Entry> entries) {
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
   const std::string key(name);
   if (auto it = exact_.find(key); it != exact_.end()) return it->second;
-  if (auto it = folded_.find(FoldAsciiCase(key)); it != folded_.end()) return it->second;
+  const std::optional<std::string> folded = FoldCase(key);
+  if (!folded) return std::nullopt;
+  if (auto it = folded_.find(*folded); it != folded_.end()) return it->second;
   return std::nullopt;
 }
 

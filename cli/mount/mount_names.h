@@ -32,7 +32,8 @@ class NameTable {
   // The name the entry at index (from 0) shows under.
   const std::string& Shown(std::size_t index) const { return shown_[index]; }
   // The entry a name in the folder means: the one shown exactly so, else the first shown so
-  // but for the case of a-z; none for any other name.
+  // but for case (a-z and the accented letters with a capital in code page 437); none for
+  // any other name.
   std::optional<std::size_t> Find(std::string_view name) const;
 
  private:

@@ -44,14 +44,22 @@ _zelmo_folders() {
 }
 
 # The stored names of the container $1 that start with $2, as zelmo list shows them. The
-# start is compared as zelmo finds a name: ignoring the case of a-z only.
+# start is compared as zelmo finds a name: ignoring the case of a-z and of the accented
+# letters code page 437 holds in both cases (byte by byte, each pair as long in UTF-8).
 _zelmo_entry_names() {
   local container="$1" cur="$2" IFS=$'\n'
   [[ $container == "~/"* ]] && container="$HOME/${container#"~/"}"
   [[ -f $container ]] || return
   COMPREPLY+=($(command zelmo list -- "$container" 2>/dev/null |
     sed -n -E 's/^ *[0-9]+  (.*[^ ]) +[0-9]+ +[0-9]+$/\1/p' |
-    LC_ALL=C awk -v cur="$cur" 'toupper(substr($0, 1, length(cur))) == toupper(cur)'))
+    LC_ALL=C awk -v cur="$cur" '
+      function fold(s) {
+        s = toupper(s)
+        gsub(/ä/, "Ä", s); gsub(/ö/, "Ö", s); gsub(/ü/, "Ü", s); gsub(/é/, "É", s)
+        gsub(/å/, "Å", s); gsub(/ç/, "Ç", s); gsub(/æ/, "Æ", s); gsub(/ñ/, "Ñ", s)
+        return s
+      }
+      fold(substr($0, 1, length(cur))) == fold(cur)'))
 }
 
 _zelmo() {

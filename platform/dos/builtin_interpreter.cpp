@@ -19,7 +19,7 @@ void Say(const OutputSink& sink, std::string_view line) {
 }
 
 std::string FailureText(int code, std::string_view name) {
-  const std::string shown = DosUpper(name);
+  const std::string shown = Cp437UpperCase(name);
   if (OnOtherDrive(name)) return std::string("Ungültige Laufwerksangabe"_cp437);
   switch (code) {
     case kFileNotFound:
@@ -46,7 +46,7 @@ bool HasWildcards(std::string_view dosPath) {
 }
 
 bool OnOtherDrive(std::string_view dosPath) {
-  return dosPath.size() >= 2 && dosPath[1] == ':' && FoldDosChar(dosPath[0]) != 'C';
+  return dosPath.size() >= 2 && dosPath[1] == ':' && Cp437Upper(dosPath[0]) != 'C';
 }
 
 std::vector<std::string> ExpandWildcards(std::string_view dosPath) {
@@ -95,10 +95,10 @@ void DeleteCommand(std::string_view arguments, const OutputSink& sink) {
   }
   for (const std::string& name : names) {
     if (name[0] == '/')
-      return Say(sink, std::string("Ungültiger Schalter - "_cp437) + DosUpper(name));
+      return Say(sink, std::string("Ungültiger Schalter - "_cp437) + Cp437UpperCase(name));
   }
   if (names.empty()) return Say(sink, "Erforderlicher Parameter fehlt");
-  if (names.size() > 1) return Say(sink, "Zu viele Parameter - " + DosUpper(names[1]));
+  if (names.size() > 1) return Say(sink, "Zu viele Parameter - " + Cp437UpperCase(names[1]));
   const std::string& target = names[0];
   if (OnOtherDrive(target)) return Say(sink, FailureText(kInvalidDrive, target));
   if (!HasWildcards(target)) {
@@ -131,7 +131,7 @@ int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink) {
   };
   skipBlanks();
   // "/C" runs one command and ends; the interpreter here always does just that.
-  if (arguments.size() >= 2 && arguments[0] == '/' && detail::FoldDosChar(arguments[1]) == 'C') {
+  if (arguments.size() >= 2 && arguments[0] == '/' && Cp437Upper(arguments[1]) == 'C') {
     arguments.remove_prefix(2);
     skipBlanks();
   }
@@ -140,7 +140,7 @@ int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink) {
   while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' &&
          arguments[end] != '/')
     ++end;
-  const std::string command = detail::DosUpper(arguments.substr(0, end));
+  const std::string command = Cp437UpperCase(arguments.substr(0, end));
   arguments.remove_prefix(end);
   if (command == "DEL" || command == "ERASE")
     detail::DeleteCommand(arguments, sink);

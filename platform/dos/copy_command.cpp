@@ -81,7 +81,7 @@ bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* requ
     while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' &&
            arguments[end] != '/' && arguments[end] != '+')
       ++end;
-    const std::string sw = DosUpper(arguments.substr(i, end - i));
+    const std::string sw = Cp437UpperCase(arguments.substr(i, end - i));
     if (sw == "/A") {
       asciiSwitch = true;
       binarySwitch = false;
@@ -117,7 +117,7 @@ bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* requ
     return false;
   }
   if (groups.size() > 2) {
-    Say(sink, "Zu viele Parameter - " + DosUpper(groups[2]));
+    Say(sink, "Zu viele Parameter - " + Cp437UpperCase(groups[2]));
     return false;
   }
   std::string_view sourceGroup = groups[0];
@@ -397,7 +397,7 @@ bool ResolveSources(const CopyRequest& request, Resolver& resolver, const Output
     for (const std::string& name : Expand(typed, sink)) {
       Source s;
       s.name = name;
-      s.shown = DosUpper(name);
+      s.shown = Cp437UpperCase(name);
       if (direct && !plan->sources.empty() && OpenDirectly(name, resolver, &s)) {
         plan->sources.push_back(std::move(s));
         continue;

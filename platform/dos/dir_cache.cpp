@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "dos/cp437.h"
 #include "dos/lookup_scope.h"
 #include "host_path.h"
 #include "known_sizes.h"
@@ -66,12 +67,12 @@ bool DosKey(std::string_view hostName, std::string* key) {
                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (ascii) {
     key->assign(hostName);
-    for (char& c : *key) c = FoldDosChar(c);
+    for (char& c : *key) c = Cp437Upper(c);
     return true;
   }
   std::string cp437;
   if (!HostNameToCp437(hostName, &cp437)) return false;
-  *key = DosUpper(cp437);
+  *key = Cp437UpperCase(cp437);
   return true;
 }
 

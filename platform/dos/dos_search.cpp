@@ -200,7 +200,7 @@ std::vector<ListedCandidate> ReadCandidates(int folderFd, bool isRoot) {
       continue;
     }
     if (!detail::HostNameToCp437(hostName, &converted)) continue;
-    std::string dosName = detail::DosUpper(converted);
+    std::string dosName = Cp437UpperCase(converted);
     if (!IsValidDosName(dosName)) continue;
     candidates.push_back({{std::string(hostName), std::move(dosName)}, entry->d_type});
   }
@@ -288,7 +288,7 @@ int FindFirst(std::string_view pattern, std::uint8_t attr, SearchRec& rec) {
   if (attr == kVolumeId) return kNoMoreFiles;
   if (folder.fd < 0) return kPathNotFound;
 
-  const std::string wanted = detail::DosUpper(namePattern);
+  const std::string wanted = Cp437UpperCase(namePattern);
   const bool dotPattern = IsDotEntry(wanted);
   const std::string patternFields = ExpandToFields(wanted);
 
@@ -315,7 +315,7 @@ int ListFolder(std::string_view pattern, std::uint8_t fileAttr, std::uint8_t dir
   FolderHandle folder;
   if (int rc = OpenSearchFolder(dirPart, &host, &folder)) return rc;
   if (folder.fd < 0) return kPathNotFound;
-  const std::string wanted = detail::DosUpper(namePattern);
+  const std::string wanted = Cp437UpperCase(namePattern);
   const bool dotPattern = IsDotEntry(wanted);
   const std::string patternFields = ExpandToFields(wanted);
   const bool filesWanted = !namePattern.empty() && fileAttr != kVolumeId;

@@ -16,10 +16,6 @@ namespace dos::detail {
 
 namespace {
 
-// Lower-case code page 437 letters whose capital is in the code page too.
-constexpr unsigned char kLowerAccented[] = {0x81, 0x84, 0x94, 0x82, 0x86, 0x87, 0x91, 0xA4};
-constexpr unsigned char kUpperAccented[] = {0x9A, 0x8E, 0x99, 0x90, 0x8F, 0x80, 0x92, 0xA5};
-
 bool IsDirectory(const std::string& host) {
   struct stat st {};
   return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -40,7 +36,7 @@ bool FindEntryDirectly(const std::string& hostDir, std::string_view cp437Compone
   std::string host = JoinHost(hostDir, exact);
   if (::lstat(host.c_str(), &out->entry) != 0) {
     if (errno != ENOENT) return false;
-    const std::string upper = Cp437ToUtf8(DosUpper(cp437Component));
+    const std::string upper = Cp437ToUtf8(Cp437UpperCase(cp437Component));
     if (upper == exact) return false;
     host = JoinHost(hostDir, upper);
     if (::lstat(host.c_str(), &out->entry) != 0) return false;
@@ -99,22 +95,6 @@ bool CurrentHostDirectory(std::string* out) {
   }
 }
 
-char FoldDosChar(char c) {
-  auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return AsciiUpper(c);
-  if (b >= 0x80) {
-    for (std::size_t i = 0; i < sizeof kLowerAccented; ++i)
-      if (kLowerAccented[i] == b) return static_cast<char>(kUpperAccented[i]);
-  }
-  return c;
-}
-
-std::string DosUpper(std::string_view cp437) {
-  std::string out(cp437);
-  for (char& c : out) c = FoldDosChar(c);
-  return out;
-}
-
 bool HostNameToCp437(std::string_view hostName, std::string* cp437) {
   cp437->clear();
   std::size_t pos = 0;
@@ -128,7 +108,7 @@ bool HostNameToCp437(std::string_view hostName, std::string* cp437) {
 }
 
 std::string NewHostName(std::string_view cp437Component) {
-  return Cp437ToUtf8(DosUpper(cp437Component));
+  return Cp437ToUtf8(Cp437UpperCase(cp437Component));
 }
 
 std::string JoinHost(const std::string& hostDir, const std::string& name) {
@@ -149,7 +129,7 @@ FolderLookup FindComponent(const std::string& hostDir, std::string_view cp437Com
       cp437Component.find('\0') != std::string_view::npos)
     return FolderLookup::kMissing;
   const std::string exact = Cp437ToUtf8(cp437Component);
-  const std::string wanted = DosUpper(cp437Component);
+  const std::string wanted = Cp437UpperCase(cp437Component);
   return LookupInFolder(hostDir, wanted, exact, Cp437ToUtf8(wanted), hostName, checked);
 }
 
@@ -159,7 +139,7 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
   out->entryKnown = false;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
-    char drive = FoldDosChar(rest[0]);
+    char drive = Cp437Upper(rest[0]);
     if (drive != 'C') {
       if (invalidDrive && drive >= 'A' && drive <= 'Z') *invalidDrive = true;
       return kPathNotFound;
@@ -266,7 +246,7 @@ std::string HostToDosPath(std::string_view hostPath) {
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back(detail::DosUpper(Utf8ToCp437(part)));
+      parts.push_back(Cp437UpperCase(Utf8ToCp437(part)));
     }
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);

@@ -1,6 +1,6 @@
-// How DOS path components meet host names: letter case folding in code page 437, the strict
-// conversion of a host name to its DOS form, and the resolution of a DOS path, component by
-// component, to a host path.
+// How DOS path components meet host names: the strict conversion of a host name to its DOS
+// form, and the resolution of a DOS path, component by component, to a host path (letter case
+// as dos::Cp437Upper folds it).
 #pragma once
 
 #include <sys/stat.h>
@@ -11,11 +11,6 @@
 #include "dir_cache.h"
 
 namespace dos::detail {
-
-// Upper case as DOS file names know it: a-z and the accented letters that code page 437
-// holds in both cases (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, ç/Ç, æ/Æ, ñ/Ñ).
-char FoldDosChar(char c);
-std::string DosUpper(std::string_view cp437);
 
 // The code page 437 form of a host name. False when the name is no valid UTF-8 or holds a
 // character that code page 437 lacks: such a name has no DOS form, and no DOS path names it.

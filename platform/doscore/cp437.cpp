@@ -20,6 +20,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string Cp437UpperCase(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) c = Cp437Upper(c);
+  return out;
+}
+
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "container/error_report.h"
 #include "container/key_file.h"
 #include "container/utility.h"
+#include "dos/commit_hold.h"
 #include "dos/console.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
@@ -45,6 +47,8 @@ namespace {
 FatalEnd g_fatalEnd = nullptr;
 
 [[noreturn]] void EndProgram(std::string_view line, int code) {
+  // A failed build leaves what it found: no header file, no container cut short.
+  dos::RemoveScratchNow();
   if (g_fatalEnd != nullptr) g_fatalEnd(line, code);
   dos::ConsoleClearScreen();
   dos::ConsoleWriteLine(line);
@@ -94,6 +98,32 @@ void SayLine(const dos::OutputSink& say, std::string line) {
   line += "\r\n";
   if (say) say(line);
 }
+
+// A file the build makes beside the sources, removed again unless it is kept (after a failure,
+// a terminating signal or a fatal end alike): the container while it is joined or encrypted,
+// the intermediate plain container. The build works in the folder of both, so the signal's
+// clean-up finds them by their names there.
+class OwnFile {
+ public:
+  explicit OwnFile(std::string_view dosName) {
+    if (dos::ResolveHostPath(dosName, &host_, true) != dos::kOk) return;
+    const std::size_t slash = host_.rfind('/');
+    slot_ = dos::NoteScratch(AT_FDCWD, host_.substr(slash + 1));
+  }
+  ~OwnFile() {
+    if (!kept_ && !host_.empty()) ::unlink(host_.c_str());
+    dos::ForgetScratch(slot_);
+  }
+  OwnFile(const OwnFile&) = delete;
+  OwnFile& operator=(const OwnFile&) = delete;
+
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string host_;
+  int slot_ = -1;
+  bool kept_ = false;
+};
 
 // Why a listed file could not be measured: the answer the user needs to mend it. Sizes of 2
 // GiB and more do not fit the container's signed 32-bit size field.
@@ -241,6 +271,8 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run,
             Text("Datei konnte nicht gelöscht werden - "_cp437) + Text(container::UpperCase(t)));
     return dos::kAccessDenied;
   }
+  // From here on the container is the build's own, which a failure must not leave cut short.
+  OwnFile joined(t);
   if (int rc = run("/C COPY /B MAINHEAD.001 " + t)) return rc;
   const int n = FileCount(desc);
   for (int i = 1; i <= n; ++i)
@@ -250,12 +282,17 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run,
     if (int rc = run(copy + "+ SUBHead." + TempNumber(i) + " " + t)) return rc;
     if (int rc = run(copy + "+" + std::string(std::string_view(e->FileName)) + " " + t)) return rc;
   }
-  const std::int64_t joined = HostSize(t);
-  if (joined != static_cast<std::int64_t>(ContainerSize(desc))) {
+  if (HostSize(t) != static_cast<std::int64_t>(ContainerSize(desc))) {
     SayLine(say, Text("Container unvollständig - "_cp437) + Text(container::UpperCase(t)));
     return dos::kDiskWriteError;
   }
-  if (!desc.Encrypt) return 0;
+  if (!desc.Encrypt) {
+    // In place: a terminating signal from here on no longer undoes the build.
+    dos::CommitHold commit;
+    joined.Keep();
+    commit.Committed();
+    return 0;
+  }
 
   const std::string dir(std::string_view(desc.Dir));
   const std::string base = dir + std::string(std::string_view(container::NamePart(t)));
@@ -265,6 +302,7 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run,
   // what it points to); the rename then makes the name anew and replaces nothing.
   if (int rc = dos::EraseFile(intermediate); rc != dos::kOk && rc != dos::kFileNotFound)
     EndWithIoError(rc, intermediate);
+  OwnFile plainCopy(intermediate);
   if (int rc = dos::RenameFile(plain, intermediate)) EndWithIoError(rc, plain);
   // A failure here is reported as KeyEncryptFile reports it, through the program's way out.
   const container::core::EncryptStatus encrypted =
@@ -277,6 +315,11 @@ int ConcatContainer(const ProjectDescription& desc, const CommandRunner& run,
     container::RunCleanups();
     EndProgram(line, encrypted.code);
   }
+  // In place; the intermediate file is the DEL's to remove.
+  dos::CommitHold commit;
+  joined.Keep();
+  plainCopy.Keep();
+  commit.Committed();
   return run("/C DEL " + intermediate);
 }
 

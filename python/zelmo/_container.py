@@ -121,8 +121,9 @@ class Container:
 
     ``len()`` counts its entries, iteration yields them in order, ``name in container`` and
     ``container[name]`` look a name up as the library does: exactly, then ignoring the case
-    of a-z (a ``str`` is the name in Unicode, ``bytes`` its code page 437 bytes). Entries
-    opened with :meth:`open_entry` stay readable after the container is closed.
+    of a-z and of the accented letters code page 437 holds in both cases, so ``"grüße.txt"``
+    finds ``GRÜßE.TXT`` (a ``str`` is the name in Unicode, ``bytes`` its code page 437 bytes).
+    Entries opened with :meth:`open_entry` stay readable after the container is closed.
     """
 
     def __init__(self, path: StrPath) -> None:

@@ -10,7 +10,7 @@ from . import _library as L
 from ._container import Entry, Form, StrPath, host_path
 from ._errors import Status
 from ._library import lib
-from ._writer import _own_name, _stored_name
+from ._writer import _stored_name
 
 TYPE_CHECKING = False
 if TYPE_CHECKING:
@@ -84,7 +84,7 @@ class Editor:
 
     ``len()``, iteration, ``in`` and ``[name]`` see the entries as the commit writes them
     (:class:`Entry`, numbered from 1 in their new order). A name is found as the reader finds
-    it: exactly, then ignoring the case of a-z. A source is bytes (the entry's bytes), a
+    it: exactly, then ignoring case. A source is bytes (the entry's bytes), a
     binary file object (read at once) or a path (``str`` or ``os.PathLike``: a host file,
     read at the commit).
     """
@@ -176,15 +176,19 @@ class Editor:
     def add(self, name: str | bytes | StrPath, source: Source | None = None, *, replace: bool = False) -> Entry:
         """Adds an entry after the last, and answers it.
 
-        ``add(path)`` adds a host file under its own name with a-z in upper case, as ``zelmo
-        pack`` stores it; ``add(name, source)`` stores source under name (a ``str`` converted
+        ``add(path)`` adds a host file under its own name in the DOS upper case (ü as Ü), as
+        ``zelmo pack`` stores it; ``add(name, source)`` stores source under name (a ``str`` converted
         to code page 437, ``bytes`` taken as its bytes) exactly as given. A name another
         entry has is refused, unless ``replace=True``: then that entry gets the new bytes in
         its place.
         """
         if source is None:
-            source, name = name, _own_name(name)  # type: ignore[arg-type]
-        raw = _stored_name(name)  # type: ignore[arg-type]
+            # The library stores a host file given no name under its own, by the one rule of
+            # the writer; its base name finds an entry of that name, as lookups ignore case.
+            source, name = name, os.path.basename(os.fsdecode(name))  # type: ignore[arg-type]
+            raw = b""
+        else:
+            raw = _stored_name(name)  # type: ignore[arg-type]
         host, data = _content(source)
         handle = self._open_handle()
         if replace and name in self:

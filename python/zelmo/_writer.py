@@ -3,7 +3,6 @@
 from __future__ import annotations
 
 import ctypes
-import os
 import signal
 import threading
 
@@ -37,12 +36,6 @@ def _stored_name(name: str | bytes) -> bytes:
     return raw
 
 
-def _own_name(path: StrPath) -> str:
-    """The name a file is stored under by default: its own, with a-z in upper case."""
-    base = os.path.basename(os.fsdecode(path))
-    return "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in base)
-
-
 def write(
     path: StrPath,
     items: Iterable[Item],
@@ -54,8 +47,9 @@ def write(
 ) -> None:
     """Writes a container of items in their order.
 
-    An item is a file's path, stored under its own file name with a-z in upper case (as
-    ``zelmo pack`` stores it), or a pair ``(stored_name, path)``. A ``str`` name is converted
+    An item is a file's path, stored under its own file name in upper case (a-z and the
+    accented letters code page 437 holds in both cases, ``ü`` to ``Ü``; as ``zelmo pack`` and
+    the editor store it), or a pair ``(stored_name, path)``. A ``str`` name is converted
     to code page 437; a name it cannot spell, or one that is not a plain DOS 8.3 name, is
     refused (ZelmoError 205 naming it). ``bytes`` names are taken as code page 437 bytes.
 
@@ -80,7 +74,9 @@ def write(
                 raise TypeError("an item is a path or a pair (stored_name, path)")
             stored_name, host = item
         else:
-            stored_name, host = _own_name(item), item
+            # An empty name: the library stores the file under its own name, upper-cased by
+            # the one rule every front end shares.
+            stored_name, host = "", item
         stored.append(_stored_name(stored_name))
         hosts.append(host_path(host))
 

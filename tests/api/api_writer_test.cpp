@@ -14,6 +14,7 @@
 #include "dos/dos_file.h"
 #include "project/script/script_writer.h"
 #include "support/api/api_test_support.h"
+#include "support/cli/host_names.h"
 #include "support/project/editor_build_support.h"
 #include "zelmo/zelmo.hpp"
 
@@ -179,11 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
                       return std::vector<PackItem>{{"X\\Y.TXT", f / "GUT.TXT"}};
                     },
                     Error::InvalidName, "X\\Y.TXT"},
-        RefusalCase{"Empty",
+        // An empty name stands for the host file's own: refused when that is no 8.3 name.
+        RefusalCase{"EmptyForALongHostName",
                     [](const fs::path& f) {
-                      return std::vector<PackItem>{{"", f / "GUT.TXT"}};
+                      return std::vector<PackItem>{{"", f / "langername.txt"}};
                     },
-                    Error::InvalidName, ""},
+                    Error::InvalidName, "langername.txt"},
+        RefusalCase{"EmptyForAHostNameWithoutCodePage437Form",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"", f / "\xE2\x82\xAC.TXT"}};  // €.TXT
+                    },
+                    Error::InvalidName, "\xE2\x82\xAC.TXT"},
+        RefusalCase{"EmptyForTwoHostFilesOfOneName",
+                    [](const fs::path& f) {
+                      return std::vector<PackItem>{{"", f / "GUT.TXT"}, {"", f / "a" / "gut.txt"}};
+                    },
+                    Error::DuplicateName, "gut.txt"},
         RefusalCase{"TwoDots",
                     [](const fs::path& f) {
                       return std::vector<PackItem>{{"A.B.C", f / "GUT.TXT"}};
@@ -218,6 +230,31 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     Error::TooLarge, "/OLD.DAT"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An item without a stored name is stored under its host file's own name, upper-cased as the
+// edit dialog and zelmo pack store it; the names' table of every front end.
+TEST(LibraryApiWriter, AnItemWithoutANameIsStoredUnderItsFilesOwnInUpperCase) {
+  ScratchFolder folder;
+  std::vector<PackItem> items;
+  std::vector<std::string> expected;
+  for (const test_support::HostName& n : test_support::HostNames()) {
+    WriteBytes(folder / n.host, test_support::HostNameContent(n));
+    items.push_back({"", folder / n.host});
+    expected.push_back(dos::Utf8ToCp437(n.stored));
+  }
+  ASSERT_TRUE(WriteContainer(folder / "NAMEN.DAT", items).ok());
+  auto c = Container::Open(folder / "NAMEN.DAT");
+  ASSERT_TRUE(c) << c.status().Message();
+  std::vector<std::string> stored;
+  for (const Entry& e : c->Entries()) stored.push_back(e.name);
+  EXPECT_EQ(stored, expected);
+  // A name given is stored as given, lower case and all.
+  const std::vector<PackItem> named = {{"grüße.txt", items[0].hostFile}};
+  ASSERT_TRUE(WriteContainer(folder / "NAMEN.DAT", named).ok());
+  auto again = Container::Open(folder / "NAMEN.DAT");
+  ASSERT_TRUE(again) << again.status().Message();
+  EXPECT_EQ(again->Entries()[0].name, dos::Utf8ToCp437("grüße.txt"));
+}
 
 TEST(LibraryApiWriter, NineHundredNinetyNineFilesAreTheLimitNotARefusal) {
   ScratchFolder folder;

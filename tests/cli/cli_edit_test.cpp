@@ -37,7 +37,7 @@ const ToolCase kCases[] = {
     {"add several, shown",
      {"add", "-v", "C.DAT", "D.TXT", "grün.txt"},
      0,
-     "D.TXT <- D.TXT\nGRüN.TXT <- grün.txt\n",
+     "D.TXT <- D.TXT\nGRÜN.TXT <- grün.txt\n",
      "",
      {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "grün.txt"}},
     {"add, replacing, from a folder",

@@ -56,16 +56,16 @@ TEST_F(CliNames, AnUmlautNameRoundTripsInEachLocale) {
     std::vector<std::string> env;
     std::string listed;
   };
-  const Case cases[] = {{"C.UTF-8", kUtf8, "GRüßE.TXT"}, {"C", kC, "GR??E.TXT"}};
+  const Case cases[] = {{"C.UTF-8", kUtf8, "GRÜßE.TXT"}, {"C", kC, "GR??E.TXT"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchFolder here;
     WriteBytes(here / "grüße.txt", "Grüße aus der Datei\n");
     const ToolResult pack = Zelmo({"pack", "--plain", "U.DAT", "grüße.txt"}, c.env, here.Path());
     ASSERT_EQ(pack.status, 0) << pack.err;
-    // Stored in code page 437, upper case for a-z only.
+    // Stored in code page 437 and upper case, ü as Ü; ß has no capital.
     EXPECT_EQ(ReadBytes(here / "U.DAT").substr(52, 12),
-              std::string("\x47\x52\x81\xE1\x45\x2E\x54\x58\x54\0\0\0", 12));
+              std::string("\x47\x52\x9A\xE1\x45\x2E\x54\x58\x54\0\0\0", 12));
 
     const ToolResult list = Zelmo({"list", "U.DAT"}, c.env, here.Path());
     ASSERT_EQ(list.status, 0) << list.err;
@@ -80,7 +80,7 @@ TEST_F(CliNames, AnUmlautNameRoundTripsInEachLocale) {
     here.MakeDir("aus");
     const ToolResult extract = Zelmo({"extract", "U.DAT", shown, "-C", "aus"}, c.env, here.Path());
     EXPECT_EQ(extract.status, 0) << extract.err;
-    EXPECT_EQ(ReadBytes(here / "aus" / "GRüßE.TXT"), "Grüße aus der Datei\n")
+    EXPECT_EQ(ReadBytes(here / "aus" / "GRÜßE.TXT"), "Grüße aus der Datei\n")
         << "the host name is UTF-8 in either locale";
   }
 }
@@ -172,7 +172,9 @@ TEST_F(CliNames, PackRefusesTwoFilesUnderOneStoredName) {
   folder.WriteFile(
       "a/\xC3\xBC"
       "ber.txt",
-      "ü");  // über.txt: ü is no letter a-z
+      "ü");  // über.txt: stored as ÜBER.TXT too
+  folder.WriteFile("a/straße.txt", "ß");
+  folder.WriteFile("b/STRASSE.TXT", "SS");  // ß has no capital: another name
   folder.WriteFile("OLD.DAT", "alter Container");
   struct Case {
     std::vector<std::string> files;
@@ -181,6 +183,9 @@ TEST_F(CliNames, PackRefusesTwoFilesUnderOneStoredName) {
   const Case cases[] = {
       {{"a/X.TXT", "b/x.txt"},
        "a/X.TXT und b/x.txt würden beide als X.TXT gespeichert; nur der erste wäre "
+       "erreichbar. Nicht gepackt.\n"},
+      {{"b/ÜBER.TXT", "a/über.txt"},
+       "b/ÜBER.TXT und a/über.txt würden beide als ÜBER.TXT gespeichert; nur der erste wäre "
        "erreichbar. Nicht gepackt.\n"},
       {{"a/X.TXT", "b/ÜBER.TXT", "a/X.TXT"},
        "a/X.TXT und a/X.TXT würden beide als X.TXT gespeichert; nur der erste wäre "
@@ -197,10 +202,10 @@ TEST_F(CliNames, PackRefusesTwoFilesUnderOneStoredName) {
     EXPECT_EQ(folder.ReadFile("OLD.DAT"), "alter Container");
     EXPECT_EQ(folder.Entries(), before);
   }
-  const ToolResult distinct = Zelmo({"pack", "NEU.DAT", "b/ÜBER.TXT", "a/über.txt"});
+  const ToolResult distinct = Zelmo({"pack", "NEU.DAT", "b/STRASSE.TXT", "a/straße.txt"});
   EXPECT_EQ(distinct.status, 0) << distinct.err;
-  EXPECT_EQ(Zelmo({"cat", "NEU.DAT", "ÜBER.TXT"}).out, "Ü");
-  EXPECT_EQ(Zelmo({"cat", "NEU.DAT", "üBER.TXT"}).out, "ü");
+  EXPECT_EQ(Zelmo({"cat", "NEU.DAT", "strasse.txt"}).out, "SS");
+  EXPECT_EQ(Zelmo({"cat", "NEU.DAT", "STRAßE.TXT"}).out, "ß");
 }
 
 TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "project/script/script_writer.h"
 #include "support/cli/cli_test_support.h"
 #include "support/cli/running_tool.h"
+#include "support/process/child_process.h"
 
 namespace cli {
 
@@ -43,67 +45,68 @@ class CliReplace : public CliTest {
   }
 };
 
-// A signal at a random moment of a pack over an old container, and of an extract: the old
-// container stays byte for byte, no temporary file and no half-written file remains, and the
-// run ends by that very signal (status 128 + its number in a shell).
-TEST_F(CliReplace, ASignalAtAnyMomentLeavesNothingBehind) {
-  Sparse("GROSS.BIN", kGross);
+// 50 signals at random moments of a pack over an old container and of an extract over an
+// old file, from the first bytes to past the end of the run: each run ends either by that
+// very signal (status 128 + its number in a shell) with the old file as it was, or with
+// status 0 and the new file whole in place; never otherwise, and never with a temporary file
+// left. A signal that comes once the new file has taken the old one's place does not make a
+// done run look interrupted.
+TEST_F(CliReplace, ASignalAtAnyMomentEndsTheRunOneOfTwoWays) {
+  constexpr std::uintmax_t kSize = 64u << 20;
+  Sparse("GROSS.BIN", kSize);
   folder.WriteFile("KLEIN.TXT", "klein");
-  PutGolden("key/GOLD.DAT", "OLD.DAT");
-  const Bytes old = Golden("key/GOLD.DAT");  // compared as a whole: never printed
   const std::vector<std::string> pack = {"pack", "OLD.DAT", "KLEIN.TXT", "GROSS.BIN"};
   ASSERT_EQ(Zelmo(pack).status, 0) << "the run to be interrupted must succeed on its own";
-  fs::copy_file(folder / "OLD.DAT", folder / "NEW.DAT");
-  PutGolden("key/GOLD.DAT", "OLD.DAT");
+  fs::rename(folder / "OLD.DAT", folder / "NEW.DAT");
+  const Bytes old = Golden("key/GOLD.DAT");  // compared as a whole: never printed
   folder.MakeDir("AUS");
-  const std::vector<std::string> extract = {"extract", "NEW.DAT", "-C", "AUS"};
+  const std::vector<std::string> extract = {"extract", "NEW.DAT", "GROSS.BIN",
+                                            "-C",      "AUS",     "--force"};
+  // How long a whole run takes here and now, for moments up to past its end.
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(Zelmo(extract).status, 0);
-  fs::remove_all(folder / "AUS");
-  folder.MakeDir("AUS");
+  const auto whole = std::chrono::steady_clock::now() - started;
 
   std::mt19937 random(std::random_device{}());
   int interrupted = 0;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    for (int round = 0; round < 2; ++round) {
-      for (bool packing : {true, false}) {
-        // A random moment of its writing, by how far it got, whatever the machine's load.
-        const std::uintmax_t at =
-            std::uniform_int_distribution<std::uintmax_t>(kGross / 100, kGross * 8 / 10)(random);
-        SCOPED_TRACE(std::string(packing ? "pack" : "extract") + ", signal " + std::to_string(sig) +
-                     " at " + std::to_string(at) + " bytes written");
-        Running run(folder.Path(), packing ? pack : extract);
-        WaitFor([&] { return LargestTemporaryFile(folder / (packing ? "" : "AUS")) >= at; });
-        run.Signal(sig);
-        const int status = run.Wait();
-        if (WIFSIGNALED(status)) {
-          ++interrupted;
-          EXPECT_EQ(WTERMSIG(status), sig);
-          if (packing) {
-            // The old one, or the new one whole when the signal came after the replacement.
-            EXPECT_TRUE(ReadBytes(folder / "OLD.DAT") == old ||
-                        SameBytes(folder / "OLD.DAT", folder / "NEW.DAT"))
-                << "a half-written container took the old one's place";
-          } else {
-            // Only files that are whole: each as it was packed.
-            for (const auto& e : fs::directory_iterator(folder / "AUS"))
-              EXPECT_TRUE(SameBytes(e.path(), folder.Path() / e.path().filename())) << e.path();
-          }
-        } else {
-          // Done before the signal came: then the whole result is there.
-          EXPECT_EQ(WEXITSTATUS(status), 0);
-          if (packing) {
-            EXPECT_TRUE(SameBytes(folder / "OLD.DAT", folder / "NEW.DAT"));
-          }
-        }
-        EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
-        EXPECT_EQ(TemporaryFiles(folder / "AUS"), std::vector<std::string>{});
-        PutGolden("key/GOLD.DAT", "OLD.DAT");
-        fs::remove_all(folder / "AUS");
-        folder.MakeDir("AUS");
-      }
+  int done = 0;
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (int run = 0; run < 50; ++run) {
+    const bool packing = run % 2 == 0;
+    const int sig = signals[run % 3];
+    const fs::path target = packing ? folder / "OLD.DAT" : folder / "AUS" / "GROSS.BIN";
+    PutGolden("key/GOLD.DAT", packing ? "OLD.DAT" : "AUS/GROSS.BIN");
+    // Half of the moments by how far the writing got, whatever the machine's load (up to the
+    // whole file written, where the run puts it in place); half by time, up to after the end.
+    const bool byBytes = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+    const std::uintmax_t at = std::uniform_int_distribution<std::uintmax_t>(1, kSize)(random);
+    const auto after = std::chrono::duration_cast<std::chrono::microseconds>(whole) *
+                       std::uniform_int_distribution<int>(0, 120)(random) / 100;
+    SCOPED_TRACE(std::string(packing ? "pack" : "extract") + ", signal " + std::to_string(sig) +
+                 (byBytes ? " at " + std::to_string(at) + " bytes written"
+                          : " after " + std::to_string(after.count()) + " us"));
+    Running running(folder.Path(), packing ? pack : extract);
+    if (byBytes)
+      WaitFor([&] { return running.Ended() || LargestTemporaryFile(target.parent_path()) >= at; });
+    else
+      std::this_thread::sleep_for(after);
+    running.Signal(sig);
+    const int status = running.Wait();
+    if (WIFSIGNALED(status)) {
+      ++interrupted;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      EXPECT_TRUE(ReadBytes(target) == old) << "the old file must stay when the run says stopped";
+    } else {
+      ++done;
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "a run ends by the signal or as a success";
+      EXPECT_TRUE(SameBytes(target, packing ? folder / "NEW.DAT" : folder / "GROSS.BIN"))
+          << "a run that succeeds has put the whole new file in place";
     }
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+    EXPECT_EQ(TemporaryFiles(folder / "AUS"), std::vector<std::string>{});
   }
-  EXPECT_GE(interrupted, 9) << "most signals must come while the run is going";
+  std::printf("50 signals: %d runs ended by the signal, %d as a success\n", interrupted, done);
+  EXPECT_GE(interrupted, 15) << "most signals must come while the run is going";
 }
 
 bool IsHeaderFile(const std::string& name) {
@@ -184,6 +187,142 @@ TEST_F(CliReplace, ABuildWhoseReaderWentAwayEndsCleanly) {
   EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 2) << "one line, then the status";
   EXPECT_TRUE(r.output.ends_with("status 0\n") || r.output.ends_with("status 1\n")) << r.output;
   EXPECT_EQ(HeaderFiles(folder.Path()), std::vector<std::string>{});
+}
+
+// Each file of a folder with a check of its bytes, one per line, in name order.
+std::string Listing(const fs::path& folder) {
+  std::vector<std::string> lines;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const Bytes bytes = ReadBytes(e.path());
+    lines.push_back(e.path().filename().string() + " " + std::to_string(bytes.size()) + " " +
+                    std::to_string(std::hash<std::string>{}(bytes)));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// The listing without the line of one file.
+std::string Without(const std::string& listing, const std::string& name) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    const std::size_t end = listing.find('\n', at) + 1;
+    const std::string line = listing.substr(at, end - at);
+    if (!line.starts_with(name + " ")) out += line;
+    at = end;
+  }
+  return out;
+}
+
+// A build that runs out of room leaves the folder as it was but for the old container, which
+// its DEL step removed: no header file, no container cut short or half encrypted, the sources
+// untouched, status 1. Out of room for real on a small tmpfs of its own where this process may
+// mount one (root, a mount namespace), else with a file size limit (SIGXFSZ ignored).
+TEST_F(CliReplace, ABuildOutOfRoomLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> sources;  // sizes of A.BIN, B.BIN, ...
+    int key;
+    bool fill;          // the disk is full before the build begins: not even a header file fits
+    std::size_t limit;  // without a tmpfs: the file size limit (0: the container's less 25)
+  };
+  const Case cases[] = {
+      {"the join runs out", {300u << 10, 300u << 10}, 0, false, 400u << 10},
+      {"the encryption runs out", {350u << 10}, 1, false, 0},
+      {"no header file fits", {10u << 10}, 0, true, 20},
+  };
+  const fs::path point = folder / "voll";
+  folder.MakeDir("voll");
+  folder.MakeDir("quelle");
+  bool tmpfs = true;
+  std::string noTmpfs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder / "quelle");
+    fs::remove_all(point);
+    folder.MakeDir("quelle");
+    folder.MakeDir("voll");
+    std::vector<std::string> names;
+    std::size_t total = 50;
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < c.sources.size(); ++i) {
+      names.push_back(std::string(1, static_cast<char>('A' + i)) + ".BIN");
+      std::string bytes(c.sources[i], '\0');
+      for (char& b : bytes) b = static_cast<char>(random());
+      WriteBytes(folder / "quelle" / names.back(), bytes);
+      total += 100 + bytes.size();
+    }
+    std::vector<std::string_view> list(names.begin(), names.end());
+    // The script names the folder the build runs in.
+    ASSERT_TRUE(project::WriteScript(folder.Dos("voll\\OUT.SCT"), list, c.key).ok());
+    fs::rename(point / "OUT.SCT", folder / "quelle" / "OUT.SCT");
+    PutGolden("key/GOLD.DAT", "quelle/OUT.DAT");
+
+    if (tmpfs) {
+      ProgramRun run;
+      run.program = "/usr/bin/unshare";
+      const std::string shell =
+          "mount -t tmpfs -o size=1m none \"$1\" || exit 99; echo mounted; "
+          "cp -a \"$2\"/. \"$1\"/ || exit 98; "
+          "cd \"$1\" || exit 97; if [ \"$4\" = 1 ]; then cat /dev/zero > FUELLER 2>/dev/null; fi; "
+          "list() { ls -1A | LC_ALL=C sort | while read -r f; do echo \"$f $(cksum < \"$f\")\"; "
+          "done; }; list; echo ---; \"$3\" build OUT.SCT >/dev/null 2>&1; echo \"status $?\"; "
+          "list";
+      run.arguments = {"--mount",
+                       "--propagation",
+                       "private",
+                       "/bin/sh",
+                       "-c",
+                       shell,
+                       "sh",
+                       point.string(),
+                       (folder / "quelle").string(),
+                       ZELMO,
+                       c.fill ? "1" : "0"};
+      run.environment = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8", "COMSPEC="};
+      run.separateErrors = true;
+      const ChildResult r = fs::exists(run.program) ? RunProgram(run) : ChildResult{};
+      if (r.output.starts_with("mounted\n")) {
+        ASSERT_EQ(r.exitStatus, 0) << r.output << r.errors;
+        const std::size_t cut = r.output.find("---\n");
+        ASSERT_NE(cut, std::string::npos) << r.output << r.errors;
+        const std::string before = r.output.substr(8, cut - 8);
+        const std::string after = r.output.substr(cut + 4);
+        EXPECT_EQ(after, "status 1\n" + (c.fill ? before : Without(before, "OUT.DAT")));
+        continue;
+      }
+      // No tmpfs of its own here (no root, no mount namespace): the size limit instead, from
+      // this case on.
+      tmpfs = false;
+      noTmpfs = r.errors.empty() ? "no " + run.program.string() : r.errors;
+      while (noTmpfs.ends_with('\n')) noTmpfs.pop_back();
+    }
+    fs::remove_all(point);
+    fs::copy(folder / "quelle", point);
+    const std::string before = Listing(point);
+    ChildLimits limits;
+    limits.fileSize = static_cast<long>(c.limit != 0 ? c.limit : total - 25);
+    const std::string where = point.string();
+    const ChildResult r = RunInChild(
+        [&] {
+          if (::chdir(where.c_str()) != 0) return 97;
+          ::setenv("COMSPEC", "", 1);
+          ::setenv("LC_ALL", "C.UTF-8", 1);
+          const int null = ::open("/dev/null", O_WRONLY);
+          ::dup2(null, 1);
+          ::dup2(null, 2);
+          ::execl(ZELMO, ZELMO, "build", "OUT.SCT", static_cast<char*>(nullptr));
+          return 96;
+        },
+        limits);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(Listing(point), c.fill ? before : Without(before, "OUT.DAT"));
+  }
+  if (!tmpfs)
+    std::printf("no tmpfs of its own here (%s): the builds ran under a file size limit\n",
+                noTmpfs.c_str());
 }
 
 // A temporary file that a killed run could not remove goes with the next run on the same

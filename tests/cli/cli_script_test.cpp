@@ -157,5 +157,109 @@ TEST_F(CliScript, AFaultyScriptIsNamedLineByLine) {
   EXPECT_EQ(folder.ReadFile("GOLD.DAT"), "alter Container");
 }
 
+// A folder no DOS path names is refused before anything is written, with the reason: the
+// script's DIR line ends at a blank, and a character code page 437 lacks has no DOS form.
+// The characters the commands of an encrypted build read otherwise are refused for that form
+// only. The build refuses such a folder alike.
+TEST_F(CliScript, AFolderNoDosPathNamesIsRefusedWithItsReason) {
+  struct Case {
+    const char* dir;
+    bool plain;
+    const char* why;  // empty: written
+  };
+  const Case cases[] = {
+      {"MEIN PROJ", false, "hat ein Leerzeichen, an dem die DIR-Zeile des Skripts enden würde"},
+      {"MEIN PROJ", true, "hat ein Leerzeichen, an dem die DIR-Zeile des Skripts enden würde"},
+      {"PREIS€", true, "hat ein Zeichen, das es in der Codepage 437 der DOS-Pfade nicht gibt"},
+      {"A+B", false,
+       "hat das Zeichen +, das die Befehle der verschlüsselten Erstellung anders lesen (mit "
+       "--plain geht es)"},
+      {"A+B", true, ""},
+      {"GRÜN", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dir) + (c.plain ? " --plain" : ""));
+    fs::remove_all(folder / c.dir);
+    folder.MakeDir(c.dir);
+    const std::string dir(c.dir);
+    folder.WriteFile(dir + "/SUB01.TXT", "eins");
+    std::vector<std::string> args = {"script", dir + "/GOLD.SCT", dir + "/SUB01.TXT"};
+    if (c.plain) args.push_back("--plain");
+    const ToolResult r = Zelmo(args);
+    if (*c.why == '\0') {
+      EXPECT_EQ(r.status, 0) << r.err;
+      const ToolResult built = Zelmo({"build", dir + "/GOLD.SCT"});
+      EXPECT_EQ(built.status, 0) << built.out << built.err;
+      EXPECT_TRUE(folder.Exists(dir + "/GOLD.DAT"));
+      continue;
+    }
+    const std::string line =
+        "Ordner des Skripts " + folder.Host(dir) + " " + c.why + "; kein DOS-Pfad nennt ihn.\n";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelmo: " + line);
+    EXPECT_EQ(folder.ReadFile(dir + "/SUB01.TXT"), "eins");
+    EXPECT_FALSE(folder.Exists(dir + "/GOLD.SCT"));
+    if (c.plain || dir != "MEIN PROJ") continue;
+    // A script written there by hand: the build says the same before it begins.
+    folder.WriteFile(dir + "/GOLD.SCT", "DIR   = C:\\X\\\r\n");
+    const ToolResult built = Zelmo({"build", dir + "/GOLD.SCT"});
+    EXPECT_EQ(built.status, 1);
+    EXPECT_EQ(built.err, "zelmo: " + line);
+    EXPECT_EQ(built.out, "");
+  }
+}
+
+// Every reader cuts a DOS path to 79 characters: a longer one would name another folder.
+TEST_F(CliScript, AScriptPathPastTheDosLengthIsRefused) {
+  const std::string dir(60, 'L');
+  folder.MakeDir(dir);
+  folder.WriteFile(dir + "/SUB01.TXT", "eins");
+  ASSERT_GT(folder.Dos(dir + "\\GOLD.SCT").size(), 79u);
+  const std::string given = dir + "/GOLD.SCT";
+  const std::string line =
+      "Pfad des Skripts zu lang (DOS-Pfade haben höchstens 79 Zeichen): " + given + "\n";
+  const ToolResult r = Zelmo({"script", given, dir + "/SUB01.TXT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zelmo: " + line);
+  EXPECT_FALSE(folder.Exists(given));
+  folder.WriteFile(given, "DIR   = C:\\X\\\r\n");
+  const ToolResult built = Zelmo({"build", given});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_EQ(built.err, "zelmo: " + line);
+}
+
+// `script` writes the upper-case name the editor gives a script; whatever case the name is
+// typed in, `build` finds that script and `script` calls it existing.
+TEST_F(CliScript, ScriptAndBuildFindAScriptByOneRule) {
+  const ToolResult written = Zelmo({"script", "gold.sct", "SUB01.TXT", "--plain"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_TRUE(folder.Exists("GOLD.SCT"));
+  EXPECT_FALSE(folder.Exists("gold.sct"));
+  for (const char* typed : {"gold.sct", "GOLD.SCT", "Gold.Sct"}) {
+    SCOPED_TRACE(typed);
+    fs::remove(folder / "GOLD.DAT");
+    const ToolResult built = Zelmo({"build", typed});
+    EXPECT_EQ(built.status, 0) << built.out << built.err;
+    EXPECT_TRUE(folder.Exists("GOLD.DAT"));
+    const ToolResult again = Zelmo({"script", typed, "SUB01.TXT"});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, std::string("zelmo: Datei ") + typed +
+                             " besteht bereits und wird nicht ersetzt (ersetzen mit -f).\n");
+  }
+  // A script by hand under a lower-case name is the one both find.
+  fs::remove(folder / "GOLD.SCT");
+  fs::remove(folder / "GOLD.DAT");
+  folder.WriteFile("hand.sct",
+                   "DIR   = " + folder.DosDir() +
+                       "\nPROJ  = $(DIR)HAND.DAT\nKEY   = 0\nFILES = $(DIR)SUB01.TXT\n");
+  EXPECT_EQ(Zelmo({"script", "HAND.SCT", "SUB01.TXT"}).status, 1);
+  const ToolResult built = Zelmo({"build", "HAND.SCT"});
+  EXPECT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_TRUE(folder.Exists("HAND.DAT"));
+  const ToolResult missing = Zelmo({"build", "fehlt.sct"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "zelmo: Fehler Nr. 2 : Datei fehlt.sct nicht gefunden.\n");
+}
+
 }  // namespace
 }  // namespace cli

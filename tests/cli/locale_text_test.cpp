@@ -103,7 +103,9 @@ TEST(CliLocaleText, LookUpByNameAsShownOrByNumber) {
       {"Sub01.Txt", Charset::Utf8, Outcome::Found, 0},
       {"GRüßE.TXT", Charset::Utf8, Outcome::Found, 1},
       {"grüße.txt", Charset::Utf8, Outcome::Found, 1},
-      {"GRÜßE.TXT", Charset::Utf8, Outcome::NotFound},   // Ü is no letter a-z
+      {"GRÜßE.TXT", Charset::Utf8, Outcome::Found, 1},  // ü and Ü are one letter's cases
+      {"gräße.txt", Charset::Utf8, Outcome::Found, 3},
+      {"GRÄSSE.TXT", Charset::Utf8, Outcome::NotFound},  // ß has no capital of its own
       {"GRüßE.TXT", Charset::Ascii, Outcome::Found, 1},  // typed as UTF-8 all the same
       {"GR??E.TXT", Charset::Ascii, Outcome::Ambiguous, 0, {2, 4}},
       {"GR?\xE1"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -129,6 +130,41 @@ TEST(DosCodePage437, TypedGlyphsOfControlBytesAreDropped) {
   EXPECT_EQ(dos::Utf8ToCp437("⌂"), "");
   EXPECT_EQ(dos::Utf8ToCp437("β"), Byte(0xE1));
   EXPECT_EQ(dos::Utf8ToCp437("€"), "") << "no form in code page 437";
+}
+
+// The one upper case of stored and DOS names. Written as UTF-8 pairs, so that a wrong byte in
+// the table cannot hide behind bytes read back from it.
+TEST(DosCodePage437, UpperCaseOfNamesTakesEveryLetterWithACapitalInTheCodePage) {
+  struct Pair {
+    const char* lower;
+    const char* upper;
+  };
+  constexpr Pair kPairs[] = {{"ä", "Ä"}, {"ö", "Ö"}, {"ü", "Ü"}, {"é", "É"},
+                             {"å", "Å"}, {"ç", "Ç"}, {"æ", "Æ"}, {"ñ", "Ñ"}};
+  std::string changed;
+  for (unsigned b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const char up = dos::Cp437Upper(c);
+    if (up != c) changed += c;
+    EXPECT_EQ(dos::Cp437Upper(up), up) << Hex(b) << ": a capital stays";
+  }
+  std::string expected;
+  for (char c = 'a'; c <= 'z'; ++c) expected += c;
+  for (const Pair& p : kPairs) {
+    SCOPED_TRACE(p.lower);
+    const std::string lower = dos::Utf8ToCp437(p.lower);
+    expected += lower;
+    EXPECT_EQ(dos::Cp437UpperCase(lower), dos::Utf8ToCp437(p.upper));
+    EXPECT_TRUE(dos::SameIgnoringCase(dos::Utf8ToCp437(p.upper), lower));
+  }
+  std::sort(changed.begin(), changed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(changed, expected) << "only these letters change";
+  // ß and the accented letters whose capital the code page lacks stay as they are.
+  EXPECT_EQ(dos::Cp437UpperCase(dos::Utf8ToCp437("grüße.täxt âêσ")),
+            dos::Utf8ToCp437("GRÜßE.TÄXT âêσ"));
+  EXPECT_FALSE(dos::SameIgnoringCase(dos::Utf8ToCp437("GRÜSSE"), dos::Utf8ToCp437("grüße")));
+  EXPECT_FALSE(dos::SameIgnoringCase("AB", "ABC"));
 }
 
 }  // namespace

@@ -111,6 +111,23 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   for (const Case& c : cases) EXPECT_EQ(Complete(c.line), c.offered) << "line: " << c.line;
 }
 
+// Names with umlauts are offered for every spelling zelmo finds them by, and for no other.
+TEST_F(CompletionTest, OffersEntryNamesForEverySpellingZelmoFindsThemBy) {
+  for (const char* name : {"grüße.txt", "ärger.txt", "maß.txt"}) std::ofstream(dir_ / name) << "x";
+  const test_support::ChildResult pack =
+      Shell("cd " + Quoted(dir_.Path().string()) + " && " + Quoted(ZELMO) +
+                " pack U.DAT grüße.txt ärger.txt maß.txt",
+            {"LC_ALL=C.UTF-8"});
+  ASSERT_EQ(pack.exitStatus, 0) << pack.errors;
+  const Case cases[] = {
+      {"zelmo cat U.DAT grü", "GRÜßE.TXT\n"},   {"zelmo cat U.DAT GRÜ", "GRÜßE.TXT\n"},
+      {"zelmo cat U.DAT gRüßE", "GRÜßE.TXT\n"}, {"zelmo cat U.DAT GRÜSS", ""},
+      {"zelmo cat U.DAT ä", "ÄRGER.TXT\n"},     {"zelmo cat U.DAT a", ""},
+      {"zelmo cat U.DAT MAß", "MAß.TXT\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Complete(c.line), c.offered) << "line: " << c.line;
+}
+
 TEST_F(CompletionTest, KnowsEveryCommandAndOptionOfTheToolsHelp) {
   const HelpWords words = ReadHelpWords(ZELMO);
   ASSERT_GE(words.commands.size(), 6u) << "the help's command list was not found";

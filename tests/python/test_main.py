@@ -25,7 +25,7 @@ class ListCommand(ScratchCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 tool = subprocess.run([CLI, "list", str(path)], capture_output=True, env=tool_env())
                 self.assertEqual(done.stdout, tool.stdout)
-                self.assertIn("GRüßE.TXT".encode() if path == umlaut else b"BILD.BIN", done.stdout)
+                self.assertIn("GRÜßE.TXT".encode() if path == umlaut else b"BILD.BIN", done.stdout)
 
     def test_failures_and_wrong_calls(self) -> None:
         missing = self.folder / "fehlt.dat"

@@ -172,13 +172,12 @@ class PackedByTheTool(ScratchCase):
         path = self.packed("GRUSS.DAT", source)
         with zelmo.open(path) as c:
             entry = c.entry(1)
-            # Only a-z is upper-cased when packing; the umlauts stay as they are.
-            self.assertEqual(entry.name, "GRüßE.TXT")
-            self.assertEqual(entry.raw_name, b"GR\x81\xe1E.TXT")
-            for name in ["GRüßE.TXT", "grüße.txt", b"gr\x81\xe1e.txt"]:
+            # Packing upper-cases ü to Ü as the editor does; ß has no capital and stays.
+            self.assertEqual(entry.name, "GRÜßE.TXT")
+            self.assertEqual(entry.raw_name, b"GR\x9a\xe1E.TXT")
+            for name in ["GRÜßE.TXT", "grüße.txt", "GRüßE.TXT", b"gr\x81\xe1e.txt"]:
                 self.assertEqual(c.read(name), b"ae oe ue ss\n", name)
-            # Ü is not ü: the case of letters outside a-z counts.
-            self.assertNotIn("GRÜßE.TXT", c)
+            self.assertNotIn("GRÜSSE.TXT", c)
 
 
 class ImportCost(unittest.TestCase):

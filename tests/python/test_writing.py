@@ -37,12 +37,12 @@ class Writing(ScratchCase):
                 packed = self.packed(f"{'p' if plain else 'k'}-tool/NEU.DAT", *files, plain=plain)
                 target = self.folder / f"{'p' if plain else 'k'}-py" / "NEU.DAT"
                 target.parent.mkdir()
-                # Bare paths are stored under their own names, a-z in upper case.
+                # Bare paths are stored under their own names in upper case, ü as Ü.
                 zelmo.write(target, files, plain=plain)
                 self.assertEqual(target.read_bytes(), packed.read_bytes())
                 with zelmo.open(target) as c:
                     self.assertEqual([e.name for e in c],
-                                     ["BRIEF.TXT", "LEER.DAT", "DATEN.BIN", "GRüßE.TXT"])
+                                     ["BRIEF.TXT", "LEER.DAT", "DATEN.BIN", "GRÜßE.TXT"])
                     for entry, source in zip(c, files):
                         self.assertEqual(c.read(entry), source.read_bytes())
 
@@ -56,8 +56,9 @@ class Writing(ScratchCase):
             self.assertEqual(c.raw_name, b"\x8eNDERN.DAT")
             # Names given are stored as they are: no case is changed.
             self.assertEqual([e.raw_name for e in c], [b"GR\x9a\xe1E.TXT", b"\x8eRGER.TXT", b"Klein.txt"])
-            self.assertEqual(c.read("Ärger.txt"), sub.read_bytes())
-            self.assertNotIn("ärger.txt", c)
+            for spelling in ["Ärger.txt", "ärger.txt", b"\x84rger.txt"]:
+                self.assertEqual(c.read(spelling), sub.read_bytes(), spelling)
+            self.assertNotIn("Aerger.txt", c)
 
     def test_key_of_the_callers_choice(self) -> None:
         plain = self.folder / "p" / "GOLD.DAT"

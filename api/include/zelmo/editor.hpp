@@ -37,9 +37,9 @@ using CommitProgress = std::function<bool(std::uint64_t written, std::uint64_t t
 // answered with a Status (refused changes change nothing); Commit writes them all at once.
 //
 // Names are taken in UTF-8 unless NameEncoding::Cp437 says they are the stored bytes. An entry
-// is found as Container::Find finds it (exactly, then ignoring the case of a-z); a new or renamed
+// is found as Container::Find finds it (exactly, then ignoring case); a new or renamed
 // entry's name must be a plain DOS 8.3 name that code page 437 spells and that no other entry has
-// (ignoring the case of a-z: Error::DuplicateName). Numbers count from 1 in the staged order, which
+// (ignoring case: Error::DuplicateName). Numbers count from 1 in the staged order, which
 // Entries() shows: removing an entry moves the ones behind it up. More than 999 entries are
 // Error::TooManyFiles, a container of 2 GiB or more Error::TooLarge (naming the container), refused
 // when staged and again before anything is written.
@@ -71,7 +71,8 @@ class Editor {
                                             NameEncoding encoding = NameEncoding::Utf8) const;
 
   // A new entry after the last, with the bytes of hostFile (a regular file, measured now,
-  // read at the commit; a failure names hostFile) or a copy of bytes.
+  // read at the commit; a failure names hostFile) or a copy of bytes. An empty name with a
+  // host file stores it under the file's own name in the DOS upper case, as the writer does.
   [[nodiscard]] ZELMO_API Status Add(std::string_view name, const std::filesystem::path& hostFile,
                                      NameEncoding encoding = NameEncoding::Utf8);
   [[nodiscard]] ZELMO_API Status AddBytes(std::string_view name, std::string_view bytes,

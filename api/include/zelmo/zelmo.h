@@ -77,7 +77,8 @@ typedef struct zelmo_entry_info {
 } zelmo_entry_info;
 
 /* One file to pack: the name it is stored and found under, and the host file it is read
- * from (a path in the locale's encoding). */
+ * from (a path in the locale's encoding). An empty stored name stands for the host file's own
+ * name in upper case, as PackItem in zelmo.hpp says. */
 typedef struct zelmo_pack_item {
   const char* stored_name;
   const char* host_file;
@@ -130,7 +131,8 @@ ZELMO_API void zelmo_entry_info_init(zelmo_entry_info* info);
  * struct_size smaller than the fields up to name_utf8 is ZELMO_INVALID_ARGUMENT. */
 ZELMO_NODISCARD ZELMO_API int zelmo_entry(const zelmo_container* container, size_t number,
                                           zelmo_entry_info* out, zelmo_status* status);
-/* The number of the entry named name (exact, then ignoring the case of a-z); names is
+/* The number of the entry named name (exact, then ignoring the case of a-z and of the accented
+ * letters code page 437 holds in both cases, as ü and Ü); names is
  * ZELMO_NAMES_CP437 or ZELMO_NAMES_UTF8. ZELMO_ENTRY_NOT_FOUND names name. */
 ZELMO_NODISCARD ZELMO_API int zelmo_find(const zelmo_container* container, const char* name,
                                          int names, size_t* number, zelmo_status* status);

@@ -209,9 +209,10 @@ class Container {
   ZELMO_API const std::vector<zelmo::Entry>& Entries() const;
 
   // The first entry whose stored name equals name cut to 12 characters, byte for byte;
-  // failing that, the first one equal to it but for the case of the letters a-z. nullptr
-  // when there is none, also for a UTF-8 name code page 437 cannot spell. The pointer lives
-  // as long as this Container.
+  // failing that, the first one equal to it but for the case of its letters (a-z and the
+  // accented letters code page 437 holds in both cases, so "grüße.txt" finds GRÜßE.TXT).
+  // nullptr when there is none, also for a UTF-8 name code page 437 cannot spell. The
+  // pointer lives as long as this Container.
   [[nodiscard]] ZELMO_API const zelmo::Entry* Find(
       std::string_view name, NameEncoding encoding = NameEncoding::Utf8) const;
   // The entry Find finds; Error::EntryNotFound naming name when there is none,
@@ -230,7 +231,10 @@ class Container {
 
 // One file to pack: the name it is stored and found under, and the file it is read from.
 struct PackItem {
-  std::string storedName;  // in WriteOptions::names' encoding
+  // In WriteOptions::names' encoding. Empty: the host file's own name (UTF-8) in code page
+  // 437 and upper case (a-z and the accented letters the code page holds in both cases,
+  // ü to Ü), as the edit dialog and `zelmo pack` store it.
+  std::string storedName;
   std::filesystem::path hostFile;
 };
 
@@ -259,7 +263,7 @@ struct WriteOptions {
 // file beside target, which replaces target only when it is complete; on any failure target
 // is left as it was. Refused before anything is written: a stored or container name that is
 // not a plain DOS 8.3 name (naming that name), a stored name that an earlier item has already
-// (ignoring the case of a-z, as the lookup does: DuplicateName, naming it), more than 999
+// (ignoring case, as the lookup does: DuplicateName, naming it), more than 999
 // items, a container of 2 GiB or more (the format's limit: its positions are signed 32-bit
 // values), an item that cannot be opened (naming its host file, with the errno). A target
 // that exists keeps its mode (and owner and group where permitted); a target that is a

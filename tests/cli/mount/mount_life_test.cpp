@@ -336,6 +336,7 @@ TEST_F(MountForeground, AnEndingSignalWhileAFileIsReadUnmountsCleanly) {
   if (!mounted) return;
   // Reads the file from its start, again and again, each time from an empty cache.
   std::atomic<bool> stop{false};
+  std::atomic<bool> readerGone{false};
   std::atomic<int> wholeReads{0};
   std::thread reader([&] {
     std::vector<char> block(128 * 1024);
@@ -349,8 +350,22 @@ TEST_F(MountForeground, AnEndingSignalWhileAFileIsReadUnmountsCleanly) {
       ::close(fd);
       if (got == big.size()) ++wholeReads;
     }
+    readerGone = true;
   });
-  while (wholeReads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Bounded: a reader that cannot open or never reads the file whole fails the test, not CI's
+  // time limit.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (wholeReads < 2 && !readerGone && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (wholeReads < 2) {
+    stop = true;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    reader.join();
+    FAIL() << "the file was read whole " << wholeReads << " times before the reader "
+           << (readerGone ? "could not open it" : "ran out of time") << ": "
+           << ReadBytes(folder / "stderr");
+  }
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   int status = 0;
   bool ended = false;

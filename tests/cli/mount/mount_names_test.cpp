@@ -53,7 +53,7 @@ TEST(MountNames, UnusableAndRepeatedNamesShowUnderTheirNumber) {
   }
 }
 
-TEST(MountNames, LookupIsExactThenIgnoresTheCaseOfAToZOnly) {
+TEST(MountNames, LookupIsExactThenIgnoresTheCaseOfEveryLetterWithACapital) {
   const std::vector<zelmo::Entry> entries =
       Entries({"SUB01.TXT", "Mix.txt", "mix.TXT", dos::Utf8ToCp437("ÄRGER.TXT"), "SUB01.TXT"});
   const NameTable names(entries);
@@ -63,7 +63,7 @@ TEST(MountNames, LookupIsExactThenIgnoresTheCaseOfAToZOnly) {
   };
   for (const Case& c :
        {Case{"SUB01.TXT", 0}, Case{"sub01.txt", 0}, Case{"Mix.txt", 1}, Case{"mix.TXT", 2},
-        Case{"MIX.TXT", 1}, Case{"ärger.txt", std::nullopt}, Case{"ÄRGER.txt", 3}, Case{"#0005", 4},
+        Case{"MIX.TXT", 1}, Case{"ärger.txt", 3}, Case{"ÄRGER.txt", 3}, Case{"#0005", 4},
         Case{"#5", std::nullopt}, Case{"SUB01.TXTX", std::nullopt}, Case{"", std::nullopt}}) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(names.Find(c.typed), c.index);

@@ -364,7 +364,7 @@ TEST_F(MountReadLarge, EightThreadsReadDifferentEntriesAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST_F(MountRead, NamesAreFoundExactlyThenIgnoringTheCaseOfAToZ) {
+TEST_F(MountRead, NamesAreFoundExactlyThenIgnoringCase) {
   const std::vector<PackedFileContent> files = {{"SUB01.TXT", "gross"},
                                                 {"sub01.txt", "klein"},
                                                 {"MIX.TXT", "mix"},
@@ -380,7 +380,7 @@ TEST_F(MountRead, NamesAreFoundExactlyThenIgnoringTheCaseOfAToZ) {
   for (const Case& c :
        {Case{"SUB01.TXT", "gross"}, Case{"sub01.txt", "klein"}, Case{"Sub01.Txt", "gross"},
         Case{"mix.txt", "mix"}, Case{"mIx.TxT", "mix"}, Case{"ÄRGER.TXT", "umlaut"},
-        Case{"ÄrGeR.txt", "umlaut"}, Case{"äRGER.TXT", nullptr}, Case{"MIX.TX", nullptr},
+        Case{"ÄrGeR.txt", "umlaut"}, Case{"äRGER.TXT", "umlaut"}, Case{"MIX.TX", nullptr},
         Case{"MIX.TXT ", nullptr}}) {
     SCOPED_TRACE(c.typed);
     struct stat st {};

@@ -53,6 +53,12 @@ class Running {
     }
   }
   void Signal(int sig) const { ::kill(pid_, sig); }
+  // Whether it has ended, without reaping it: Wait still tells how.
+  bool Ended() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
   // The raw wait status.
   int Wait() {
     int status = 0;

@@ -8,9 +8,12 @@ namespace dos {
 
 using doscore::AppendUtf8;
 using doscore::Cp437ToUtf8;
+using doscore::Cp437Upper;
+using doscore::Cp437UpperCase;
 using doscore::DecodeUtf8;
 using doscore::kCp437ToUnicode;
 using doscore::LiteralString;
+using doscore::SameIgnoringCase;
 using doscore::UnicodeToCp437;
 using doscore::Utf8ToCp437;
 

@@ -91,6 +91,31 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   return cp;
 }
 
+// Upper case as DOS file names know it: a-z, and the accented letters code page 437 holds in
+// both cases (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, ç/Ç, æ/Æ, ñ/Ñ). Every other byte stays, ß and the
+// accented letters without a capital of their own included. The one rule by which a host
+// name becomes a stored name and by which names are found ignoring case, in every program
+// and in the library alike.
+constexpr char Cp437Upper(char c) {
+  constexpr unsigned char kLower[] = {0x81, 0x84, 0x94, 0x82, 0x86, 0x87, 0x91, 0xA4};
+  constexpr unsigned char kUpper[] = {0x9A, 0x8E, 0x99, 0x90, 0x8F, 0x80, 0x92, 0xA5};
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  for (std::size_t i = 0; i < sizeof kLower; ++i)
+    if (kLower[i] == b) return static_cast<char>(kUpper[i]);
+  return c;
+}
+
+std::string Cp437UpperCase(std::string_view cp437);
+
+// Whether two code page 437 texts are the same but for the case of their letters.
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Cp437Upper(a[i]) != Cp437Upper(b[i])) return false;
+  return true;
+}
+
 // UTF-8 to code page 437; characters without a code page 437 form are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
 // Code page 437 to UTF-8. Bytes below 0x20 stay control characters unless graphic is set,
