@@ -1,6 +1,8 @@
 // mount and umount: a checked container as a read-only folder, and the end of it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
@@ -28,8 +32,78 @@ int Refuse(std::string_view line) { return FailWith(line); }
 
 std::string Quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
+// The absolute path of folder. A mount whose server died answers no stat, so a path that does
+// not resolve as a whole is its resolved folder and its own last name.
+std::string Absolute(const std::string& folder) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) != nullptr) return resolved;
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::size_t slash = trimmed.rfind('/');
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : trimmed.substr(0, slash);
+  const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  if (name.empty() || name == "." || name == ".." ||
+      ::realpath(parent.c_str(), resolved) == nullptr)
+    return folder;
+  const std::string base = resolved;
+  return (base == "/" ? "" : base) + "/" + name;
+}
+
+// The mount table's spelling of a path: blanks, tabs, line ends and backslashes as octal.
+std::string Unescaped(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits(field.substr(i + 1, 3));
+      if (digits.find_first_not_of("01234567") == std::string::npos) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+// What the system's mount table says is mounted on a folder: the last mount there.
+struct MountedThere {
+  std::string type;    // "fuse.zelmo" for a container
+  std::string source;  // the container, for one of ours
+};
+
+std::optional<MountedThere> MountAt(const std::string& absolute) {
+  std::optional<MountedThere> found;
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, field;
+    fields >> id >> parent >> device >> root >> point;
+    while (fields >> field && field != "-") {}
+    MountedThere there;
+    fields >> there.type >> there.source;
+    if (Unescaped(point) == absolute) found = {there.type, Unescaped(there.source)};
+  }
+  return found;
+}
+
+bool IsContainerMount(const std::string& absolute) {
+  const std::optional<MountedThere> there = MountAt(absolute);
+  return there && there->type == "fuse.zelmo";
+}
+
 // Why folder cannot take the mount, or nothing.
 std::optional<std::string> FolderProblem(const std::string& folder) {
+  // Asked first: a mount whose server has gone answers no stat at all.
+  if (const std::optional<MountedThere> there = MountAt(Absolute(folder))) {
+    if (there->type == "fuse.zelmo")
+      return "in " + Quoted(folder) + " ist bereits ein Container eingehängt (" + there->source +
+             "); zelmo umount " + folder + " hängt ihn aus.";
+    return Quoted(folder) + " ist bereits eingehängt (" + there->type + ", " + there->source +
+           "); ein Container braucht einen leeren Ordner, in dem nichts eingehängt ist.";
+  }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno == ENOENT) return "Ordner " + Quoted(folder) + " nicht gefunden.";
@@ -75,41 +149,61 @@ std::optional<std::string> DeviceProblem() {
   return std::string("FUSE-Gerät /dev/fuse nicht nutzbar: ") + std::strerror(errno) + ".";
 }
 
-std::string Absolute(const std::string& folder) {
-  char resolved[PATH_MAX];
-  return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
+// The words of one -o, split where libfuse splits them: at each comma without a backslash.
+std::vector<std::string> OptionWords(const std::string& given) {
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] == '\\' && i + 1 < given.size()) {
+      words.back() += given.substr(i, 2);
+      ++i;
+    } else if (given[i] == ',') {
+      words.emplace_back();
+    } else {
+      words.back() += given[i];
+    }
+  }
+  return words;
 }
 
-// The mount table's spelling of a path: blanks, tabs, line ends and backslashes as octal.
-std::string Unescaped(std::string_view field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const std::string digits(field.substr(i + 1, 3));
-      if (digits.find_first_not_of("01234567") == std::string::npos) {
-        out += static_cast<char>(std::stoi(digits, nullptr, 8));
-        i += 3;
+// The id a uid= or gid= value names: a number, or a user's or group's name.
+std::optional<unsigned> IdOf(const std::string& value, bool isGroup) {
+  if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+    errno = 0;
+    const unsigned long n = std::strtoul(value.c_str(), nullptr, 10);
+    if (errno == 0 && n < static_cast<unsigned long>(static_cast<uid_t>(-1))) return n;
+    return std::nullopt;
+  }
+  if (isGroup) {
+    const struct group* g = value.empty() ? nullptr : ::getgrnam(value.c_str());
+    return g != nullptr ? std::optional<unsigned>(g->gr_gid) : std::nullopt;
+  }
+  const struct passwd* p = value.empty() ? nullptr : ::getpwnam(value.c_str());
+  return p != nullptr ? std::optional<unsigned>(p->pw_uid) : std::nullopt;
+}
+
+// The -o words into the request: uid= and gid= name the owner the mount shows (the session
+// of libfuse knows neither), the rest go to libfuse as they were given. Ok, or the usage
+// error's status.
+int TakeOptions(const std::vector<std::string>& given, mount::MountRequest& request) {
+  for (const std::string& o : given) {
+    if (o.empty()) return UsageError("mount: -o ohne Optionen.");
+    std::string passed;
+    for (const std::string& word : OptionWords(o)) {
+      const bool isUid = word.starts_with("uid="), isGid = word.starts_with("gid=");
+      if (!isUid && !isGid) {
+        passed += (passed.empty() ? "" : ",") + word;
         continue;
       }
+      const std::optional<unsigned> id = IdOf(word.substr(4), isGid);
+      if (!id)
+        return UsageError("mount: " + word +
+                          (isGid ? ": weder eine Nummer noch eine Gruppe des Systems."
+                                 : ": weder eine Nummer noch ein Benutzer des Systems."));
+      (isUid ? request.uid : request.gid) = *id;
     }
-    out += field[i];
+    if (!passed.empty()) request.options.push_back(passed);
   }
-  return out;
-}
-
-// Whether absolute is the mount point of a mounted container.
-bool IsContainerMount(const std::string& absolute) {
-  std::ifstream table("/proc/self/mountinfo");
-  for (std::string line; std::getline(table, line);) {
-    std::istringstream fields(line);
-    std::string id, parent, device, root, point, field;
-    fields >> id >> parent >> device >> root >> point;
-    while (fields >> field && field != "-") {}
-    std::string type;
-    fields >> type;
-    if (Unescaped(point) == absolute && type == "fuse.zelmo") return true;
-  }
-  return false;
+  return kSucceeded;
 }
 
 }  // namespace
@@ -119,8 +213,10 @@ int MountCommand(const Arguments& args) {
     return rc;
   const std::string& path = args.operands[0];
   const std::string& folder = args.operands[1];
-  for (const std::string& o : args.mountOptions)
-    if (o.empty()) return UsageError("mount: -o ohne Optionen.");
+  mount::MountRequest request;
+  request.uid = ::getuid();
+  request.gid = ::getgid();
+  if (int rc = TakeOptions(args.mountOptions, request)) return rc;
 
   const ContainerCheck check = CheckContainer(path);
   // verify's lines, in both cases: a damaged structure is refused, a container whose names
@@ -134,10 +230,8 @@ int MountCommand(const Arguments& args) {
   if (std::optional<std::string> problem = FolderProblem(folder)) return Refuse(*problem);
   if (std::optional<std::string> problem = DeviceProblem()) return Refuse(*problem);
 
-  mount::MountRequest request;
   request.folder = Absolute(folder);
   request.source = Absolute(path);
-  request.options = args.mountOptions;
   request.foreground = args.foreground;
   const mount::ServeResult result = mount::Serve(*check.container, containerStat, request);
   const std::string detail = result.detail.empty() ? "" : " (" + result.detail + ")";

@@ -180,8 +180,8 @@ class EntryFile {
 // What every request handler sees: fixed once the session starts, but for what each entry
 // keeps.
 struct Mounted {
-  Mounted(const zelmo::Container& c, const struct stat& st)
-      : container(&c), names(c.Entries()), containerStat(st), uid(::getuid()), gid(::getgid()) {
+  Mounted(const zelmo::Container& c, const struct stat& st, uid_t owner, gid_t group)
+      : container(&c), names(c.Entries()), containerStat(st), uid(owner), gid(group) {
     files.reserve(c.Entries().size());
     for (std::size_t number = 1; number <= c.Entries().size(); ++number)
       files.push_back(std::make_unique<EntryFile>(c, number));
@@ -557,7 +557,7 @@ void EndFeeding(Mounted& state, fuse_session* session) {
 
 ServeResult Serve(const zelmo::Container& container, const struct stat& containerStat,
                   const MountRequest& request) {
-  Mounted state(container, containerStat);
+  Mounted state(container, containerStat, request.uid, request.gid);
   Arguments args;
   // The kernel checks the modes itself; the source and type name the container in the
   // system's mount table.
