@@ -11,6 +11,8 @@ namespace cli {
 
 namespace {
 
+constexpr std::string_view kProgramPrefix = "zelmo: ";
+
 Charset gCharset = Charset::Ascii;
 bool gQuiet = false;
 int gOutputError = 0;  // errno of the first write to standard output that failed
@@ -77,14 +79,26 @@ void NoteOutputFailure(int err) {
 int FinishOutput(int status) {
   if (FlushOut()) return status;
   // Standard error may be gone as well; the status still tells.
-  WriteAll(
-      STDERR_FILENO,
-      ForLocale("zelmo: Standardausgabe nicht geschrieben: " + WriteFailure(gOutputError) + "\n",
-                gCharset));
+  WriteAll(STDERR_FILENO,
+           ForLocale(std::string(kProgramPrefix) +
+                         "Standardausgabe nicht geschrieben: " + WriteFailure(gOutputError) + "\n",
+                     gCharset));
   return status == kSucceeded ? kFailed : status;
 }
 
 void Err(std::string_view utf8) {
+  std::string lines;
+  for (std::size_t start = 0; start < utf8.size();) {
+    std::size_t end = utf8.find('\n', start);
+    end = end == std::string_view::npos ? utf8.size() : end + 1;
+    lines += kProgramPrefix;
+    lines += utf8.substr(start, end - start);
+    start = end;
+  }
+  ErrAsIs(lines);
+}
+
+void ErrAsIs(std::string_view utf8) {
   FlushOut();
   WriteAll(STDERR_FILENO, ForLocale(utf8, gCharset));
 }
@@ -125,7 +139,8 @@ int FailWith(std::string_view line) {
 }
 
 int UsageError(std::string_view problem) {
-  Err("zelmo: " + std::string(problem) + "\nHilfe: zelmo --help\n");
+  // The hint is no message of its own: it goes without the name.
+  ErrAsIs(std::string(kProgramPrefix) + std::string(problem) + "\nHilfe: zelmo --help\n");
   return kUsage;
 }
 

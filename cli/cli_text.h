@@ -37,8 +37,12 @@ void NoteOutputFailure(int err);
 // The end of every command: flushes standard output, and where it could not be written says
 // so and makes a success a failure.
 int FinishOutput(int status);
-// A problem on standard error, at once (what was said before it on standard output first).
+// A message on standard error, at once (what was said before it on standard output first).
+// Every line begins with "zelmo: ", as the messages of the system's other tools do.
 void Err(std::string_view utf8);
+// Text on standard error as it is, without the program's name: the progress line, which
+// redraws itself in place.
+void ErrAsIs(std::string_view utf8);
 
 // A stored name (code page 437) as it is shown.
 std::string Shown(std::string_view stored);

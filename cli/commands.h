@@ -42,6 +42,9 @@ struct Command {
   int (*run)(const Arguments&);
   unsigned options;               // the Option bits it takes
   std::string_view firstOperand;  // what its first operand names ("CONTAINER"), for "-"
+  std::string_view firstDash;     // why "-" cannot be the first operand (empty: it may be)
+  std::string_view restOperand;   // what the operands after it name ("DATEI"), for "-"
+  std::string_view restDash;      // why "-" cannot be one of those (empty: it may be)
   std::string_view synopsis;      // "list CONTAINER", for the tool's help
   std::string_view summary;       // one line, for the tool's help
   std::string_view help;          // its own help, starting with "Aufruf: zelmo "

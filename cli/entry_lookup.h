@@ -14,4 +14,8 @@ namespace cli {
 const zelmo::Entry* FindEntry(std::span<const zelmo::Entry> entries, const std::string& typed,
                               const std::string& containerGiven);
 
+// The same, with the failure's line in *problem instead, for a command that says it later.
+const zelmo::Entry* LookUpEntry(std::span<const zelmo::Entry> entries, const std::string& typed,
+                                const std::string& containerGiven, std::string* problem);
+
 }  // namespace cli

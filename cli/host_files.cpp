@@ -18,7 +18,7 @@ namespace {
 std::string KindOf(mode_t mode) {
   if (S_ISREG(mode)) return "eine Datei";
   if (S_ISDIR(mode)) return "ein Ordner";
-  if (S_ISFIFO(mode)) return "eine benannte Pipe (FIFO)";
+  if (S_ISFIFO(mode)) return "eine Pipe";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "ein Gerät";
   if (S_ISSOCK(mode)) return "ein Socket";
   return "keine gewöhnliche Datei";

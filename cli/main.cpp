@@ -5,6 +5,7 @@
 #include <getopt.h>
 #include <langinfo.h>
 
+#include <cctype>
 #include <clocale>
 #include <span>
 #include <string>
@@ -24,44 +25,71 @@ namespace {
 
 int HelpCommand(const Arguments& args);
 
+// Why "-" (standard input or output) is no container, no script and no file to pack.
+constexpr std::string_view kContainerDash =
+    "zelmo liest und schreibt ihn nur als Datei, in der es springen kann, nicht über die "
+    "Standardein- oder -ausgabe.";
+constexpr std::string_view kPackDash =
+    "jede Datei wird unter ihrem Namen gespeichert, und die Standardeingabe hat keinen; sie "
+    "erst in eine Datei mit einem 8.3-Namen schreiben (etwa cat > DATEN.TXT) und diese "
+    "nennen. Eine Datei, die - heißt, als ./- nennen.";
+constexpr std::string_view kScriptFilesDash =
+    "das Skript nennt Dateien im Ordner des Skripts, die Standardeingabe ist keine. Eine "
+    "Datei, die - heißt, als ./- nennen.";
+constexpr std::string_view kScriptDash =
+    "das Skript nennt in DIR seinen eigenen Ordner; es ist eine Datei in diesem Ordner, nicht "
+    "die Standardein- oder -ausgabe.";
+
 // Every command, in the order the tool's help lists them.
 const Command kCommands[] = {
-    {"list", ListCommand, kQuiet, "CONTAINER", "list CONTAINER", "gepackte Dateien zeigen",
-     "Aufruf: zelmo list CONTAINER\n"
+    {"list", ListCommand, kQuiet, "CONTAINER", kContainerDash, "CONTAINER", kContainerDash,
+     "list CONTAINER...", "gepackte Dateien zeigen",
+     "Aufruf: zelmo list CONTAINER...\n"
      "Zeigt die gepackten Dateien in der Reihenfolge des Containers: Nummer, Name, Größe in\n"
      "Bytes und Offset, zuletzt ihre Anzahl und die Summe der Größen. Namen erscheinen im\n"
-     "Zeichensatz der Umgebung (Locale); was er nicht darstellen kann, steht als \"?\".\n"},
-    {"cat", CatCommand, kQuiet, "CONTAINER", "cat CONTAINER NAME|#N",
-     "eine gepackte Datei auf die Standardausgabe schreiben",
-     "Aufruf: zelmo cat CONTAINER NAME|#N\n"
+     "Zeichensatz der Umgebung (Locale); was er nicht darstellen kann, steht als \"?\".\n"
+     "Mehrere Container zeigt list nacheinander, jeden unter einer Zeile mit seinem Namen\n"
+     "und einem Doppelpunkt; einer, der sich nicht öffnen lässt, wird gemeldet, die anderen\n"
+     "werden trotzdem gezeigt (Status 1).\n"},
+    {"cat", CatCommand, kQuiet, "CONTAINER", kContainerDash, "", "", "cat CONTAINER NAME|#N...",
+     "gepackte Dateien auf die Standardausgabe schreiben",
+     "Aufruf: zelmo cat CONTAINER NAME|#N... [-q]\n"
      "Schreibt die Bytes der gepackten Datei NAME (oder des Eintrags Nummer N) auf die\n"
-     "Standardausgabe, sonst nichts. Der Name wird so angenommen, wie list ihn zeigt: erst\n"
-     "genau, dann ohne Rücksicht auf Groß- und Kleinschreibung gesucht (von a-z und den\n"
-     "Buchstaben mit Akzent, die die Codepage 437 in beiden Formen hat: ü findet Ü); ein \"?\"\n"
-     "steht für ein Zeichen, das die Umgebung nicht darstellen kann.\n"},
-    {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER",
-     "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
+     "Standardausgabe, sonst nichts; mehrere nacheinander in der genannten Reihenfolge. Der\n"
+     "Name wird so angenommen, wie list ihn zeigt: erst genau, dann ohne Rücksicht auf\n"
+     "Groß- und Kleinschreibung gesucht (von a-z und den Buchstaben mit Akzent, die die\n"
+     "Codepage 437 in beiden Formen hat: ü findet Ü); ein \"?\" steht für ein Zeichen, das\n"
+     "die Umgebung nicht darstellen kann. Ein Name, den der Container nicht hat, wird\n"
+     "gemeldet, die anderen werden trotzdem geschrieben (Status 1).\n"
+     "  -q, --quiet   keine Fortschrittsanzeige\n"},
+    {"extract", ExtractCommand, kForce | kFolder | kVerbose | kQuiet, "CONTAINER", kContainerDash,
+     "", "", "extract CONTAINER [NAME|#N...] [-C ORDNER] [-f]",
      "gepackte Dateien in einen Ordner schreiben",
      "Aufruf: zelmo extract CONTAINER [NAME|#N...] [-C ORDNER] [-f] [-v|-q]\n"
      "Schreibt alle (oder die genannten) gepackten Dateien unter ihrem gespeicherten Namen in\n"
      "den Ordner (ohne -C den aktuellen). Namen wie bei cat, #N für den Eintrag Nummer N. Ein\n"
-     "gespeicherter Name, der kein einfacher 8.3-Name ist, wird gemeldet und nicht geschrieben.\n"
+     "Name, den der Container nicht hat, wird gemeldet; was es gibt, wird trotzdem geschrieben\n"
+     "(Status 1). Ein gespeicherter Name, der kein einfacher 8.3-Name ist, wird gemeldet und\n"
+     "nicht geschrieben.\n"
      "Eine vorhandene Datei wird nur mit -f ersetzt. Jede Datei entsteht unter einem\n"
      "vorläufigen Namen und erhält ihren Namen erst, wenn sie vollständig ist.\n"
      "  -C ORDNER, --directory=ORDNER  in diesen Ordner schreiben\n"
      "  -f, --force                    vorhandene Dateien ersetzen\n"
      "  -v, --verbose                  eine Zeile je geschriebener Datei\n"
      "  -q, --quiet                    keine Fortschrittsanzeige\n"},
-    {"verify", VerifyCommand, kQuiet, "CONTAINER", "verify CONTAINER", "Container prüfen",
-     "Aufruf: zelmo verify CONTAINER [-q]\n"
+    {"verify", VerifyCommand, kQuiet, "CONTAINER", kContainerDash, "CONTAINER", kContainerDash,
+     "verify CONTAINER...", "Container prüfen",
+     "Aufruf: zelmo verify CONTAINER... [-q]\n"
      "Prüft den ganzen Aufbau des Containers und dass die Datei so lang ist, wie ihr Kopf\n"
      "sagt; ist der Aufbau intakt, dann seine Namen: ein Eintrag, den kein Name erreicht\n"
      "(derselbe Name steht schon vorher), und ein Name, den extract nicht schreiben würde.\n"
-     "Nennt jedes Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Status 0:\n"
-     "intakt, 1: Aufbau beschädigt, 3: Aufbau intakt, aber nicht jeder Name brauchbar.\n"
+     "Nennt jedes Problem auf einer eigenen Zeile mit der Nummer des Eintrags. Mehrere\n"
+     "Container prüft verify nacheinander; jede Zeile beginnt dann mit dem Namen ihres\n"
+     "Containers, und der Status ist der schlechteste. Status 0: intakt, 1: Aufbau\n"
+     "beschädigt, 3: Aufbau intakt, aber nicht jeder Name brauchbar.\n"
      "  -q, --quiet   nichts zeigen, wenn der Container intakt ist\n"},
-    {"pack", PackCommand, kPlain | kVerbose | kQuiet, "CONTAINER",
-     "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
+    {"pack", PackCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "DATEI",
+     kPackDash, "pack CONTAINER DATEI... [--plain]", "Container aus Dateien schreiben",
      "Aufruf: zelmo pack CONTAINER DATEI... [--plain] [-v|-q]\n"
      "Schreibt einen Container aus den Dateien in dieser Reihenfolge, in der KEY-Form oder mit\n"
      "--plain unverschlüsselt. Gespeichert wird der Name jeder Datei in Großbuchstaben wie im\n"
@@ -73,7 +101,8 @@ const Command kCommands[] = {
      "  -v, --verbose   eine Zeile je gepackter Datei\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
     {"add", AddCommand, kReplace | kFolder | kPlain | kVerbose | kQuiet, "CONTAINER",
-     "add CONTAINER DATEI... [--replace]", "Dateien an einen Container anfügen",
+     kContainerDash, "DATEI", kPackDash, "add CONTAINER DATEI... [--replace]",
+     "Dateien an einen Container anfügen",
      "Aufruf: zelmo add CONTAINER DATEI... [--replace] [-C ORDNER] [--plain] [-v|-q]\n"
      "Fügt die Dateien in dieser Reihenfolge hinter dem letzten Eintrag an, gespeichert wie\n"
      "bei pack unter ihrem Namen in Großbuchstaben (ü wird Ü). Steht ein Name schon im\n"
@@ -87,7 +116,7 @@ const Command kCommands[] = {
      "  --plain                        unverschlüsselt schreiben\n"
      "  -v, --verbose                  eine Zeile je Datei\n"
      "  -q, --quiet                    keine Fortschrittsanzeige\n"},
-    {"remove", RemoveCommand, kPlain | kVerbose | kQuiet, "CONTAINER",
+    {"remove", RemoveCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "", "",
      "remove CONTAINER NAME|#N...", "gepackte Dateien aus einem Container entfernen",
      "Aufruf: zelmo remove CONTAINER NAME|#N... [--plain] [-v|-q]\n"
      "Entfernt die genannten Einträge; die übrigen behalten ihre Reihenfolge. Namen wie bei\n"
@@ -97,7 +126,7 @@ const Command kCommands[] = {
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   eine Zeile je entfernter Datei\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
-    {"rename", RenameCommand, kPlain | kVerbose | kQuiet, "CONTAINER",
+    {"rename", RenameCommand, kPlain | kVerbose | kQuiet, "CONTAINER", kContainerDash, "", "",
      "rename CONTAINER NAME|#N NEU", "eine gepackte Datei umbenennen",
      "Aufruf: zelmo rename CONTAINER NAME|#N NEU [--plain] [-v|-q]\n"
      "Gibt dem Eintrag NAME (wie bei cat, oder #N) den Namen NEU, in Großbuchstaben (ü wird Ü); "
@@ -108,7 +137,7 @@ const Command kCommands[] = {
      "  --plain         unverschlüsselt schreiben\n"
      "  -v, --verbose   die Umbenennung zeigen\n"
      "  -q, --quiet     keine Fortschrittsanzeige\n"},
-    {"build", BuildCommand, kQuiet, "PROJEKT.SCT", "build PROJEKT.SCT",
+    {"build", BuildCommand, kQuiet, "PROJEKT.SCT", kScriptDash, "", "", "build PROJEKT.SCT",
      "Projekt erstellen wie F9 im Editor",
      "Aufruf: zelmo build PROJEKT.SCT [-q]\n"
      "Erstellt den Container des Projekts wie F9 im Editor, ohne Bildschirm: die Ausgabe des\n"
@@ -135,8 +164,8 @@ const Command kCommands[] = {
      "SIGHUP), einem Fehler oder einer Ausgabe, die niemand mehr liest, werden die Kopfdateien\n"
      "und der begonnene Container entfernt; ist der Container fertig, endet die Erstellung\n"
      "auch nach einem Signal mit Erfolg.\n"},
-    {"script", ScriptCommand, kPlain | kForce, "NAME.SCT", "script NAME.SCT DATEI... [--plain]",
-     "Skript für Dateien schreiben wie der Editor",
+    {"script", ScriptCommand, kPlain | kForce, "NAME.SCT", kScriptDash, "DATEI", kScriptFilesDash,
+     "script NAME.SCT DATEI... [--plain]", "Skript für Dateien schreiben wie der Editor",
      "Aufruf: zelmo script NAME.SCT DATEI... [--plain] [-f]\n"
      "Schreibt das Skript, das der Dialog \"Projekt bearbeiten\" für diese Dateien speichern\n"
      "würde: KEY-Form (mit --plain unverschlüsselt), die Namen in Großbuchstaben, sortiert\n"
@@ -147,8 +176,8 @@ const Command kCommands[] = {
      "zelmo build oder F9 erstellen den Container.\n"
      "  --plain       unverschlüsselt (KEY   = 0)\n"
      "  -f, --force   ein vorhandenes Skript ersetzen\n"},
-    {"mount", MountCommand, kForeground | kMountOptions | kWrite, "CONTAINER",
-     "mount CONTAINER ORDNER [-w] [-f] [-o OPTIONEN]", "Container als Ordner einhängen",
+    {"mount", MountCommand, kForeground | kMountOptions | kWrite, "CONTAINER", kContainerDash, "",
+     "", "mount CONTAINER ORDNER [-w] [-f] [-o OPTIONEN]", "Container als Ordner einhängen",
      "Aufruf: zelmo mount CONTAINER ORDNER [-w] [-f] [-o OPTIONEN]\n"
      "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
      "Lesen (über FUSE). Der Container wird zuerst in seinem ganzen Aufbau geprüft wie mit\n"
@@ -179,20 +208,30 @@ const Command kCommands[] = {
      "Strg+C, SIGTERM oder SIGHUP hängen den Ordner aus.\n"
      "  -w, --write        beschreibbar einhängen\n"
      "  -f, --foreground   im Vordergrund bleiben\n"
-     "  -o OPTIONEN        Einhängeoptionen für FUSE, durch Kommas getrennt (etwa\n"
-     "                     allow_other); ro gilt ohne -w immer, rw wie -w\n"
+     "  -o OPTIONEN        Einhängeoptionen, durch Kommas getrennt; ro gilt ohne -w immer:\n"
+     "                     rw                         wie -w\n"
+     "                     uid=BENUTZER, gid=GRUPPE   Besitzer der Dateien (Nummer oder\n"
+     "                                                Name; sonst wer einhängt)\n"
+     "                     allow_other                auch andere Benutzer dürfen hinein\n"
+     "                     default_permissions        der Kernel prüft die Modi (immer)\n"
+     "                     fsname=NAME                Quelle in der Einhängetabelle (sonst\n"
+     "                                                der Pfad des Containers)\n"
+     "                     und weitere Optionen von FUSE\n"
+     "Ein ORDNER, in dem schon etwas eingehängt ist, wird abgelehnt (\"bereits eingehängt\").\n"
      "Status 0: eingehängt (mit -f: wieder ausgehängt), 1: Fehler, 2: falscher Aufruf.\n"},
-    {"umount", UmountCommand, 0, "", "umount ORDNER", "eingehängten Container aushängen",
+    {"umount", UmountCommand, 0, "", "", "", "", "umount ORDNER",
+     "eingehängten Container aushängen",
      "Aufruf: zelmo umount ORDNER\n"
      "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
      "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
      "ist noch offen).\n"},
-    {"sync", SyncCommand, 0, "", "sync ORDNER", "Änderungen eines beschreibbaren Ordners speichern",
+    {"sync", SyncCommand, 0, "", "", "", "", "sync ORDNER",
+     "Änderungen eines beschreibbaren Ordners speichern",
      "Aufruf: zelmo sync ORDNER\n"
      "Speichert die Änderungen im mit zelmo mount -w eingehängten ORDNER in den Container,\n"
      "ohne ihn auszuhängen. Status 0: gespeichert (oder nichts zu speichern), 1: Fehler; der\n"
      "Container bleibt dann, wie er war, und die Änderungen bleiben im Ordner.\n"},
-    {"help", HelpCommand, 0, "", "help [BEFEHL]", "Hilfe zu einem Befehl",
+    {"help", HelpCommand, 0, "", "", "", "", "help [BEFEHL]", "Hilfe zu einem Befehl",
      "Aufruf: zelmo help [BEFEHL]\n"
      "Zeigt die Hilfe zu BEFEHL, ohne BEFEHL die Hilfe des ganzen Programms. Dasselbe zeigen\n"
      "zelmo BEFEHL --help und zelmo --help.\n"},
@@ -258,6 +297,32 @@ struct Given {
 constexpr int kPlainOption = 256;
 constexpr int kForegroundOption = 257;
 constexpr int kReplaceOption = 258;
+
+// What is wrong with a long option that getopt_long refused, as GNU tools say it: unknown,
+// an abbreviation that fits several (with all of them), or a value for one that takes none.
+std::string LongOptionProblem(std::string_view typed, const option* options) {
+  const std::string_view word = typed.substr(2);
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  std::vector<std::string_view> fitting;
+  for (const option* o = options; !name.empty() && o->name != nullptr; ++o) {
+    const std::string_view candidate = o->name;
+    if (candidate == name) {
+      fitting.assign(1, candidate);
+      break;
+    }
+    if (candidate.starts_with(name)) fitting.push_back(candidate);
+  }
+  if (fitting.size() > 1) {
+    std::string problem = "Option --" + std::string(name) + " ist mehrdeutig; Möglichkeiten:";
+    for (std::size_t i = 0; i < fitting.size(); ++i)
+      problem += (i == 0 ? " --" : ", --") + std::string(fitting[i]);
+    return problem;
+  }
+  if (fitting.size() == 1 && equals != std::string_view::npos)
+    return "Option --" + std::string(fitting[0]) + " nimmt keinen Wert: " + std::string(typed);
+  return "unbekannte Option: " + std::string(typed);
+}
 
 int Run(int argc, char** argv) {
   static const option kLong[] = {
@@ -340,7 +405,8 @@ int Run(int argc, char** argv) {
         return UsageError((optopt == 'C' && !typed.starts_with("--") ? std::string("-C") : typed) +
                           " ohne Ordner.");
       default:
-        if (typed.starts_with("--") || optopt == 0 || !std::isprint(optopt))
+        if (typed.starts_with("--")) return UsageError(LongOptionProblem(typed, kLong));
+        if (optopt <= 0 || optopt > 127 || !std::isprint(optopt))
           return UsageError("unbekannte Option: " + typed);
         return UsageError("unbekannte Option: -" + std::string(1, static_cast<char>(optopt)));
     }
@@ -379,10 +445,15 @@ int Run(int argc, char** argv) {
   if (args.verbose && args.quiet) return UsageError(word + ": -v und -q schließen sich aus.");
   if (args.folder && args.folder->empty()) return UsageError(word + ": -C ohne Ordner.");
   args.operands.assign(operands.begin() + 1, operands.end());
-  if (!command->firstOperand.empty() && !args.operands.empty() && args.operands[0] == "-")
-    return UsageError(word + ": \"-\" geht nicht als " + std::string(command->firstOperand) +
-                      ": zelmo liest und schreibt ihn nur als Datei, in der es springen kann, "
-                      "nicht über die Standardein- oder -ausgabe.");
+  // "-" would be standard input or output, which the command cannot take there: said with
+  // the reason rather than as a missing file of that name.
+  for (std::size_t i = 0; i < args.operands.size(); ++i) {
+    const std::string_view why = i == 0 ? command->firstDash : command->restDash;
+    if (args.operands[i] == "-" && !why.empty())
+      return UsageError(word + ": \"-\" geht nicht als " +
+                        std::string(i == 0 ? command->firstOperand : command->restOperand) + ": " +
+                        std::string(why));
+  }
   SetQuiet(args.quiet);
   return command->run(args);
 }

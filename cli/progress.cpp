@@ -23,7 +23,7 @@ Progress::Progress(std::uint64_t total)
       lastDrawn_(start_) {}
 
 Progress::~Progress() {
-  if (shown_) Err("\r" + std::string(60, ' ') + "\r");
+  if (shown_) ErrAsIs("\r" + std::string(60, ' ') + "\r");
 }
 
 void Progress::Set(std::uint64_t done) {
@@ -34,8 +34,8 @@ void Progress::Set(std::uint64_t done) {
   shown_ = true;
   lastDrawn_ = now;
   const unsigned percent = total_ == 0 ? 100u : static_cast<unsigned>(done_ * 100 / total_);
-  Err("\r" + Number(done_) + " von " + Number(total_) + " Bytes (" + std::to_string(percent) +
-      " %)");
+  ErrAsIs("\r" + Number(done_) + " von " + Number(total_) + " Bytes (" + std::to_string(percent) +
+          " %)");
 }
 
 }  // namespace cli

@@ -91,42 +91,73 @@ std::optional<zelmo::Container> OpenContainer(const std::string& given) {
   return std::move(container.value());
 }
 
-}  // namespace
-
-int ListCommand(const Arguments& args) {
-  if (int rc = Operands("list", args, 1, 1, "CONTAINER")) return rc;
-  std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
-  if (!container) return kFailed;
+void ListOne(const zelmo::Container& container) {
   Out(ListLine("Nr.", "Name", "Größe", "Offset"));
   std::uint64_t total = 0;
-  for (const zelmo::Entry& e : container->Entries()) {
+  for (const zelmo::Entry& e : container.Entries()) {
     Out(ListLine(Number(e.number), Shown(e.name), Number(e.size), Number(e.offset)));
     total += e.size;
   }
-  const std::size_t count = container->Entries().size();
+  const std::size_t count = container.Entries().size();
   Out(Number(count) + (count == 1 ? " Datei, " : " Dateien, ") + Number(total) + " Bytes\n");
-  return kSucceeded;
+}
+
+}  // namespace
+
+int ListCommand(const Arguments& args) {
+  if (int rc = Operands("list", args, 1, SIZE_MAX, "CONTAINER")) return rc;
+  // Several containers one after the other, each under its name as ls shows folders; one
+  // that cannot be opened does not keep the others from being shown.
+  const bool several = args.operands.size() > 1;
+  int status = kSucceeded;
+  bool first = true;
+  for (const std::string& given : args.operands) {
+    std::optional<zelmo::Container> container = OpenContainer(given);
+    if (!container) {
+      status = kFailed;
+      continue;
+    }
+    if (several) Out((first ? "" : "\n") + given + ":\n");
+    first = false;
+    ListOne(*container);
+  }
+  return status;
 }
 
 int CatCommand(const Arguments& args) {
-  if (int rc = Operands("cat", args, 2, 2, args.operands.empty() ? "CONTAINER" : "NAME")) return rc;
+  if (int rc = Operands("cat", args, 2, SIZE_MAX, args.operands.empty() ? "CONTAINER" : "NAME"))
+    return rc;
   std::optional<zelmo::Container> container = OpenContainer(args.operands[0]);
   if (!container) return kFailed;
-  const zelmo::Entry* entry = FindEntry(container->Entries(), args.operands[1], args.operands[0]);
-  if (entry == nullptr) return kFailed;
-  auto reader = container->OpenEntryAt(entry->number);
-  if (!reader) return Fail(reader.status());
-  Progress progress(reader->Size());
-  int writeError = 0;
-  if (zelmo::Status s =
-          CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress, &writeError);
-      !s.ok()) {
-    if (writeError == 0) return Fail(s);
-    // Said once, by the end of the program, as for every command.
-    NoteOutputFailure(writeError);
-    return kFailed;
+  // In the order named, as cat writes files; a name the container lacks is reported and the
+  // others are still written.
+  std::vector<const zelmo::Entry*> entries;
+  std::uint64_t total = 0;
+  bool missing = false;
+  for (std::size_t i = 1; i < args.operands.size(); ++i) {
+    const zelmo::Entry* entry = FindEntry(container->Entries(), args.operands[i], args.operands[0]);
+    if (entry == nullptr) {
+      missing = true;
+      continue;
+    }
+    entries.push_back(entry);
+    total += entry->size;
   }
-  return kSucceeded;
+  Progress progress(total);
+  for (const zelmo::Entry* entry : entries) {
+    auto reader = container->OpenEntryAt(entry->number);
+    if (!reader) return Fail(reader.status());
+    int writeError = 0;
+    if (zelmo::Status s =
+            CopyEntry(*reader, STDOUT_FILENO, "Standardausgabe", &progress, &writeError);
+        !s.ok()) {
+      if (writeError == 0) return Fail(s);
+      // Said once, by the end of the program, as for every command.
+      NoteOutputFailure(writeError);
+      return kFailed;
+    }
+  }
+  return missing ? kFailed : kSucceeded;
 }
 
 namespace {
@@ -257,15 +288,18 @@ int ExtractCommand(const Arguments& args) {
   Folder folder;
   if (zelmo::Status s = folder.Open(folderGiven); !s.ok()) return Fail(s);
 
-  // Every name must be there before anything is written.
+  // As tar does: a name the container lacks is reported, what it has is still written, and
+  // the run ends as a failure.
   std::vector<const zelmo::Entry*> chosen;
-  bool missing = false;
+  std::vector<std::string> missing;  // said last, after what was written
   for (std::size_t i = 1; i < args.operands.size(); ++i) {
-    const zelmo::Entry* e = FindEntry(container->Entries(), args.operands[i], given);
-    if (e == nullptr) missing = true;
-    chosen.push_back(e);
+    std::string problem;
+    if (const zelmo::Entry* e =
+            LookUpEntry(container->Entries(), args.operands[i], given, &problem))
+      chosen.push_back(e);
+    else
+      missing.push_back(problem);
   }
-  if (missing) return kFailed;
   if (args.operands.size() == 1)
     for (const zelmo::Entry& e : container->Entries()) chosen.push_back(&e);
 
@@ -280,7 +314,7 @@ int ExtractCommand(const Arguments& args) {
     return targets.count(std::string(target)) != 0;
   });
   Progress progress(total);
-  bool failed = false;
+  bool failed = !missing.empty();
   std::set<std::string> written;
   std::set<const zelmo::Entry*> done;
   const std::size_t toWrite = std::set<const zelmo::Entry*>(chosen.begin(), chosen.end()).size();
@@ -340,6 +374,7 @@ int ExtractCommand(const Arguments& args) {
     }
     if (args.verbose) Out(Shown(e->name) + " -> " + shown + "\n");
   }
+  for (const std::string& problem : missing) FailWith(problem);
   return failed ? kFailed : kSucceeded;
 }
 

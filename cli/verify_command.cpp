@@ -187,9 +187,12 @@ ContainerCheck CheckContainer(const std::string& path) {
   return check;
 }
 
-int VerifyCommand(const Arguments& args) {
-  if (int rc = Operands("verify", args, 1, 1, "CONTAINER")) return rc;
-  const std::string& path = args.operands[0];
+namespace {
+
+// One container's verdict; with named, every line it says begins with the container's name,
+// as grep names the file of each line when it reads several.
+int VerifyOne(const std::string& path, bool named) {
+  const std::string lead = named ? path + ": " : std::string();
   ContainerCheck check = CheckContainer(path);
   if (check.container && check.problems.empty()) {
     if (Quiet()) return kSucceeded;
@@ -201,9 +204,22 @@ int VerifyCommand(const Arguments& args) {
     return kSucceeded;
   }
   if (check.problems.empty()) return FailWith(check.verdict);
-  for (const std::string& line : check.problems) Out(line + "\n");
+  for (const std::string& line : check.problems) Out(lead + line + "\n");
   Err(check.verdict + "\n");
   return check.namesOnly ? kNamesOnly : kFailed;
+}
+
+}  // namespace
+
+int VerifyCommand(const Arguments& args) {
+  if (int rc = Operands("verify", args, 1, SIZE_MAX, "CONTAINER")) return rc;
+  // The worst of the verdicts: a damaged structure over names that fail, over intact.
+  int status = kSucceeded;
+  for (const std::string& path : args.operands) {
+    const int one = VerifyOne(path, args.operands.size() > 1);
+    if (one == kFailed || (one == kNamesOnly && status == kSucceeded)) status = one;
+  }
+  return status;
 }
 
 }  // namespace cli

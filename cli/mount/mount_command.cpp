@@ -1,6 +1,8 @@
 // mount, sync and umount: a checked container as a folder, its changes stored, and the end of it.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,7 +13,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "cli_text.h"
 #include "commands.h"
@@ -29,8 +33,100 @@ int Refuse(std::string_view line) { return FailWith(line); }
 
 std::string Quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
+// The absolute path of folder. A mount whose server died answers no stat, so a path that does
+// not resolve as a whole is its resolved folder and its own last name.
+std::string Absolute(const std::string& folder) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) != nullptr) return resolved;
+  std::string trimmed = folder;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const std::size_t slash = trimmed.rfind('/');
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : trimmed.substr(0, slash);
+  const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  if (name.empty() || name == "." || name == ".." ||
+      ::realpath(parent.c_str(), resolved) == nullptr)
+    return folder;
+  const std::string base = resolved;
+  return (base == "/" ? "" : base) + "/" + name;
+}
+
+// The mount table's spelling of a path: blanks, tabs, line ends and backslashes as octal.
+std::string Unescaped(std::string_view field) {
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits(field.substr(i + 1, 3));
+      if (digits.find_first_not_of("01234567") == std::string::npos) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+// What the system's mount table says is mounted on a folder: the last mount there.
+struct MountedThere {
+  std::string type;    // "fuse.zelmo" for a container
+  std::string source;  // the container, for one of ours
+  std::string options;  // "rw,nosuid,..." or "ro,..."
+};
+
+std::optional<MountedThere> MountAt(const std::string& absolute) {
+  std::optional<MountedThere> found;
+  std::ifstream table("/proc/self/mountinfo");
+  for (std::string line; std::getline(table, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, options, field;
+    fields >> id >> parent >> device >> root >> point >> options;
+    while (fields >> field && field != "-") {}
+    MountedThere there;
+    fields >> there.type >> there.source;
+    if (Unescaped(point) == absolute) found = {there.type, Unescaped(there.source), options};
+  }
+  return found;
+}
+
+bool IsContainerMount(const std::string& absolute) {
+  const std::optional<MountedThere> there = MountAt(absolute);
+  return there && there->type == "fuse.zelmo";
+}
+
+bool IsWritableMount(const std::string& absolute) {
+  const std::optional<MountedThere> there = MountAt(absolute);
+  return there && there->type == "fuse.zelmo" &&
+         (there->options == "rw" || there->options.starts_with("rw,"));
+}
+
+// Asks the mount at absolute to store its changes: the fsync of its folder commits them.
+// Nothing, or the line that says why not.
+std::optional<std::string> SyncProblem(const std::string& given, const std::string& absolute) {
+  const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return "Ordner " + Quoted(given) + " nicht lesbar: " + std::strerror(errno) + ".";
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc == 0) return std::nullopt;
+  return "Änderungen in " + Quoted(given) + " nicht gespeichert (" + std::strerror(error) +
+         "); den Grund meldet zelmo mount (im Hintergrund im Systemprotokoll). Der Container "
+         "bleibt, wie er war, die Änderungen bleiben im Ordner.";
+}
+
 // Why folder cannot take the mount, or nothing.
 std::optional<std::string> FolderProblem(const std::string& folder) {
+  // Asked first: a mount whose server has gone answers no stat at all.
+  if (const std::optional<MountedThere> there = MountAt(Absolute(folder))) {
+    if (there->type == "fuse.zelmo")
+      return "in " + Quoted(folder) + " ist bereits ein Container eingehängt (" + there->source +
+             "); zelmo umount " + folder + " hängt ihn aus.";
+    return Quoted(folder) + " ist bereits eingehängt (" + there->type + ", " + there->source +
+           "); ein Container braucht einen leeren Ordner, in dem nichts eingehängt ist.";
+  }
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno == ENOENT) return "Ordner " + Quoted(folder) + " nicht gefunden.";
@@ -76,74 +172,69 @@ std::optional<std::string> DeviceProblem() {
   return std::string("FUSE-Gerät /dev/fuse nicht nutzbar: ") + std::strerror(errno) + ".";
 }
 
-std::string Absolute(const std::string& folder) {
-  char resolved[PATH_MAX];
-  return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
-}
-
-// The mount table's spelling of a path: blanks, tabs, line ends and backslashes as octal.
-std::string Unescaped(std::string_view field) {
-  std::string out;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      const std::string digits(field.substr(i + 1, 3));
-      if (digits.find_first_not_of("01234567") == std::string::npos) {
-        out += static_cast<char>(std::stoi(digits, nullptr, 8));
-        i += 3;
-        continue;
-      }
+// The words of one -o, split where libfuse splits them: at each comma without a backslash.
+std::vector<std::string> OptionWords(const std::string& given) {
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (given[i] == '\\' && i + 1 < given.size()) {
+      words.back() += given.substr(i, 2);
+      ++i;
+    } else if (given[i] == ',') {
+      words.emplace_back();
+    } else {
+      words.back() += given[i];
     }
-    out += field[i];
   }
-  return out;
-}
-
-// The mount options of the container mounted at absolute ("rw,nosuid,..."), or nothing where
-// no container is mounted there.
-std::optional<std::string> ContainerMountOptions(const std::string& absolute) {
-  std::ifstream table("/proc/self/mountinfo");
-  for (std::string line; std::getline(table, line);) {
-    std::istringstream fields(line);
-    std::string id, parent, device, root, point, options, field;
-    fields >> id >> parent >> device >> root >> point >> options;
-    while (fields >> field && field != "-") {}
-    std::string type;
-    fields >> type;
-    if (Unescaped(point) == absolute && type == "fuse.zelmo") return options;
-  }
-  return std::nullopt;
-}
-
-bool IsContainerMount(const std::string& absolute) {
-  return ContainerMountOptions(absolute).has_value();
-}
-
-bool IsWritable(const std::string& options) {
-  return options == "rw" || options.starts_with("rw,");
-}
-
-// The words of an -o, split at its commas.
-std::vector<std::string> OptionWords(const std::string& option) {
-  std::vector<std::string> words;
-  std::string word;
-  std::istringstream in(option);
-  while (std::getline(in, word, ',')) words.push_back(word);
   return words;
 }
 
-// Asks the mount at absolute to store its changes: the fsync of its folder commits them.
-// Nothing, or the line that says why not.
-std::optional<std::string> SyncProblem(const std::string& given, const std::string& absolute) {
-  const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return "Ordner " + Quoted(given) + " nicht lesbar: " + std::strerror(errno) + ".";
-  const int rc = ::fsync(fd);
-  const int error = errno;
-  ::close(fd);
-  if (rc == 0) return std::nullopt;
-  return "Änderungen in " + Quoted(given) + " nicht gespeichert (" + std::strerror(error) +
-         "); den Grund meldet zelmo mount (im Hintergrund im Systemprotokoll). Der Container "
-         "bleibt, wie er war, die Änderungen bleiben im Ordner.";
+// The id a uid= or gid= value names: a number, or a user's or group's name.
+std::optional<unsigned> IdOf(const std::string& value, bool isGroup) {
+  if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+    errno = 0;
+    const unsigned long n = std::strtoul(value.c_str(), nullptr, 10);
+    if (errno == 0 && n < static_cast<unsigned long>(static_cast<uid_t>(-1))) return n;
+    return std::nullopt;
+  }
+  if (isGroup) {
+    const struct group* g = value.empty() ? nullptr : ::getgrnam(value.c_str());
+    return g != nullptr ? std::optional<unsigned>(g->gr_gid) : std::nullopt;
+  }
+  const struct passwd* p = value.empty() ? nullptr : ::getpwnam(value.c_str());
+  return p != nullptr ? std::optional<unsigned>(p->pw_uid) : std::nullopt;
+}
+
+// The -o words into the request: uid= and gid= name the owner the mount shows (the session
+// of libfuse knows neither), rw asks for the writable mount as -w does, the rest go to
+// libfuse as they were given. Ok, or the usage error's status.
+int TakeOptions(const std::vector<std::string>& given, mount::MountRequest& request) {
+  bool readOnly = false;
+  for (const std::string& o : given) {
+    if (o.empty()) return UsageError("mount: -o ohne Optionen.");
+    std::string passed;
+    for (const std::string& word : OptionWords(o)) {
+      if (word == "rw") {
+        request.writable = true;
+        continue;
+      }
+      readOnly = readOnly || word == "ro";
+      const bool isUid = word.starts_with("uid="), isGid = word.starts_with("gid=");
+      if (!isUid && !isGid) {
+        passed += (passed.empty() ? "" : ",") + word;
+        continue;
+      }
+      const std::optional<unsigned> id = IdOf(word.substr(4), isGid);
+      if (!id)
+        return UsageError("mount: " + word +
+                          (isGid ? ": weder eine Nummer noch eine Gruppe des Systems."
+                                 : ": weder eine Nummer noch ein Benutzer des Systems."));
+      (isUid ? request.uid : request.gid) = *id;
+    }
+    if (!passed.empty()) request.options.push_back(passed);
+  }
+  if (request.writable && readOnly)
+    return UsageError("mount: --write (oder -o rw) und -o ro schließen sich aus.");
+  return kSucceeded;
 }
 
 }  // namespace
@@ -153,24 +244,11 @@ int MountCommand(const Arguments& args) {
     return rc;
   const std::string& path = args.operands[0];
   const std::string& folder = args.operands[1];
-  bool write = args.write;
-  bool readOnly = false;
-  std::vector<std::string> options;
-  for (const std::string& o : args.mountOptions) {
-    if (o.empty()) return UsageError("mount: -o ohne Optionen.");
-    // rw is the tool's to say, not libfuse's: it chooses the writable mount.
-    std::string kept;
-    for (const std::string& word : OptionWords(o)) {
-      if (word == "rw") {
-        write = true;
-        continue;
-      }
-      readOnly = readOnly || word == "ro";
-      kept += (kept.empty() ? "" : ",") + word;
-    }
-    if (!kept.empty()) options.push_back(kept);
-  }
-  if (write && readOnly) return UsageError("mount: --write (oder -o rw) und -o ro schließen sich aus.");
+  mount::MountRequest request;
+  request.uid = ::getuid();
+  request.gid = ::getgid();
+  request.writable = args.write;
+  if (int rc = TakeOptions(args.mountOptions, request)) return rc;
 
   ContainerCheck check = CheckContainer(path);
   // verify's lines, in both cases: a damaged structure is refused, a container whose names
@@ -183,16 +261,14 @@ int MountCommand(const Arguments& args) {
     return Refuse("Container " + Quoted(path) + " nicht lesbar: " + std::strerror(errno) + ".");
   if (std::optional<std::string> problem = FolderProblem(folder)) return Refuse(*problem);
   if (std::optional<std::string> problem = DeviceProblem()) return Refuse(*problem);
-  if (write && ::access(path.c_str(), W_OK) != 0)
+  if (request.writable && ::access(path.c_str(), W_OK) != 0)
     return Refuse("kein Schreibrecht auf den Container " + Quoted(path) + ".");
 
-  mount::MountRequest request;
   request.folder = Absolute(folder);
   request.source = Absolute(path);
-  request.options = options;
   request.foreground = args.foreground;
   mount::ServeResult result;
-  if (write) {
+  if (request.writable) {
     std::string problem;
     std::unique_ptr<mount::Staging> staging = mount::Staging::Start(
         request.source, std::make_unique<zelmo::Container>(std::move(*check.container)),
@@ -230,11 +306,11 @@ int UmountCommand(const Arguments& args) {
   if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
     return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
   const std::string absolute = Absolute(folder);
-  const std::optional<std::string> mountOptions = ContainerMountOptions(absolute);
-  if (!mountOptions) return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  if (!IsContainerMount(absolute))
+    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
   // A writable mount stores its changes first, so that a failure leaves it mounted and the
   // user hears of it here.
-  if (IsWritable(*mountOptions))
+  if (IsWritableMount(absolute))
     if (std::optional<std::string> problem = SyncProblem(folder, absolute))
       return Refuse(*problem + " " + Quoted(folder) + " bleibt eingehängt.");
 

@@ -87,16 +87,20 @@ class EntryFile {
   }
 
   // Starts handing the kernel the entry's bytes from position from to its end, ahead of the
-  // reads, unless that goes on already. A program that reads a file from its start mostly
-  // reads all of it; the kernel's own read-ahead would fill its cache a window at a time in
-  // the reading program's time, page by page, while the program waits. Filled here instead, on
-  // threads of the mount, the reads that follow find the pages ready. A read of the start that
-  // reaches the mount again means the kernel dropped those pages: then the entry is fed anew.
+  // reads (feeding that goes on already starts over from there). A program that reads a file from
+  // its start mostly reads all of it; the kernel's own read-ahead would fill its cache a window at
+  // a time in the reading program's time, page by page, while the program waits. Filled here
+  // instead, on threads of the mount, the reads that follow find the pages ready. A read of the
+  // start that reaches the mount again means the kernel dropped those pages: then the entry is fed
+  // anew.
   void FeedAhead(Feeding& feeding, fuse_session* session, fuse_ino_t ino, std::uint64_t from) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (feeders_ > 0 || ending_) return;
+    if (ending_) return;
+    // Feeders still at work (no release stopped them) go on from here: what they handed over
+    // before this read may be what the kernel dropped.
     next_ = from;
     stop_ = false;
+    if (feeders_ > 0) return;
     // Filling the cache costs the kernel more than the copy the reading program makes of it:
     // a few threads side by side keep ahead of one reader.
     for (int i = 0; i < kFeeders; ++i) {
@@ -177,8 +181,8 @@ class EntryFile {
 // What every request handler sees: fixed once the session starts, but for what each entry
 // keeps.
 struct Mounted {
-  Mounted(const zelmo::Container& c, const struct stat& st)
-      : container(&c), names(c.Entries()), containerStat(st), uid(::getuid()), gid(::getgid()) {
+  Mounted(const zelmo::Container& c, const struct stat& st, uid_t owner, gid_t group)
+      : container(&c), names(c.Entries()), containerStat(st), uid(owner), gid(group) {
     files.reserve(c.Entries().size());
     for (std::size_t number = 1; number <= c.Entries().size(); ++number)
       files.push_back(std::make_unique<EntryFile>(c, number));
@@ -488,7 +492,7 @@ void EndFeeding(Mounted& state, fuse_session* session) {
 
 ServeResult Serve(const zelmo::Container& container, const struct stat& containerStat,
                   const MountRequest& request) {
-  Mounted state(container, containerStat);
+  Mounted state(container, containerStat, request.uid, request.gid);
   Arguments args;
   // The kernel checks the modes itself; the source and type name the container in the
   // system's mount table.

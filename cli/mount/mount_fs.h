@@ -14,8 +14,11 @@ namespace cli::mount {
 struct MountRequest {
   std::string folder;                // absolute path of the folder to mount on
   std::string source;                // what the system's mount table names as the source
-  std::vector<std::string> options;  // the words of each -o, in order
+  std::vector<std::string> options;  // the words of each -o for libfuse, in order
   bool foreground = false;           // else the serving process leaves the terminal
+  uid_t uid = 0;                     // the owner the entries and the folder show
+  gid_t gid = 0;
+  bool writable = false;  // served by ServeWritable
 };
 
 enum class ServeOutcome {

@@ -29,8 +29,8 @@ struct Served {
   Staging* staging = nullptr;
   fuse_session* session = nullptr;
   bool foreground = false;
-  uid_t uid = ::getuid();
-  gid_t gid = ::getgid();
+  uid_t uid = 0;
+  gid_t gid = 0;
 };
 
 Served& State(fuse_req_t req) { return *static_cast<Served*>(fuse_req_userdata(req)); }
@@ -390,6 +390,8 @@ ServeResult ServeWritable(std::unique_ptr<Staging> staging, const MountRequest& 
   Served state;
   state.staging = staging.get();
   state.foreground = request.foreground;
+  state.uid = request.uid;
+  state.gid = request.gid;
   Arguments args;
   args.Option("default_permissions,fsname=" + OptionValue(request.source) + ",subtype=zelmo");
   for (const std::string& o : request.options) args.Option(o);

@@ -1,8 +1,27 @@
-# bash completion for zelmo: commands, options, container files (.DAT), project scripts
-# (.SCT), and the names packed in the container already on the line (read with zelmo list).
+# bash completion for zelmo: commands, the options of each, container files (.DAT), project
+# scripts (.SCT), and the names packed in the container already on the line (read with zelmo
+# list).
 
 _zelmo_commands="list cat extract verify pack add remove rename build script mount umount sync help"
 _zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -w --write -v --verbose -q --quiet -h --help -V --version --"
+
+# The options the command $1 takes, as zelmo help COMMAND lists them, and those of every one.
+_zelmo_command_options() {
+  local own
+  case "$1" in
+    list) own="" ;;
+    cat | verify | build) own="-q --quiet" ;;
+    extract) own="-C --directory= -f --force -v --verbose -q --quiet" ;;
+    pack) own="--plain -v --verbose -q --quiet" ;;
+    add) own="--replace -C --directory= --plain -v --verbose -q --quiet" ;;
+    remove | rename) own="--plain -v --verbose -q --quiet" ;;
+    script) own="--plain -f --force" ;;
+    mount) own="-w --write -f --foreground -o" ;;
+    umount | sync | help) own="" ;;
+    *) own="$_zelmo_options" ;;
+  esac
+  printf '%s\n' "$own -h --help --"
+}
 
 # Files whose name ends in the extension $1 (any case), and folders to walk into.
 _zelmo_files_ending() {
@@ -12,8 +31,16 @@ _zelmo_files_ending() {
     pattern+="[${c,,}${c^^}]"
   done
   COMPREPLY+=($(compgen -f -X "$pattern" -- "$cur"))
-  COMPREPLY+=($(compgen -d -S / -- "$cur"))
-  compopt -o filenames -o nospace 2>/dev/null
+  COMPREPLY+=($(compgen -d -- "$cur"))
+  # As file names: quoted where they must be, and a folder gets its one slash from bash.
+  compopt -o filenames 2>/dev/null
+}
+
+# Folders starting with $1; bash adds the slash and no blank after one.
+_zelmo_folders() {
+  local IFS=$'\n'
+  COMPREPLY+=($(compgen -d -- "$1"))
+  compopt -o filenames 2>/dev/null
 }
 
 # The stored names of the container $1 that start with $2, as zelmo list shows them. The
@@ -54,8 +81,7 @@ _zelmo() {
     folder_word="-"
   fi
   if [[ $folder_word != "-" ]]; then
-    COMPREPLY=($(compgen -d -S / -- "$folder_word"))
-    compopt -o filenames -o nospace 2>/dev/null
+    _zelmo_folders "$folder_word"
     return
   fi
 
@@ -81,7 +107,7 @@ _zelmo() {
   done
 
   if ((!options_done)) && [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$_zelmo_options" -- "$cur"))
+    COMPREPLY=($(compgen -W "$(_zelmo_command_options "$command")" -- "$cur"))
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
     return
   fi
@@ -95,12 +121,12 @@ _zelmo() {
       ((${#args[@]} == 0)) && COMPREPLY=($(compgen -W "$_zelmo_commands" -- "$cur"))
       ;;
     list | verify)
-      ((${#args[@]} == 0)) && _zelmo_files_ending "$cur" dat
+      _zelmo_files_ending "$cur" dat
       ;;
     cat)
       if ((${#args[@]} == 0)); then
         _zelmo_files_ending "$cur" dat
-      elif ((${#args[@]} == 1)); then
+      else
         _zelmo_entry_names "${args[0]}" "$cur"
       fi
       ;;
@@ -141,15 +167,11 @@ _zelmo() {
       if ((${#args[@]} == 0)); then
         _zelmo_files_ending "$cur" dat
       elif ((${#args[@]} == 1)); then
-        COMPREPLY=($(compgen -d -S / -- "$cur"))
-        compopt -o filenames -o nospace 2>/dev/null
+        _zelmo_folders "$cur"
       fi
       ;;
     umount | sync)
-      if ((${#args[@]} == 0)); then
-        COMPREPLY=($(compgen -d -S / -- "$cur"))
-        compopt -o filenames -o nospace 2>/dev/null
-      fi
+      ((${#args[@]} == 0)) && _zelmo_folders "$cur"
       ;;
   esac
 }

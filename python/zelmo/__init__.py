@@ -11,6 +11,12 @@ Reading::
         with container.open_entry("BILD.BIN") as f:  # a binary file object
             f.seek(-4, 2)
             tail = f.read()
+        container.extractall("aus")                  # as zelmo extract writes them
+
+As zipfile's, ``namelist()``, ``infolist()`` and ``getinfo(name)`` list and find entries
+(an :class:`Entry` also answers ``filename`` and ``file_size``), and ``extract()`` and
+``extractall()`` write them out; only a stored name that is a plain 8.3 name becomes a file,
+so nothing leaves the target folder.
 
 Writing::
 
@@ -69,6 +75,7 @@ __all__ = [
     "ZelmoNotADirectoryError",
     "ZelmoOSError",
     "ZelmoPermissionError",
+    "__version__",
     "default_key",
     "edit",
     "library_version",
@@ -101,3 +108,7 @@ def library_version() -> str:
     """The version of the libzelmo the package runs on, as "major.minor.patch"."""
     number = int(_lib.zelmo_version())
     return f"{number // 10000}.{number // 100 % 100}.{number % 100}"
+
+
+__version__ = library_version()
+"""The version of the libzelmo the package runs on (the package is part of it)."""

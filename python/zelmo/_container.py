@@ -7,6 +7,7 @@ import enum
 import io
 import os
 
+from . import _extract
 from . import _library as L
 from ._errors import ENTRY_NOT_FOUND, Status, ZelmoError, _make, thread_status
 from ._library import lib
@@ -15,7 +16,7 @@ from ._library import lib
 # the names below serve type checkers only, and the aliases are built from builtins.
 TYPE_CHECKING = False
 if TYPE_CHECKING:
-    from collections.abc import Iterator
+    from collections.abc import Iterable, Iterator
 
 StrPath = str | bytes | os.PathLike[str] | os.PathLike[bytes]
 
@@ -75,8 +76,23 @@ class Entry:
     def __reduce__(self) -> tuple[type[Entry], tuple[int, str, int, int, bytes]]:
         return (self.__class__, self._fields())
 
+    # The names zipfile's ZipInfo gives the same facts, for code written against it.
+    @property
+    def filename(self) -> str:
+        """The stored name, as :attr:`name` (zipfile's ``ZipInfo.filename``)."""
+        return self.name
+
+    @property
+    def file_size(self) -> int:
+        """The size in bytes, as :attr:`size` (zipfile's ``ZipInfo.file_size``)."""
+        return self.size
+
 
 NameOrEntry = str | bytes | Entry
+
+
+def _refusal(entry: Entry) -> str:
+    return f"entry {entry.number}: stored name {entry.name!r} is not a plain 8.3 name; not written"
 
 
 def host_path(path: StrPath) -> bytes:
@@ -168,7 +184,8 @@ class Container:
             self.close()
 
     def __repr__(self) -> str:
-        state = "geschlossen" if self.closed else f"{len(self._entries)} Dateien"
+        count = len(self._entries)
+        state = "closed" if self.closed else f"{count} {'entry' if count == 1 else 'entries'}"
         return f"<zelmo.Container {self.path!r} {self.form.name} {state}>"
 
     def _open_handle(self) -> int:
@@ -185,6 +202,73 @@ class Container:
     def entries(self) -> list[Entry]:
         """Every entry in the container's order."""
         return list(self._entries)
+
+    def namelist(self) -> list[str]:
+        """Every entry's name in the container's order, as zipfile's ``namelist()``; a name
+        two entries share stands twice."""
+        return [entry.name for entry in self._entries]
+
+    def infolist(self) -> list[Entry]:
+        """Every :class:`Entry` in the container's order, as zipfile's ``infolist()``."""
+        return list(self._entries)
+
+    def getinfo(self, name: str | bytes) -> Entry:
+        """The :class:`Entry` found under name, as ``container[name]`` finds it;
+        EntryNotFoundError (a KeyError) when there is none."""
+        if isinstance(name, Entry):
+            raise TypeError("name must be str or bytes, not Entry")
+        return self._resolve(name)
+
+    def extract(self, member: NameOrEntry, path: StrPath | None = None) -> str:
+        """Writes one entry, by name or :class:`Entry`, into the folder path (the current
+        one by default, made if missing) under its stored name; answers the file's path.
+
+        As ``zelmo extract`` does, only a stored name that is a plain 8.3 name becomes a file
+        (ValueError otherwise), so nothing is written outside the folder; the file is written
+        under a temporary name and replaces one of its name only when it is complete.
+        """
+        entry = self._resolve(member)
+        if not _extract.is_extractable(entry.raw_name):
+            raise ValueError(_refusal(entry))
+        folder = os.getcwd() if path is None else os.fsdecode(host_path(path))
+        fd = _extract.open_folder(folder)
+        try:
+            _extract.write_entry(self, entry, fd)
+        finally:
+            os.close(fd)
+        return os.path.join(folder, entry.name)
+
+    def extractall(self, path: StrPath | None = None, members: Iterable[NameOrEntry] | None = None) -> None:
+        """Writes every entry, or those of members (names or entries), as :meth:`extract`
+        does, into the folder path.
+
+        As ``zelmo extract`` does, an entry whose stored name is not a plain 8.3 name, and a
+        later entry under a name written already, is not written; the others are, and then a
+        ValueError names each entry left out. A member the container lacks raises
+        EntryNotFoundError before anything is written.
+        """
+        chosen = self.infolist() if members is None else [self._resolve(m) for m in members]
+        folder = os.getcwd() if path is None else os.fsdecode(host_path(path))
+        refused = []
+        written: set[str] = set()
+        done: set[int] = set()
+        fd = _extract.open_folder(folder)
+        try:
+            for entry in chosen:
+                if entry.number in done:  # the same entry named twice
+                    continue
+                done.add(entry.number)
+                if not _extract.is_extractable(entry.raw_name):
+                    refused.append(_refusal(entry))
+                elif entry.name in written:
+                    refused.append(f"entry {entry.number}: {entry.name!r} came with an earlier entry; not written")
+                else:
+                    written.add(entry.name)
+                    _extract.write_entry(self, entry, fd)
+        finally:
+            os.close(fd)
+        if refused:
+            raise ValueError("; ".join(refused))
 
     def entry(self, number: int) -> Entry:
         """The entry of that number (from 1); IndexError outside 1..len()."""

@@ -54,8 +54,9 @@ def _candidates() -> list[str]:
         # Written by the install step: the library's folder, relative to this package.
         from . import _installed  # type: ignore[attr-defined]
 
-        here = os.path.dirname(os.path.realpath(__file__))
-        found.append(os.path.join(here, _installed.LIBDIR, SONAME))
+        if _installed.LIBDIR is not None:
+            here = os.path.dirname(os.path.realpath(__file__))
+            found.append(os.path.join(here, _installed.LIBDIR, SONAME))
     except ImportError:
         pass
     found.append(SONAME)  # the system's search path
@@ -69,7 +70,7 @@ def _load() -> ctypes.CDLL:
             return ctypes.CDLL(candidate)
         except OSError as error:
             errors.append(f"{candidate}: {error}")
-    raise ImportError(f"{SONAME} nicht gefunden: " + "; ".join(errors))
+    raise ImportError(f"{SONAME} not found: " + "; ".join(errors))
 
 
 lib = _load()

@@ -155,6 +155,13 @@ TEST_F(CliConventions, WrongOptionsAreUsageErrors) {
       {{"extract", "A.DAT", "--directory"}, "--directory ohne Ordner."},
       {{"extract", "A.DAT", "--bunt"}, "unbekannte Option: --bunt"},
       {{"extract", "A.DAT", "-x"}, "unbekannte Option: -x"},
+      // An abbreviation that fits several long options names them all, as GNU tools do.
+      {{"extract", "A.DAT", "--for"},
+       "Option --for ist mehrdeutig; Möglichkeiten: --force, --foreground"},
+      {{"--ver", "list", "A.DAT"},
+       "Option --ver ist mehrdeutig; Möglichkeiten: --verbose, --version"},
+      {{"pack", "--plain=ja", "A.DAT", "B.TXT"}, "Option --plain nimmt keinen Wert: --plain=ja"},
+      {{"verify", "--qu=1", "A.DAT"}, "Option --quiet nimmt keinen Wert: --qu=1"},
       {{"help", "list", "cat"}, "help nimmt einen Befehl."},
   };
   for (const Case& c : cases) {
@@ -167,19 +174,53 @@ TEST_F(CliConventions, WrongOptionsAreUsageErrors) {
 }
 
 // A container is a file the reader moves about in: standard input or output cannot be one.
-TEST_F(CliConventions, ADashIsNoContainer) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"list", "-"}, {"cat", "-", "X.TXT"}, {"extract", "-"}, {"verify", "-"}, {"pack", "-", "B"}};
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args[0]);
-    const ToolResult r = Zelmo(args);
+// Nor is it a file to pack, which is stored under its name, or a script, which names its own
+// folder: each is refused with its reason, not as a missing file called "-".
+TEST_F(CliConventions, ADashIsNoContainerNoScriptAndNoFileToPack) {
+  const std::string container =
+      ": \"-\" geht nicht als CONTAINER: zelmo liest und schreibt ihn nur als Datei, in der es "
+      "springen kann, nicht über die Standardein- oder -ausgabe.";
+  const std::string script =
+      ": \"-\" geht nicht als PROJEKT.SCT: das Skript nennt in DIR seinen eigenen Ordner; es ist "
+      "eine Datei in diesem Ordner, nicht die Standardein- oder -ausgabe.";
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"list", "-"}, "list" + container},
+      {{"list", "A.DAT", "-"}, "list" + container},
+      {{"cat", "-", "X.TXT"}, "cat" + container},
+      {{"extract", "-"}, "extract" + container},
+      {{"verify", "A.DAT", "-"}, "verify" + container},
+      {{"pack", "-", "B"}, "pack" + container},
+      {{"mount", "-", "ORDNER"}, "mount" + container},
+      {{"pack", "A.DAT", "B.TXT", "-"},
+       "pack: \"-\" geht nicht als DATEI: jede Datei wird unter ihrem Namen gespeichert, und "
+       "die Standardeingabe hat keinen; sie erst in eine Datei mit einem 8.3-Namen schreiben "
+       "(etwa cat > DATEN.TXT) und diese nennen. Eine Datei, die - heißt, als ./- nennen."},
+      {{"add", "A.DAT", "-"},
+       "add: \"-\" geht nicht als DATEI: jede Datei wird unter ihrem Namen gespeichert, und "
+       "die Standardeingabe hat keinen; sie erst in eine Datei mit einem 8.3-Namen schreiben "
+       "(etwa cat > DATEN.TXT) und diese nennen. Eine Datei, die - heißt, als ./- nennen."},
+      {{"remove", "-", "X.TXT"}, "remove" + container},
+      {{"script", "A.SCT", "-"},
+       "script: \"-\" geht nicht als DATEI: das Skript nennt Dateien im Ordner des Skripts, die "
+       "Standardeingabe ist keine. Eine Datei, die - heißt, als ./- nennen."},
+      {{"build", "-"}, "build" + script},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const ToolResult r = Zelmo(c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "zelmo: " + args[0] +
-                         ": \"-\" geht nicht als CONTAINER: zelmo liest und schreibt ihn nur als "
-                         "Datei, in der es springen kann, nicht über die Standardein- oder "
-                         "-ausgabe.\nHilfe: zelmo --help\n");
+    EXPECT_EQ(r.err, "zelmo: " + c.problem + "\nHilfe: zelmo --help\n");
     EXPECT_TRUE(folder.Entries().empty());
   }
+  // A file that is called "-" is packed by a path that names it.
+  folder.WriteFile("-", "strich");
+  const ToolResult packed = Zelmo({"pack", "A.DAT", "./-"});
+  EXPECT_EQ(packed.status, 0) << packed.err;
+  EXPECT_EQ(Zelmo({"cat", "A.DAT", "-"}).out, "strich");
 }
 
 // Folders, FIFOs, devices and sockets where a file belongs: each named for what it is, and a
@@ -207,18 +248,18 @@ TEST_F(CliConventions, WhatStandsWhereAFileBelongs) {
   const std::string noFile = ", keine gewöhnliche Datei; gelesen werden nur gewöhnliche Dateien.\n";
   const Case cases[] = {
       {{"list", "ORDNER"}, "ORDNER ist ein Ordner, kein Container.\n"},
-      {{"cat", "PIPE", "#1"}, "PIPE ist eine benannte Pipe (FIFO)" + noFile},
-      {{"verify", "PIPE"}, "PIPE ist eine benannte Pipe (FIFO)" + noFile},
+      {{"cat", "PIPE", "#1"}, "PIPE ist eine Pipe" + noFile},
+      {{"verify", "PIPE"}, "PIPE ist eine Pipe" + noFile},
       {{"extract", "/dev/null"}, "/dev/null ist ein Gerät" + noFile},
       {{"list", "SOCK"}, "SOCK ist ein Socket" + noFile},
       {{"pack", "OLD.DAT", "SUB01.TXT", "ORDNER"},
        "ORDNER ist ein Ordner; pack nimmt Dateien (alle Dateien darin etwa mit ORDNER/*).\n"},
-      {{"pack", "OLD.DAT", "PIPE"}, "PIPE ist eine benannte Pipe (FIFO)" + noFile},
+      {{"pack", "OLD.DAT", "PIPE"}, "PIPE ist eine Pipe" + noFile},
       {{"pack", "OLD.DAT", "/dev/zero"}, "/dev/zero ist ein Gerät" + noFile},
       {{"pack", "ORDNER", "SUB01.TXT"},
        "ORDNER ist ein Ordner; der Container braucht einen Dateinamen (etwa ORDNER/NAME.DAT).\n"},
       {{"pack", "PIPE", "SUB01.TXT"},
-       "PIPE ist eine benannte Pipe (FIFO), keine gewöhnliche Datei; ein Container wird nur als "
+       "PIPE ist eine Pipe, keine gewöhnliche Datei; ein Container wird nur als "
        "gewöhnliche Datei geschrieben.\n"},
       {{"pack", "nichda/tiefer/NEU.DAT", "SUB01.TXT"},
        "Fehler Nr. 3 : Pfad nichda/ nicht gefunden.\n"},
@@ -226,7 +267,7 @@ TEST_F(CliConventions, WhatStandsWhereAFileBelongs) {
        "Fehler Nr. 3 : Pfad SUB01.TXT/ nicht gefunden. (SUB01.TXT ist eine Datei, kein Ordner)\n"},
       {{"extract", "GOLD.DAT", "-C", "SUB01.TXT"}, "SUB01.TXT ist eine Datei, kein Ordner.\n"},
       {{"build", "ORDNER"}, "ORDNER ist ein Ordner, kein Skript.\n"},
-      {{"build", "PIPE"}, "PIPE ist eine benannte Pipe (FIFO)" + noFile},
+      {{"build", "PIPE"}, "PIPE ist eine Pipe" + noFile},
   };
   const std::vector<std::string> before = folder.Entries();
   for (const Case& c : cases) {
@@ -236,7 +277,7 @@ TEST_F(CliConventions, WhatStandsWhereAFileBelongs) {
     const ToolResult r = Zelmo(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.ReadFile("OLD.DAT"), "alter Container");
     EXPECT_EQ(folder.Entries(), before);
   }

@@ -194,7 +194,7 @@ TEST_F(CliEdit, EachChangeAndRefusal) {
     const ToolResult r = Zelmo(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "zelmo: " + c.err);
     const ToolResult v = Zelmo({"verify", "C.DAT"});
     EXPECT_EQ(v.status, 0) << v.out;
     if (c.packed.empty()) {

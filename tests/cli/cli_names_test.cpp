@@ -91,7 +91,7 @@ TEST_F(CliNames, PackRefusesANameWithoutCodePage437Form) {
   const ToolResult r = Zelmo({"pack", "OLD.DAT", "euro€.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "Name euro€.txt hat ein Zeichen, das es in der Codepage 437 der Container nicht "
+            "zelmo: Name euro€.txt hat ein Zeichen, das es in der Codepage 437 der Container nicht "
             "gibt; nicht gepackt.\n");
   EXPECT_EQ(folder.ReadFile("OLD.DAT"), "alter Container");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"OLD.DAT", "euro€.txt"}));
@@ -109,7 +109,7 @@ TEST_F(CliNames, TheContainerIsNamedInCodePage437) {
   const ToolResult refused = Zelmo({"pack", "gr€n.dat", "a.txt"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "Name gr€n.dat hat ein Zeichen, das es in der Codepage 437 der Container nicht "
+            "zelmo: Name gr€n.dat hat ein Zeichen, das es in der Codepage 437 der Container nicht "
             "gibt; nicht gepackt.\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a.txt", "grün.dat"}));
 }
@@ -152,9 +152,10 @@ TEST_F(CliNames, ANameShownAlikeForTwoEntriesAsksForTheNumber) {
   const ToolResult r = Zelmo({"cat", "ZWEI.DAT", "GR??E.TXT"}, kC);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "Name GR??E.TXT passt in ZWEI.DAT auf mehrere Eintr?ge (#1, #2); einen davon mit #N "
-            "nennen.\n");
+  EXPECT_EQ(
+      r.err,
+      "zelmo: Name GR??E.TXT passt in ZWEI.DAT auf mehrere Eintr?ge (#1, #2); einen davon mit #N "
+      "nennen.\n");
   EXPECT_EQ(Zelmo({"cat", "ZWEI.DAT", "GRäßE.TXT"}, kC).out, "ae");
   EXPECT_EQ(Zelmo({"cat", "ZWEI.DAT", "GRäßE.TXT"}).out, "ae");
 }
@@ -197,7 +198,7 @@ TEST_F(CliNames, PackRefusesTwoFilesUnderOneStoredName) {
     args.insert(args.end(), c.files.begin(), c.files.end());
     const ToolResult r = Zelmo(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.ReadFile("OLD.DAT"), "alter Container");
     EXPECT_EQ(folder.Entries(), before);
   }
@@ -223,9 +224,18 @@ TEST_F(CliNames, VerifyNamesEntriesNoNameReachesAndNamesExtractRefuses) {
             "schreibt ihn nicht.\n"
             "Eintrag 5: gespeicherter Name \"A?.TXT\" ist kein einfacher 8.3-Name; extract "
             "schreibt ihn nicht.\n");
-  EXPECT_EQ(r.err,
-            "Container NAMEN.DAT: Aufbau intakt, aber nicht jeder Eintrag ist über seinen Namen "
-            "erreichbar oder von extract schreibbar; über seine Nummer ist jeder erreichbar.\n");
+  EXPECT_EQ(
+      r.err,
+      "zelmo: Container NAMEN.DAT: Aufbau intakt, aber nicht jeder Eintrag ist über seinen Namen "
+      "erreichbar oder von extract schreibbar; über seine Nummer ist jeder erreichbar.\n");
+  // Of several containers the worst verdict sets the status: a damaged structure before
+  // names that fail, before intact.
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  WriteBytes(folder / "KAPUTT.DAT", ReadBytes(folder / "GOLD.DAT").substr(0, 300));
+  EXPECT_EQ(Zelmo({"verify", "-q", "GOLD.DAT", "NAMEN.DAT"}).status, 3);
+  EXPECT_EQ(Zelmo({"verify", "-q", "NAMEN.DAT", "GOLD.DAT"}).status, 3);
+  EXPECT_EQ(Zelmo({"verify", "-q", "NAMEN.DAT", "KAPUTT.DAT", "GOLD.DAT"}).status, 1);
+  EXPECT_EQ(Zelmo({"verify", "-q", "KAPUTT.DAT", "NAMEN.DAT"}).status, 1);
 }
 
 }  // namespace

@@ -75,6 +75,80 @@ TEST_F(CliRead, CatWritesExactlyThePackedBytes) {
   }
 }
 
+// Several containers are listed one after the other under their names, as ls lists folders;
+// one that cannot be opened is named and the rest are still shown.
+TEST_F(CliRead, ListAndVerifyTakeSeveralContainers) {
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  PutGolden("plain/GOLD.DAT", "PLAIN.DAT");
+  const ToolResult both = Zelmo({"list", "GOLD.DAT", "PLAIN.DAT"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, "GOLD.DAT:\n" + kGoldList + "\nPLAIN.DAT:\n" + kGoldList);
+  const ToolResult oneMissing = Zelmo({"list", "FEHLT.DAT", "GOLD.DAT"});
+  EXPECT_EQ(oneMissing.status, 1);
+  EXPECT_EQ(oneMissing.out, "GOLD.DAT:\n" + kGoldList);
+  EXPECT_EQ(oneMissing.err, "zelmo: Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n");
+
+  const ToolResult sound = Zelmo({"verify", "GOLD.DAT", "PLAIN.DAT"});
+  EXPECT_EQ(sound.status, 0) << sound.err;
+  EXPECT_EQ(sound.out,
+            "intakt: GOLD.DAT (KEY-Form, 3 Dateien)\nintakt: PLAIN.DAT (unverschlüsselt, 3 "
+            "Dateien)\n");
+  // Every finding names its container when there are several.
+  Bytes cut = Golden("plain/GOLD.DAT");
+  cut.pop_back();
+  WriteBytes(folder / "KAPUTT.DAT", cut);
+  const ToolResult mixed = Zelmo({"verify", "GOLD.DAT", "KAPUTT.DAT", "FEHLT.DAT"});
+  EXPECT_EQ(mixed.status, 1);
+  ASSERT_TRUE(mixed.out.starts_with("intakt: GOLD.DAT (KEY-Form, 3 Dateien)\nKAPUTT.DAT: "))
+      << mixed.out;
+  std::size_t findings = 0;
+  for (std::size_t at = mixed.out.find('\n') + 1; at < mixed.out.size();
+       at = mixed.out.find('\n', at) + 1, ++findings)
+    EXPECT_EQ(mixed.out.compare(at, 12, "KAPUTT.DAT: "), 0) << mixed.out.substr(at);
+  EXPECT_GE(findings, 1u);
+  EXPECT_TRUE(
+      mixed.err.ends_with("KAPUTT.DAT ist unvollständig.\n"
+                          "zelmo: Fehler Nr. 2 : Datei FEHLT.DAT nicht gefunden.\n"))
+      << mixed.err;
+  EXPECT_EQ(std::count(mixed.err.begin(), mixed.err.end(), '\n'), 2) << mixed.err;
+}
+
+// cat writes the named entries one after the other, as cat writes files; a name the container
+// lacks is reported, the others are still written, and the status says it.
+TEST_F(CliRead, CatWritesSeveralNamesInTheirOrder) {
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  const ToolResult r = Zelmo({"cat", "GOLD.DAT", "BILD.BIN", "sub01.txt", "#3"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            Golden("sources/BILD.BIN") + Golden("sources/SUB01.TXT") + Golden("sources/BILD.BIN"));
+  const ToolResult missing = Zelmo({"cat", "GOLD.DAT", "SUB01.TXT", "NOPE.TXT", "#3"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, Golden("sources/SUB01.TXT") + Golden("sources/BILD.BIN"));
+  EXPECT_EQ(missing.err,
+            "zelmo: Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n");
+}
+
+// As tar does: what the container has is written, what it lacks is named, and the run fails.
+TEST_F(CliRead, ExtractWritesWhatExistsAndNamesWhatNot) {
+  PutGolden("key/GOLD.DAT", "GOLD.DAT");
+  folder.MakeDir("aus");
+  const ToolResult r =
+      Zelmo({"extract", "-v", "GOLD.DAT", "NOPE.TXT", "SUB01.TXT", "#9", "-C", "aus"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "SUB01.TXT -> aus/SUB01.TXT\n");
+  EXPECT_EQ(r.err,
+            "zelmo: Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"
+            "zelmo: Eintrag #9 gibt es nicht in GOLD.DAT (Nummern 1 bis 3).\n");
+  EXPECT_EQ(fs::directory_iterator(folder / "aus")->path().filename(), "SUB01.TXT");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "aus"), fs::directory_iterator()), 1);
+  EXPECT_EQ(ReadBytes(folder / "aus" / "SUB01.TXT"), Golden("sources/SUB01.TXT"));
+  // Names that are all missing write nothing: they do not stand for "all".
+  folder.MakeDir("leer");
+  const ToolResult none = Zelmo({"extract", "GOLD.DAT", "NOPE.TXT", "-C", "leer"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(fs::is_empty(folder / "leer"));
+}
+
 TEST_F(CliRead, FailuresNameTheFileOnStandardError) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
   WriteBytes(folder / "NODAT.DAT",
@@ -95,7 +169,7 @@ TEST_F(CliRead, FailuresNameTheFileOnStandardError) {
        "Fehler Nr. 200 : Datei texte/nodat.dat hat nicht das DAT-Format.\n"},
       {{"cat", "GOLD.DAT", "NOPE.TXT"},
        "Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"},
-      {{"extract", "GOLD.DAT", "SUB01.TXT", "NOPE.TXT"},
+      {{"extract", "GOLD.DAT", "NOPE.TXT"},
        "Fehler Nr. 204 : Datei NOPE.TXT ist nicht im Container. (GOLD.DAT)\n"},
       {{"extract", "GOLD.DAT", "-C", "weg"}, "Fehler Nr. 3 : Pfad weg/ nicht gefunden.\n"},
       {{"extract", "GOLD.DAT", "-C", "weg/unten"}, "Fehler Nr. 3 : Pfad weg/ nicht gefunden.\n"},
@@ -113,7 +187,7 @@ TEST_F(CliRead, FailuresNameTheFileOnStandardError) {
     const ToolResult r = Zelmo(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.Entries(), before) << "a failed command wrote nothing";
   }
 }
@@ -153,8 +227,9 @@ TEST_F(CliRead, ExtractReplacesNothingWithoutForce) {
   folder.WriteFile("SUB01.TXT", "alt");
   const ToolResult kept = Zelmo({"extract", "GOLD.DAT"});
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.err,
-            "Datei SUB01.TXT besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n");
+  EXPECT_EQ(
+      kept.err,
+      "zelmo: Datei SUB01.TXT besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n");
   EXPECT_EQ(folder.ReadFile("SUB01.TXT"), "alt");
   EXPECT_EQ(folder.ReadFile("BILD.BIN"), Golden("sources/BILD.BIN")) << "the others are written";
   EXPECT_EQ(folder.Entries(),
@@ -185,9 +260,9 @@ TEST_F(CliRead, ExtractIntoAnotherFolder) {
   const ToolResult again = Zelmo({"extract", "GOLD.DAT", "-C", folder.Host("ZIEL")});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err,
-            "Datei " + folder.Host("ZIEL") +
+            "zelmo: Datei " + folder.Host("ZIEL") +
                 "/SUB01.TXT besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n" +
-                "Datei " + folder.Host("ZIEL") +
+                "zelmo: Datei " + folder.Host("ZIEL") +
                 "/BILD.BIN besteht bereits und wird nicht ersetzt (ersetzen mit --force).\n");
   EXPECT_EQ(folder.ReadFile("ZIEL/SUB02.TXT"), "");
   EXPECT_EQ(folder.ReadFile("ZIEL/BILD.BIN"), "alt");
@@ -321,7 +396,7 @@ TEST_F(CliRead, VerifyNamesEachProblem) {
       const ToolResult r = Zelmo({"verify", "GOLD.DAT"});
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, key && !c.keyOut.empty() ? c.keyOut : c.out);
-      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.err, "zelmo: " + c.err);
     }
   }
 }
@@ -331,7 +406,6 @@ TEST_F(CliRead, UsageErrorsEndWithStatusTwoAndAHint) {
       {},
       {"packen"},
       {"list"},
-      {"list", "A.DAT", "B.DAT"},
       {"cat", "A.DAT"},
       {"extract"},
       {"extract", "A.DAT", "-C"},
@@ -372,7 +446,7 @@ TEST_F(CliRead, HelpAndVersion) {
     EXPECT_EQ(Zelmo({command, "--help"}).out, one.out);
   }
   EXPECT_NE(Zelmo({"help", "extract"}).out.find("--force"), std::string::npos);
-  EXPECT_NE(help.out.find("  verify CONTAINER                Container prüfen\n"),
+  EXPECT_NE(help.out.find("  verify CONTAINER...             Container prüfen\n"),
             std::string::npos)
       << help.out;
   const ToolResult version = Zelmo({"--version"});

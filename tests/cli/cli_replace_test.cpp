@@ -390,7 +390,8 @@ TEST_F(CliReplace, TheFormatsLimitIsNeverPassed) {
     const ToolResult r = Zelmo(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "Fehler Nr. 207 : Datei OUT.DAT würde 2 GiB (2147483648 Bytes) erreichen, die Grenze "
+              "zelmo: Fehler Nr. 207 : Datei OUT.DAT würde 2 GiB (2147483648 Bytes) erreichen, die "
+              "Grenze "
               "des Formats.\n");
     EXPECT_EQ(folder.ReadFile("OUT.DAT"), "alter Container");
     EXPECT_EQ(folder.Entries(), before);

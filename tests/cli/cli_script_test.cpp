@@ -105,7 +105,7 @@ TEST_F(CliScript, ScriptRefusesWhatTheDialogCouldNotHold) {
     SCOPED_TRACE(c.args[1] + " " + c.args[2]);
     const ToolResult r = Zelmo(c.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.Entries(), before);
   }
   EXPECT_EQ(folder.ReadFile("ALT.SCT"), "mein Skript");
@@ -145,12 +145,14 @@ TEST_F(CliScript, AFaultyScriptIsNamedLineByLine) {
   const ToolResult r = Zelmo({"build", "GOLD.SCT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "Skript GOLD.SCT, Zeile 2: erwartet \"PROJ  = $(DIR)NAME.DAT\" (das = in Spalte 7, "
-            "dahinter ein Leerzeichen)\n"
-            "Skript GOLD.SCT, Zeile 4: erwartet $(DIR) und ein Dateiname (statt \"SUB02.TXT\")\n"
-            "Erstellung nicht begonnen; das Skript ist unver\xC3\xA4ndert, nichts wurde "
-            "geschrieben.\n");
+  EXPECT_EQ(
+      r.err,
+      "zelmo: Skript GOLD.SCT, Zeile 2: erwartet \"PROJ  = $(DIR)NAME.DAT\" (das = in Spalte 7, "
+      "dahinter ein Leerzeichen)\n"
+      "zelmo: Skript GOLD.SCT, Zeile 4: erwartet $(DIR) und ein Dateiname (statt "
+      "\"SUB02.TXT\")\n"
+      "zelmo: Erstellung nicht begonnen; das Skript ist unver\xC3\xA4ndert, nichts wurde "
+      "geschrieben.\n");
   EXPECT_EQ(folder.Entries(), before);
   EXPECT_EQ(folder.ReadFile("GOLD.DAT"), "alter Container");
 }
@@ -194,7 +196,7 @@ TEST_F(CliScript, AFolderNoDosPathNamesIsRefusedWithItsReason) {
     const std::string line =
         "Ordner des Skripts " + folder.Host(dir) + " " + c.why + "; kein DOS-Pfad nennt ihn.\n";
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, line);
+    EXPECT_EQ(r.err, "zelmo: " + line);
     EXPECT_EQ(folder.ReadFile(dir + "/SUB01.TXT"), "eins");
     EXPECT_FALSE(folder.Exists(dir + "/GOLD.SCT"));
     if (c.plain || dir != "MEIN PROJ") continue;
@@ -202,7 +204,7 @@ TEST_F(CliScript, AFolderNoDosPathNamesIsRefusedWithItsReason) {
     folder.WriteFile(dir + "/GOLD.SCT", "DIR   = C:\\X\\\r\n");
     const ToolResult built = Zelmo({"build", dir + "/GOLD.SCT"});
     EXPECT_EQ(built.status, 1);
-    EXPECT_EQ(built.err, line);
+    EXPECT_EQ(built.err, "zelmo: " + line);
     EXPECT_EQ(built.out, "");
   }
 }
@@ -218,12 +220,12 @@ TEST_F(CliScript, AScriptPathPastTheDosLengthIsRefused) {
       "Pfad des Skripts zu lang (DOS-Pfade haben höchstens 79 Zeichen): " + given + "\n";
   const ToolResult r = Zelmo({"script", given, dir + "/SUB01.TXT"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, line);
+  EXPECT_EQ(r.err, "zelmo: " + line);
   EXPECT_FALSE(folder.Exists(given));
   folder.WriteFile(given, "DIR   = C:\\X\\\r\n");
   const ToolResult built = Zelmo({"build", given});
   EXPECT_EQ(built.status, 1);
-  EXPECT_EQ(built.err, line);
+  EXPECT_EQ(built.err, "zelmo: " + line);
 }
 
 // `script` writes the upper-case name the editor gives a script; whatever case the name is
@@ -241,7 +243,7 @@ TEST_F(CliScript, ScriptAndBuildFindAScriptByOneRule) {
     EXPECT_TRUE(folder.Exists("GOLD.DAT"));
     const ToolResult again = Zelmo({"script", typed, "SUB01.TXT"});
     EXPECT_EQ(again.status, 1);
-    EXPECT_EQ(again.err, std::string("Datei ") + typed +
+    EXPECT_EQ(again.err, std::string("zelmo: Datei ") + typed +
                              " besteht bereits und wird nicht ersetzt (ersetzen mit -f).\n");
   }
   // A script by hand under a lower-case name is the one both find.
@@ -256,7 +258,7 @@ TEST_F(CliScript, ScriptAndBuildFindAScriptByOneRule) {
   EXPECT_TRUE(folder.Exists("HAND.DAT"));
   const ToolResult missing = Zelmo({"build", "fehlt.sct"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Fehler Nr. 2 : Datei fehlt.sct nicht gefunden.\n");
+  EXPECT_EQ(missing.err, "zelmo: Fehler Nr. 2 : Datei fehlt.sct nicht gefunden.\n");
 }
 
 }  // namespace

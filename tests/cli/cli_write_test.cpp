@@ -111,7 +111,7 @@ TEST_F(CliWrite, AFailedPackLeavesTheOldContainer) {
     SCOPED_TRACE(c.file);
     const ToolResult r = Zelmo({"pack", "OUT.DAT", "SUB01.TXT", c.file});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "zelmo: " + c.err);
     EXPECT_EQ(folder.ReadFile("OUT.DAT"), "alter Container");
     EXPECT_EQ(folder.Entries(), before);
   }
@@ -125,7 +125,7 @@ TEST_F(CliWrite, FullDiskLeavesOldFilesAndNoTemporaryOnes) {
   const ToolResult pack = ZelmoWithFileLimit(8, {"pack", "OUT.DAT", "GROSS.BIN"});
   EXPECT_EQ(pack.status, 1);
   EXPECT_EQ(pack.err,
-            "Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte. (OUT.DAT)\n");
+            "zelmo: Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte. (OUT.DAT)\n");
   EXPECT_EQ(folder.ReadFile("OUT.DAT"), "alter Container");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"GROSS.BIN", "OUT.DAT"}));
 
@@ -133,8 +133,9 @@ TEST_F(CliWrite, FullDiskLeavesOldFilesAndNoTemporaryOnes) {
   folder.MakeDir("AUS");
   const ToolResult extract = ZelmoWithFileLimit(8, {"extract", "BIG.DAT", "-C", "AUS"});
   EXPECT_EQ(extract.status, 1);
-  EXPECT_EQ(extract.err,
-            "Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte. (AUS/GROSS.BIN)\n");
+  EXPECT_EQ(
+      extract.err,
+      "zelmo: Fehler Nr. 101 : Fehler beim Schreiben auf Diskette/Festplatte. (AUS/GROSS.BIN)\n");
   EXPECT_TRUE(fs::is_empty(folder / "AUS"));
 }
 
@@ -175,7 +176,7 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out,
             "Datei nicht gefunden - WEG.TXT\r\nErstellung fehlgeschlagen: " + container + "\n");
-  EXPECT_EQ(missing.err, "Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
+  EXPECT_EQ(missing.err, "zelmo: Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
   EXPECT_EQ(folder.Entries(), before) << "nothing written, nothing left";
 
   // An interpreter that cannot be started: the header files are removed all the same.
@@ -185,7 +186,8 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
   EXPECT_EQ(noInterpreter.status, 1);
   EXPECT_TRUE(noInterpreter.out.ends_with("Erstellung fehlgeschlagen: " + container + "\n"))
       << noInterpreter.out;
-  EXPECT_EQ(noInterpreter.err, "Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
+  EXPECT_EQ(noInterpreter.err,
+            "zelmo: Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 2)\n");
   EXPECT_EQ(folder.Entries(), before);
 
   // The chain through the program COMSPEC names, its output on standard output as it printed
@@ -202,7 +204,7 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
       "/C COPY /B GOLD.DAT+ SUBHead.003 GOLD.DAT\n/C COPY /B GOLD.DAT+BILD.BIN GOLD.DAT\n"
       "Container unvollständig - GOLD.DAT\r\nErstellung fehlgeschlagen: " +
           container + "\n");
-  EXPECT_EQ(echoed.err, "Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 101)\n");
+  EXPECT_EQ(echoed.err, "zelmo: Erstellung fehlgeschlagen: " + container + " (Fehler Nr. 101)\n");
   EXPECT_EQ(folder.Entries(), before);
 
   // A header file that cannot be written ends the build at once, with the file named.
@@ -210,12 +212,12 @@ TEST_F(CliWrite, FailingBuildsSayWhyAndEndWithStatusOne) {
   const ToolResult header = Zelmo({"build", "GOLD.SCT"});
   EXPECT_EQ(header.status, 1);
   EXPECT_EQ(header.out, "");
-  EXPECT_EQ(header.err, "Fehler Nr. 5 : Dateizugriff verweigert. (MAINHEAD.001)\n");
+  EXPECT_EQ(header.err, "zelmo: Fehler Nr. 5 : Dateizugriff verweigert. (MAINHEAD.001)\n");
 
   const ToolResult noScript = Zelmo({"build", "NICHDA.SCT"});
   EXPECT_EQ(noScript.status, 1);
   EXPECT_EQ(noScript.out, "");
-  EXPECT_EQ(noScript.err, "Fehler Nr. 2 : Datei NICHDA.SCT nicht gefunden.\n");
+  EXPECT_EQ(noScript.err, "zelmo: Fehler Nr. 2 : Datei NICHDA.SCT nicht gefunden.\n");
 }
 
 // Into a pipe the interpreter's lines are gathered, not written one by one: a build that ends
@@ -230,7 +232,8 @@ TEST_F(CliWrite, ABuildEndedLateKeepsWhatItSaidBefore) {
   std::string said = "Datei nicht gefunden - GOLD.DAT\r\n";
   for (int copy = 0; copy < 1 + 3 + 2 * 3; ++copy) said += "        1 Datei(en) kopiert\r\n";
   EXPECT_EQ(r.out, said);
-  EXPECT_EQ(r.err, "Fehler Nr. 5 : Dateizugriff verweigert. (" + folder.Dos("GOLD.001") + ")\n");
+  EXPECT_EQ(r.err,
+            "zelmo: Fehler Nr. 5 : Dateizugriff verweigert. (" + folder.Dos("GOLD.001") + ")\n");
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ class CompletionTest : public ::testing::Test {
     fs::create_directory(dir_ / "sub");
   }
 
-  // What the completion offers for the words of line, the last one being completed;
-  // sorted, one per line.
+  // What the completion offers for the words of line, the last one being completed, as bash
+  // shows it: where the function asked for file names (compopt -o filenames), a folder gets
+  // the slash bash adds. Sorted, one per line.
   std::string Complete(const std::string& line) {
     std::string script = "cd " + Quoted(dir_.Path().string()) + " && source " +
                          Quoted(kCompletion) + " && COMP_WORDS=(" + line +
@@ -36,8 +37,14 @@ class CompletionTest : public ::testing::Test {
     // A line that ends in a blank completes a new, empty word.
     if (!line.empty() && line.back() == ' ')
       script += " && COMP_WORDS+=('') && COMP_CWORD=$((COMP_CWORD + 1))";
+    // compopt works only inside a completion bash runs: here it notes what was asked.
+    script +=
+        " && filenames=0 && compopt() { local a; for a; do [[ $a == filenames ]] && filenames=1; "
+        "done; return 0; }";
     // The completion function's own status is of no account to bash.
-    script += " && { _zelmo; printf '%s\\n' \"${COMPREPLY[@]}\" | sort; }";
+    script +=
+        " && { _zelmo; for c in \"${COMPREPLY[@]}\"; do ((filenames)) && [[ -d $c ]] && c+=/; "
+        "printf '%s\\n' \"$c\"; done | sort; }";
     const test_support::ChildResult run = Shell(
         script,
         {"PATH=" + fs::path(ZELMO).parent_path().string() + ":/usr/bin:/bin", "LC_ALL=C.UTF-8"});
@@ -76,7 +83,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo cat GOLD.DAT sub", "SUB01.TXT\nSUB02.TXT\n"},  // found as zelmo finds names
       {"zelmo cat GOLD.DAT x", ""},
       {"zelmo -q extract GOLD.DAT SUB01.TXT B", "BILD.BIN\n"},
-      {"zelmo cat GOLD.DAT SUB01.TXT ", ""},  // cat takes one name
+      {"zelmo cat GOLD.DAT SUB01.TXT ", "BILD.BIN\nSUB01.TXT\nSUB02.TXT\n"},  // and more names
+      {"zelmo list GOLD.DAT ", "GOLD.DAT\nOTHER.dat\nsub/\n"},                // and more containers
       {"zelmo cat NONE.DAT S", ""},
       // Containers by their extension, in any case, and folders to walk into.
       {"zelmo list ", "GOLD.DAT\nOTHER.dat\nsub/\n"},
@@ -91,6 +99,13 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo extract GOLD.DAT --directory = ", "sub/\n"},
       {"zelmo extract GOLD.DAT -C sub B", "BILD.BIN\n"},
       {"zelmo --verb", "--verbose\n"},
+      // After the command word only its own options, and the help.
+      {"zelmo list -", "--\n--help\n-h\n"},
+      {"zelmo cat GOLD.DAT -", "--\n--help\n--quiet\n-h\n-q\n"},
+      {"zelmo mount GOLD.DAT -", "--\n--foreground\n--help\n--write\n-f\n-h\n-o\n-w\n"},
+      {"zelmo pack NEU.DAT --", "--\n--help\n--plain\n--quiet\n--verbose\n"},
+      {"zelmo umount -", "--\n--help\n-h\n"},
+      {"zelmo -q extract GOLD.DAT --f", "--force\n"},
       {"zelmo extract --dir", "--directory=\n"},
       {"zelmo help b", "build\n"},
       {"zelmo -- -", ""},  // after -- nothing is an option
@@ -127,6 +142,22 @@ TEST_F(CompletionTest, KnowsEveryCommandAndOptionOfTheToolsHelp) {
                        offered.find("\n" + option + "=\n") != std::string::npos ||
                        offered.rfind(option + "\n", 0) == 0;
     EXPECT_TRUE(known) << "the completion lacks " << option << "; it offers:\n" << offered;
+  }
+  // After a command word, the options its own help names, and the help and "--".
+  for (const auto& [command, options] : words.commandOptions) {
+    std::set<std::string> expected = options;
+    expected.insert({"-h", "--help", "--"});
+    std::string wanted;
+    for (const std::string& option : expected) wanted += option + "\n";
+    std::string got;
+    const std::string offeredHere = Complete("zelmo " + command + " -");
+    for (std::string_view rest = offeredHere; !rest.empty();) {
+      std::string_view word = rest.substr(0, rest.find('\n'));
+      rest.remove_prefix(word.size() + 1);
+      if (word.ends_with('=')) word.remove_suffix(1);
+      got += std::string(word) + "\n";
+    }
+    EXPECT_EQ(got, wanted) << command;
   }
 }
 

@@ -34,8 +34,10 @@ HelpWords ReadHelpWords(const std::string& zelmo) {
     if (inCommands && std::regex_search(line, m, command)) words.commands.insert(m[1].str());
   }
   AddOptions(help, words.options);
-  for (const std::string& name : words.commands)
-    AddOptions(Shell(Quoted(zelmo) + " help " + name).output, words.options);
+  for (const std::string& name : words.commands) {
+    AddOptions(Shell(Quoted(zelmo) + " help " + name).output, words.commandOptions[name]);
+    words.options.insert(words.commandOptions[name].begin(), words.commandOptions[name].end());
+  }
   return words;
 }
 

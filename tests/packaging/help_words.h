@@ -2,14 +2,16 @@
 // the completion must know.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
 namespace packaging_test {
 
 struct HelpWords {
-  std::set<std::string> commands;  // list, cat, ...
-  std::set<std::string> options;   // -C, --directory, ...
+  std::set<std::string> commands;                               // list, cat, ...
+  std::set<std::string> options;                                // -C, --directory, ...
+  std::map<std::string, std::set<std::string>> commandOptions;  // those of each command's help
 };
 
 // Read from `zelmo --help`, the options also from `zelmo help COMMAND` of every command.

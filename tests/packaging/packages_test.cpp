@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 
 #include "packaging_shell.h"
+#include "support/files/scratch_folder.h"
 
 namespace packaging_test {
 
@@ -128,6 +132,12 @@ TEST_F(PackagesTest, ControlFieldsNameVersionDependenciesAndTheLibrarysShlibs) {
         << package;
   EXPECT_EQ(ControlField(DebFile("libzelmo-dev"), "Depends"),
             std::string("libzelmo1 (= ") + ZELMO_DEB_VERSION + ")");
+  // zelmo mount and umount need FUSE; the other commands do not.
+  EXPECT_EQ(ControlField(DebFile("zelmo"), "Recommends"), "fuse3");
+  // Plain Python: one package for every architecture.
+  EXPECT_EQ(ControlField(DebFile("python3-zelmo"), "Architecture"), "all");
+  for (const char* package : {"libzelmo1", "libzelmo-dev", "zelmo", "zelmoedit"})
+    EXPECT_NE(ControlField(DebFile(package), "Architecture"), "all") << package;
   const test_support::ChildResult shlibs =
       Shell("dpkg-deb -I " + Quoted(DebFile("libzelmo1")) + " shlibs");
   EXPECT_EQ(shlibs.output, std::string("libzelmo 1 libzelmo1 (>= ") + ZELMO_DEB_VERSION + ")\n");
@@ -136,18 +146,57 @@ TEST_F(PackagesTest, ControlFieldsNameVersionDependenciesAndTheLibrarysShlibs) {
   EXPECT_EQ(triggers.output, "activate-noawait ldconfig\n");
 }
 
-TEST_F(PackagesTest, LintianFindsNoErrorAndNoWarning) {
+// The ELF files as Debian's own packaging leaves them: bound at start (-z now), without the
+// compiler's notes, and the static library without debug information but with its symbols.
+TEST_F(PackagesTest, BinariesAreBoundAtStartAndStripped) {
+  if (!Have("readelf")) GTEST_SKIP() << "skipped: readelf is not installed (Debian: binutils)";
+  test_support::ScratchFolder root;
+  for (const char* package : {"libzelmo1", "libzelmo-dev", "zelmo", "zelmoedit"})
+    ASSERT_EQ(
+        Shell("dpkg-deb -x " + Quoted(DebFile(package)) + " " + Quoted(root.Host())).exitStatus, 0);
+  const std::string lib = root.Host() + "/usr/lib/x86_64-linux-gnu/";
+  for (const std::string& file : {root.Host() + "/usr/bin/zelmo",
+                                  root.Host() + "/usr/bin/zelmoedit", lib + "libzelmo.so.1.0.0"}) {
+    SCOPED_TRACE(file);
+    const std::string dynamic = Shell("readelf -d " + Quoted(file)).output;
+    EXPECT_NE(dynamic.find("BIND_NOW"), std::string::npos) << dynamic;
+    const std::string sections = Shell("readelf -S -W " + Quoted(file)).output;
+    EXPECT_EQ(sections.find(".comment"), std::string::npos) << sections;
+    EXPECT_EQ(sections.find(".debug_"), std::string::npos) << sections;
+  }
+  const std::string archive = lib + "libzelmo.a";
+  const std::string sections = Shell("readelf -S -W " + Quoted(archive)).output;
+  EXPECT_NE(sections.find(".text"), std::string::npos) << "no objects read from " << archive;
+  EXPECT_EQ(sections.find(".debug_"), std::string::npos) << "debug information in " << archive;
+  EXPECT_EQ(sections.find(".comment"), std::string::npos) << archive;
+  EXPECT_NE(Shell("nm " + Quoted(archive)).output.find(" T zelmo_open"), std::string::npos)
+      << "a linker needs the archive's symbol table";
+}
+
+// lintian at every level, pedantic, informational and experimental tags included: no error,
+// and nothing the README does not name (in its Debian packages section, where it says why).
+TEST_F(PackagesTest, LintianNamesNothingTheReadmeDoesNotExplain) {
   if (!Have("lintian")) GTEST_SKIP() << "skipped: lintian is not installed (Debian: lintian)";
   std::string debs;
   for (const std::string& package : kPackages) debs += " " + Quoted(DebFile(package));
-  // The one warning left is named in the README: these packages close no bug of Debian's.
   const test_support::ChildResult run =
-      Shell("lintian --no-cfg --suppress-tags initial-upload-closes-no-bugs" + debs, {}, 240);
-  for (const std::string& line : Lines(run.output)) {
-    EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
-    EXPECT_NE(line.rfind("W: ", 0), 0u) << line;
-  }
+      Shell("lintian --no-cfg --pedantic --display-info --display-experimental" + debs, {}, 240);
   EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
+  std::ifstream file(ZELMO_SOURCE_DIR "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+  const std::size_t section = readme.find("## Debian packages");
+  ASSERT_NE(section, std::string::npos);
+  const std::string packages = readme.substr(section, readme.find("\n## ", section + 1) - section);
+  // "W: zelmo: tag-name detail": the level, the package, the tag.
+  static const std::regex tag(R"(^([A-Z]): [^ ]+: ([a-z0-9-]+))");
+  for (const std::string& line : Lines(run.output)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, tag)) continue;
+    EXPECT_NE(m[1].str(), "E") << line;
+    EXPECT_NE(packages.find("`" + m[2].str() + "`"), std::string::npos)
+        << "the README does not name what lintian says: " << line;
+  }
 }
 
 }  // namespace

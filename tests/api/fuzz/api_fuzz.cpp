@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const zelmo::Entry& e : c.Entries()) {
     Check(base + e.offset + 50 + e.size <= size);
     // Found under its listed name: itself, or an earlier entry of the same name.
-    const zelmo::Entry* found = c.Find(e.name);
+    const zelmo::Entry* found = c.Find(e.name, zelmo::NameEncoding::Cp437);
     Check(found != nullptr && found->name == e.name && found->number <= e.number);
     auto whole = c.OpenEntryAt(e.number);
     Check(whole.ok());

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -83,6 +84,16 @@ void MountTest::TearDown() {
     for (pid_t pid : Servers()) ::kill(pid, SIGKILL);
     ADD_FAILURE() << "a process of the mount outlived its test";
   }
+}
+
+std::string AsMessages(const std::string& lines) {
+  std::string messages;
+  for (std::size_t at = 0; at < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', at), lines.size() - 1) + 1;
+    messages += "zelmo: " + lines.substr(at, end - at);
+    at = end;
+  }
+  return messages;
 }
 
 void MountTest::Mount(const std::string& container, const std::vector<std::string>& extra,

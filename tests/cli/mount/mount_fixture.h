@@ -13,6 +13,9 @@
 
 namespace test_support {
 
+// Lines as the tool says them on standard error: each begins with "zelmo: ".
+std::string AsMessages(const std::string& lines);
+
 // Whether path is the mount point of a mounted container, as the system's table says.
 bool IsContainerMountPoint(const std::filesystem::path& path);
 

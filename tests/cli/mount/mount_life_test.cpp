@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -112,6 +113,63 @@ TEST_F(MountLife, AnOptionLibfuseDoesNotTakeIsAUsageError) {
   EXPECT_FALSE(IsContainerMountPoint(point));
 }
 
+// The options a user reaches for: who owns what the mount shows, who may enter it, whether
+// the kernel checks the modes, and what the mount table calls it. The rest goes to libfuse.
+TEST_F(MountLife, OwnerAccessAndNameOptionsReachTheMount) {
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  // Others may be let in only by root, or where /etc/fuse.conf allows it to every user.
+  const bool root = ::geteuid() == 0;
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT", {"-o",
+                                     std::string("uid=4321,gid=8765,") +
+                                         (root ? "allow_other," : "") + "default_permissions",
+                                     "-o", "fsname=gold\\,dat,ro"});
+  for (const fs::path& shown : {point, point / "SUB01.TXT"}) {
+    SCOPED_TRACE(shown.string());
+    struct stat st {};
+    ASSERT_EQ(::stat(shown.c_str(), &st), 0) << std::strerror(errno);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+  }
+  EXPECT_EQ(ReadBytes(point / "SUB01.TXT"), Golden("sources/SUB01.TXT"));
+  std::ifstream table("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(table, line) && line.find(" " + point.string() + " ") == std::string::npos) {}
+  ASSERT_FALSE(line.empty()) << "no line of the mount table names " << point;
+  const std::string after = line.substr(line.find(" - ") + 3);
+  EXPECT_TRUE(after.starts_with("fuse.zelmo gold,dat ro,")) << line;
+  EXPECT_NE(after.find(",default_permissions"), std::string::npos) << line;
+  if (root) {
+    EXPECT_NE(after.find(",allow_other"), std::string::npos) << line;
+  }
+
+  const ToolResult wrong =
+      Zelmo({"mount", "GOLD.DAT", (folder / "x").string(), "-o", "uid=niemand.da"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.err,
+            "zelmo: mount: uid=niemand.da: weder eine Nummer noch ein Benutzer des Systems.\n"
+            "Hilfe: zelmo --help\n");
+}
+
+// A folder something is mounted on already is named so, not as a folder that is not empty,
+// also while the mount's server is gone and the folder answers nothing.
+TEST_F(MountLife, AFolderAlreadyMountedIsNamedSo) {
+  PutGolden("plain/GOLD.DAT", "GOLD.DAT");
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT");
+  const ToolResult again = Zelmo({"mount", "GOLD.DAT", point.string()});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.err, "zelmo: in \"" + point.string() +
+                           "\" ist bereits ein Container eingehängt (" +
+                           fs::canonical(folder / "GOLD.DAT").string() + "); zelmo umount " +
+                           point.string() + " hängt ihn aus.\n");
+  for (pid_t pid : Servers()) ::kill(pid, SIGKILL);
+  ASSERT_TRUE(ServersGone());
+  const ToolResult dead = Zelmo({"mount", "GOLD.DAT", point.string()});
+  EXPECT_EQ(dead.status, 1);
+  EXPECT_EQ(dead.err, again.err);
+  EXPECT_EQ(Umount().status, 0);
+  EXPECT_FALSE(IsContainerMountPoint(point));
+}
+
 TEST_F(MountLife, ADamagedContainerIsRefusedWithVerifysWords) {
   // Cut short, and a directory entry with a wrong number.
   std::string cut = Golden("key/GOLD.DAT");
@@ -127,8 +185,9 @@ TEST_F(MountLife, ADamagedContainerIsRefusedWithVerifysWords) {
     const ToolResult r = Zelmo({"mount", name, point.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    // The same lines verify shows: its findings, then its verdict.
-    EXPECT_EQ(r.err, verify.out + verify.err);
+    // The same lines verify shows: its findings, then its verdict, each as a message of the
+    // tool.
+    EXPECT_EQ(r.err, AsMessages(verify.out) + verify.err);
     EXPECT_FALSE(IsContainerMountPoint(point));
   }
 }
@@ -149,7 +208,7 @@ TEST_F(MountLife, AFolderThatCannotTakeTheMountIsNamed) {
     SCOPED_TRACE(c.folder);
     const ToolResult r = Zelmo({"mount", "GOLD.DAT", c.folder});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.err, std::string("zelmo: ") + c.message);
   }
   const ToolResult missing = Zelmo({"mount", "FEHLT.DAT", point.string()});
   EXPECT_EQ(missing.status, 1);
@@ -181,10 +240,10 @@ TEST_F(MountLife, WithoutAFuseDeviceTheMountSaysSo) {
 TEST_F(MountLife, UmountOfAFolderWithoutAMountIsRefused) {
   const ToolResult r = Umount();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "in \"" + point.string() + "\" ist kein Container eingehängt.\n");
+  EXPECT_EQ(r.err, "zelmo: in \"" + point.string() + "\" ist kein Container eingehängt.\n");
   const ToolResult gone = Zelmo({"umount", "fehlt"});
   EXPECT_EQ(gone.status, 1);
-  EXPECT_EQ(gone.err, "Ordner \"fehlt\" nicht gefunden.\n");
+  EXPECT_EQ(gone.err, "zelmo: Ordner \"fehlt\" nicht gefunden.\n");
 }
 
 TEST_F(MountLife, UmountWhileAFileIsOpenFailsAndNamesTheCause) {

@@ -412,7 +412,7 @@ TEST_F(MountRead, EntriesWithoutAUsableNameShowUnderTheirNumber) {
   // and the mount says the same before it mounts.
   const ToolResult verify = Zelmo({"verify", "N.DAT"});
   ASSERT_EQ(verify.status, 3) << verify.err;
-  ZELMO_MOUNT_OR_RETURN("N.DAT", {}, verify.out + verify.err);
+  ZELMO_MOUNT_OR_RETURN("N.DAT", {}, AsMessages(verify.out) + verify.err);
   const std::map<std::string, std::string> expected = {
       {"A.TXT", "1"},        {"#0002", "2 doppelt"}, {"#0003", "3 punkte"}, {"#0004", "4 leer"},
       {"#0005", "5 steuer"}, {"#0006", "6 punkt"},   {"#0007", "7 strich"}, {"#0008", "8 nummer"},

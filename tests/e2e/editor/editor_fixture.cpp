@@ -1,5 +1,6 @@
 #include "editor_fixture.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "dos/dos_file.h"
@@ -135,15 +136,24 @@ std::vector<std::string> EditorTest::BoxRows(std::string_view firstText) {
   return rows;
 }
 
+bool PieceOfALongName(const std::string& row, const std::vector<std::string>& rows) {
+  std::size_t widest = 0;
+  for (const std::string& r : rows) widest = std::max(widest, r.size());
+  return !row.empty() && row.size() == widest && row.find_first_of(" /") == std::string::npos;
+}
+
 std::string JoinRows(const std::vector<std::string>& rows) {
   std::string text;
+  bool goesOn = false;  // the row before ends in the middle of a path or a name
   for (const std::string& row : rows) {
     if (row.empty()) {
       text += '\n';
+      goesOn = false;
       continue;
     }
-    if (!text.empty() && text.back() != '/' && text.back() != '\n') text += ' ';
+    if (!text.empty() && !goesOn && text.back() != '\n') text += ' ';
     text += row;
+    goesOn = row.back() == '/' || PieceOfALongName(row, rows);
   }
   return text;
 }

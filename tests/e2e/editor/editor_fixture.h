@@ -22,8 +22,12 @@ unsigned char AppColor(int entry);
 std::string Hex(std::optional<unsigned char> attr);
 
 // Rows read back as one text: a row that ends in '/' goes on without a blank (a path broken
-// after a '/'), another with one; an empty row is a line break.
+// after a '/'), and so does a piece of a name longer than a row (a row as wide as the widest,
+// without a blank or a '/'); another with one; an empty row is a line break.
 std::string JoinRows(const std::vector<std::string>& rows);
+// Whether row is a piece of one name too long for a row of the box: rows of that kind are
+// cut where the row ends, as nothing else can be done with them.
+bool PieceOfALongName(const std::string& row, const std::vector<std::string>& rows);
 
 class EditorTest : public ::testing::Test {
  public:

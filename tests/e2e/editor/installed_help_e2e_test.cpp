@@ -59,8 +59,9 @@ TEST_F(E2eEditorInstalledHelp, TheBuiltProgramOutsideAnInstallationStillSaysTher
       inPath = false;
       continue;
     }
-    EXPECT_TRUE(row.ends_with("/")) << "a path broken inside a name: \"" << row << "\"\n"
-                                    << T().Dump();
+    EXPECT_TRUE(row.ends_with("/") || PieceOfALongName(row, rows))
+        << "a path broken inside a name: \"" << row << "\"\n"
+        << T().Dump();
   }
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Kann Hilfedatei nicht öffnen."));

@@ -314,5 +314,39 @@ TEST_F(E2eScreenLook, TerminalsWithoutCursorAddressingAreRefused) {
   }
 }
 
+// In a terminal that could take the editor, --help and --version answer as text and end:
+// the full screen never starts, and a wrong call is named with the hint to the help.
+TEST_F(E2eScreenLook, HelpAndVersionAnswerWithoutTheScreen) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Aufruf: zelmoedit [--help | --version]"},
+      {{"-h"}, 0, "-V, --version   die Version"},
+      {{"--vers"}, 0, "zelmoedit " ZELMO_VERSION},  // a long option may be shortened
+      {{"-V"}, 0, "zelmoedit " ZELMO_VERSION},
+      {{"--bunt"}, 2, "zelmoedit: unbekannte Option: --bunt"},
+      {{"PROJ.SCT"},
+       2,
+       "zelmoedit: keine Argumente erwartet (ein Projekt öffnet F3 im Editor): PROJ.SCT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    e2e::LaunchOptions options;
+    options.program = ZELMOEDIT;
+    options.args = c.args;
+    options.workingDir = dir_.Host();
+    term_ = std::make_unique<e2e::Terminal>(options);
+    ASSERT_TRUE(term_->Started());
+    e2e::ExitResult result = term_->WaitExit();
+    EXPECT_TRUE(result.ExitedWith(c.status)) << result.Describe() << "\n" << term_->Dump();
+    term_->Pump();
+    EXPECT_TRUE(term_->Contains(c.shown)) << term_->Dump();
+    EXPECT_FALSE(term_->Contains("F1 Hilfe")) << "nothing of the screen was drawn";
+  }
+}
+
 }  // namespace
 }  // namespace editor_e2e
