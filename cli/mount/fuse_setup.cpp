@@ -46,11 +46,10 @@ void ReplyListing(fuse_req_t req, size_t size, off_t off, bool plus, std::size_t
   for (auto at = static_cast<std::size_t>(off < 0 ? 0 : off); at < count; ++at) {
     const ListedName listed = named(at);
     const auto next = static_cast<off_t>(at + 1);
-    const std::size_t need =
-        plus ? fuse_add_direntry_plus(req, buffer.data() + used, size - used, listed.name,
-                                      &listed.entry, next)
-             : fuse_add_direntry(req, buffer.data() + used, size - used, listed.name,
-                                 &listed.entry.attr, next);
+    const std::size_t need = plus ? fuse_add_direntry_plus(req, buffer.data() + used, size - used,
+                                                           listed.name, &listed.entry, next)
+                                  : fuse_add_direntry(req, buffer.data() + used, size - used,
+                                                      listed.name, &listed.entry.attr, next);
     if (need > size - used) break;
     used += need;
     // Only the files themselves count as looked up; the kernel skips "." and "..".

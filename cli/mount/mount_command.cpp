@@ -71,8 +71,8 @@ std::string Unescaped(std::string_view field) {
 
 // What the system's mount table says is mounted on a folder: the last mount there.
 struct MountedThere {
-  std::string type;    // "fuse.zelmo" for a container
-  std::string source;  // the container, for one of ours
+  std::string type;     // "fuse.zelmo" for a container
+  std::string source;   // the container, for one of ours
   std::string options;  // "rw,nosuid,..." or "ro,..."
 };
 
@@ -106,8 +106,7 @@ bool IsWritableMount(const std::string& absolute) {
 // Nothing, or the line that says why not.
 std::optional<std::string> SyncProblem(const std::string& given, const std::string& absolute) {
   const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0)
-    return "Ordner " + Quoted(given) + " nicht lesbar: " + std::strerror(errno) + ".";
+  if (fd < 0) return "Ordner " + Quoted(given) + " nicht lesbar: " + std::strerror(errno) + ".";
   const int rc = ::fsync(fd);
   const int error = errno;
   ::close(fd);

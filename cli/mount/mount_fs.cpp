@@ -379,7 +379,9 @@ void List(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, bool plus) {
       req, size, off, plus, m.names.Size() + 2,  // ".", ".." and the entries
       [&](std::size_t at) {
         const fuse_ino_t entryIno = at < 2 ? kRootInode : InodeOf(at - 2);
-        return ListedName{at == 0 ? "." : at == 1 ? ".." : m.names.Shown(at - 2).c_str(),
+        return ListedName{at == 0   ? "."
+                          : at == 1 ? ".."
+                                    : m.names.Shown(at - 2).c_str(),
                           EntryParam(m, entryIno)};
       },
       [](std::size_t) {});

@@ -65,8 +65,8 @@ std::unique_ptr<Staging> Staging::Start(const std::string& containerPath,
   std::string pattern =
       (p.parent_path() / ("." + p.filename().string() + ".zelmo-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    *problem = "kein Zwischenordner neben dem Container möglich (" + pattern + "): " +
-               std::strerror(errno) + ".";
+    *problem = "kein Zwischenordner neben dem Container möglich (" + pattern +
+               "): " + std::strerror(errno) + ".";
     return nullptr;
   }
   s->scratchDir_ = pattern;
@@ -171,8 +171,8 @@ int Staging::Materialise(StagedFile& f, std::uint64_t keep) {
     for (std::uint64_t at = 0; at < keep;) {
       const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlock, keep - at));
       const std::size_t got = reader->Read(block.data(), want);
-      const ssize_t put = got == want ? ::pwrite(fd, block.data(), got, static_cast<off_t>(at))
-                                      : -1;
+      const ssize_t put =
+          got == want ? ::pwrite(fd, block.data(), got, static_cast<off_t>(at)) : -1;
       if (put != static_cast<ssize_t>(want)) {
         const int error = got != want ? EIO : (put < 0 ? errno : ENOSPC);
         ::close(fd);
@@ -476,8 +476,8 @@ std::vector<std::string> Staging::KeepLeftovers(bool failed) {
     if (f.stored && !(failed && (f.changed || !f.slot))) continue;
     const std::string kept = scratchDir_ + "/" + f.name;
     if (Materialise(f, f.size) != 0 || ::rename(f.scratch.c_str(), kept.c_str()) != 0) {
-      lines.push_back(Quoted(f.name) + ": konnte nicht aufbewahrt werden (" +
-                      std::strerror(errno) + ").");
+      lines.push_back(Quoted(f.name) + ": konnte nicht aufbewahrt werden (" + std::strerror(errno) +
+                      ").");
       continue;
     }
     ::close(f.fd);

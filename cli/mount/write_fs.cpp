@@ -39,7 +39,7 @@ Served& State(fuse_req_t req) { return *static_cast<Served*>(fuse_req_userdata(r
 void Say(const Served& s, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (s.foreground)
-      Err("zelmo mount: " + line + "\n");
+      Err(line + "\n");
     else
       ::syslog(LOG_ERR, "%s", line.c_str());
   }
@@ -217,8 +217,7 @@ void Rename(fuse_req_t req, fuse_ino_t parent, const char* name, fuse_ino_t newP
     fuse_reply_err(req, EINVAL);
     return;
   }
-  fuse_reply_err(req,
-                 State(req).staging->Rename(name, newName, (flags & RENAME_NOREPLACE) != 0));
+  fuse_reply_err(req, State(req).staging->Rename(name, newName, (flags & RENAME_NOREPLACE) != 0));
 }
 
 void Open(fuse_req_t req, fuse_ino_t ino, fuse_file_info* fi) {
@@ -301,7 +300,9 @@ void List(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, bool plus) {
       req, size, off, plus, listed.size() + 2,
       [&](std::size_t at) {
         const fuse_ino_t entryIno = at < 2 ? kRootInode : listed[at - 2]->inode;
-        return ListedName{at == 0 ? "." : at == 1 ? ".." : listed[at - 2]->name.c_str(),
+        return ListedName{at == 0   ? "."
+                          : at == 1 ? ".."
+                                    : listed[at - 2]->name.c_str(),
                           EntryParam(s, entryIno)};
       },
       [&](std::size_t at) { ++s.staging->ByInode(listed[at - 2]->inode)->lookups; });

@@ -81,10 +81,10 @@ TEST_F(MountWrite, ProgramsChangeTheContainerAsPackWouldWriteIt) {
   EXPECT_EQ(ReadBytes(point / "D.TXT"), "dd");
   EXPECT_EQ(ReadBytes(folder / "C.DAT"), before) << "the container changed before a commit";
 
-  const std::string expected =
-      Packed(folder / "expected",
-             {{"A.TXT", "eins\ndrei\n"}, {"B2.TXT", "neu gespeichert\n"}, {"D.TXT", "dd"},
-              {"NEW.TXT", "vom Rechner\n"}});
+  const std::string expected = Packed(folder / "expected", {{"A.TXT", "eins\ndrei\n"},
+                                                            {"B2.TXT", "neu gespeichert\n"},
+                                                            {"D.TXT", "dd"},
+                                                            {"NEW.TXT", "vom Rechner\n"}});
   const ToolResult synced = Zelmo({"sync", point.string()});
   EXPECT_EQ(synced.status, 0) << synced.err;
   EXPECT_EQ(ReadBytes(folder / "C.DAT"), expected);
@@ -97,9 +97,11 @@ TEST_F(MountWrite, ProgramsChangeTheContainerAsPackWouldWriteIt) {
   const ToolResult verified = Zelmo({"verify", "C.DAT"});
   EXPECT_EQ(verified.status, 0) << verified.out << verified.err;
   EXPECT_EQ(ReadBytes(folder / "C.DAT"),
-            Packed(folder / "expected2",
-                   {{"A.TXT", "eins\ndrei\n"}, {"B2.TXT", "neu gespeichert\n"}, {"D.TXT", "dd"},
-                    {"NEW.TXT", "vom Rechner\n"}, {"E.TXT", "e\n"}}));
+            Packed(folder / "expected2", {{"A.TXT", "eins\ndrei\n"},
+                                          {"B2.TXT", "neu gespeichert\n"},
+                                          {"D.TXT", "dd"},
+                                          {"NEW.TXT", "vom Rechner\n"},
+                                          {"E.TXT", "e\n"}}));
   EXPECT_TRUE(ScratchFolders(folder.Path()).empty()) << "the scratch folder outlived the mount";
 }
 
@@ -170,8 +172,7 @@ TEST_F(MountWrite, WhatTheFormatCannotHoldIsRefusedWithItsErrno) {
       {"link", [&] { return ::link(file.c_str(), fresh.c_str()); }, EPERM},
       {"mknod of a FIFO", [&] { return ::mknod(fresh.c_str(), S_IFIFO | 0644, 0); }, EPERM},
       {"truncate to 2 GiB", [&] { return ::truncate(file.c_str(), off_t{1} << 31); }, EFBIG},
-      {"setxattr",
-       [&] { return ::setxattr(file.c_str(), "user.x", "1", 1, 0); }, ENOTSUP},
+      {"setxattr", [&] { return ::setxattr(file.c_str(), "user.x", "1", 1, 0); }, ENOTSUP},
       {"rmdir of a file", [&] { return ::rmdir(file.c_str()); }, ENOTDIR},
       {"chmod (ignored)", [&] { return ::chmod(file.c_str(), 0600); }, 0},
       {"utimensat (ignored)", [&] { return ::utimensat(AT_FDCWD, file.c_str(), times, 0); }, 0},
