@@ -3,6 +3,7 @@
 // would, and one that cannot be made keeps the old container and the staged files.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -261,6 +262,49 @@ TEST_F(MountWriteForeground, AFileTheFormatCannotNameIsKeptAndNamedAtTheEnd) {
   EXPECT_EQ(ReadBytes(file), "nur im Ordner\n");
   EXPECT_NE(said.find("\"Notizen über A.txt\""), std::string::npos) << said;
   EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+}
+
+// A commit whose writing fails (here: the mount may write no file beyond 1 MiB, as a full
+// disk would stop it) keeps the old container and the staged files, and the mount usable.
+TEST_F(MountWriteForeground, AFailedWriteOfTheNewContainerKeepsTheOldOne) {
+  std::string big(1536 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + i / 513);
+  Packed(folder.Path(), {{"BIG.BIN", big}});
+  const std::string before = ReadBytes(folder / "C.DAT");
+  // The limit and the ignored SIGXFSZ pass to the mount; the test's own go back at once.
+  struct rlimit had {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &had), 0);
+  struct rlimit small = had;
+  small.rlim_cur = 1024 * 1024;
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const pid_t pid = Start((folder / "C.DAT").string(), {"-w"});
+  ::setrlimit(RLIMIT_FSIZE, &had);
+  ::sigaction(SIGXFSZ, &old, nullptr);
+  ASSERT_GT(pid, 0);
+  bool mounted = false;
+  MountOrEnd(pid, &mounted);
+  if (!mounted) return;
+  WriteBytes(point / "NEU.TXT", "gestaged\n");
+  const ToolResult synced = Zelmo({"sync", point.string()});
+  EXPECT_EQ(synced.status, 1) << synced.err;
+  EXPECT_EQ(ReadBytes(folder / "C.DAT"), before);
+  EXPECT_EQ(ReadBytes(point / "NEU.TXT"), "gestaged\n") << "the mount is no longer usable";
+  EXPECT_EQ(ReadBytes(point / "BIG.BIN"), big);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const std::string said = ReadBytes(folder / "stderr");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << ": " << said;
+  EXPECT_NE(said.find("Nichts gespeichert"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(folder / "C.DAT"), before);
+  EXPECT_EQ(Zelmo({"verify", "C.DAT"}).status, 0);
+  const std::vector<fs::path> kept = ScratchFolders(folder.Path());
+  ASSERT_EQ(kept.size(), 1u) << said;
+  EXPECT_EQ(ReadBytes(kept[0] / "NEU.TXT"), "gestaged\n");
 }
 
 TEST_F(MountWriteForeground, ACommitAgainstAReplacedContainerIsRefusedAndTheFilesKept) {
