@@ -102,6 +102,16 @@ bool IsWritableMount(const std::string& absolute) {
          (there->options == "rw" || there->options.starts_with("rw,"));
 }
 
+// Why there is no container mounted at folder (absolute: its absolute path), or nothing.
+std::optional<std::string> NoMountProblem(const std::string& folder, const std::string& absolute) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
+    return "Ordner " + Quoted(folder) + " nicht gefunden.";
+  if (!IsContainerMount(absolute))
+    return "in " + Quoted(folder) + " ist kein Container eingehängt.";
+  return std::nullopt;
+}
+
 // Asks the mount at absolute to store its changes: the fsync of its folder commits them.
 // Nothing, or the line that says why not.
 std::optional<std::string> SyncProblem(const std::string& given, const std::string& absolute) {
@@ -301,12 +311,9 @@ int MountCommand(const Arguments& args) {
 int UmountCommand(const Arguments& args) {
   if (int rc = Operands("umount", args, 1, 1, "ORDNER")) return rc;
   const std::string& folder = args.operands[0];
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
-    return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
   const std::string absolute = Absolute(folder);
-  if (!IsContainerMount(absolute))
-    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  if (std::optional<std::string> problem = NoMountProblem(folder, absolute))
+    return Refuse(*problem);
   // A writable mount stores its changes first, so that a failure leaves it mounted and the
   // user hears of it here.
   if (IsWritableMount(absolute))
@@ -350,12 +357,9 @@ int UmountCommand(const Arguments& args) {
 int SyncCommand(const Arguments& args) {
   if (int rc = Operands("sync", args, 1, 1, "ORDNER")) return rc;
   const std::string& folder = args.operands[0];
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
-    return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
   const std::string absolute = Absolute(folder);
-  if (!IsContainerMount(absolute))
-    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  if (std::optional<std::string> problem = NoMountProblem(folder, absolute))
+    return Refuse(*problem);
   if (std::optional<std::string> problem = SyncProblem(folder, absolute)) return Refuse(*problem);
   return kSucceeded;
 }
