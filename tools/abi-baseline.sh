@@ -2,7 +2,7 @@
 # Writes the ABI baseline from a plain g++ build of the shared library with debug information
 # (no sanitizer, which would add nothing to the API but is not what ships):
 #   bash tools/abi-baseline.sh [BUILD_DIR]      (build-abi unless given; configured and built here)
-# Renew it with every change of the API, additions included (see README.md): the test
+# Renew it with every change of the API, additions included (see docs/api.md): the test
 # LibraryAbi.MatchesTheBaseline fails on any difference from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

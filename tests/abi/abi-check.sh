@@ -25,7 +25,7 @@ if (( status & 3 )); then
 fi
 if (( status != 0 )); then
   echo "the ABI differs from the baseline $baseline (abidiff status $status)"
-  echo "(renew it with tools/abi-baseline.sh when the change is meant, see README.md)"
+  echo "(renew it with tools/abi-baseline.sh when the change is meant, see docs/api.md)"
   exit 1
 fi
 echo "ABI matches the baseline"

@@ -1,7 +1,7 @@
 /* The C header's promises that abidiff cannot see, held to the values the ABI baseline was made
  * with: every public constant (anonymous enums, which no function's type reaches), the size of
  * every public struct and the offset and size of each member. A change fails the build; a
- * change that is meant renews the baseline and these values together (see README.md).
+ * change that is meant renews the baseline and these values together (see docs/api.md).
  *
  * Run, it prints the same facts as measured, one per line, for the test that holds the Python
  * package's ctypes mirror to the header:

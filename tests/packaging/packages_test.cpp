@@ -174,7 +174,7 @@ TEST_F(PackagesTest, BinariesAreBoundAtStartAndStripped) {
 }
 
 // lintian at every level, pedantic, informational and experimental tags included: no error,
-// and nothing the README does not name (in its Debian packages section, where it says why).
+// and nothing the packages' page of the manual (docs/packages.md) does not name, saying why.
 TEST_F(PackagesTest, LintianNamesNothingTheReadmeDoesNotExplain) {
   if (!Have("lintian")) GTEST_SKIP() << "skipped: lintian is not installed (Debian: lintian)";
   std::string debs;
@@ -182,12 +182,10 @@ TEST_F(PackagesTest, LintianNamesNothingTheReadmeDoesNotExplain) {
   const test_support::ChildResult run =
       Shell("lintian --no-cfg --pedantic --display-info --display-experimental" + debs, {}, 240);
   EXPECT_EQ(run.exitStatus, 0) << run.output << run.errors;
-  std::ifstream file(ZELMO_SOURCE_DIR "/README.md");
-  const std::string readme((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-  const std::size_t section = readme.find("## Debian packages");
-  ASSERT_NE(section, std::string::npos);
-  const std::string packages = readme.substr(section, readme.find("\n## ", section + 1) - section);
+  std::ifstream file(ZELMO_SOURCE_DIR "/docs/packages.md");
+  const std::string packages((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+  ASSERT_NE(packages.find("# Debian packages"), std::string::npos);
   // "W: zelmo: tag-name detail": the level, the package, the tag.
   static const std::regex tag(R"(^([A-Z]): [^ ]+: ([a-z0-9-]+))");
   for (const std::string& line : Lines(run.output)) {
@@ -195,7 +193,7 @@ TEST_F(PackagesTest, LintianNamesNothingTheReadmeDoesNotExplain) {
     if (!std::regex_search(line, m, tag)) continue;
     EXPECT_NE(m[1].str(), "E") << line;
     EXPECT_NE(packages.find("`" + m[2].str() + "`"), std::string::npos)
-        << "the README does not name what lintian says: " << line;
+        << "docs/packages.md does not name what lintian says: " << line;
   }
 }
 
