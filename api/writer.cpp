@@ -190,14 +190,14 @@ class Sink {
 
   // Appends exactly size bytes of the open file fd; a file that is shorter or longer than
   // it was when measured is a read error, since the headers already promised its size.
-  // A failure to write is told apart by writing.
-  IoError PutFile(int fd, std::uint64_t size, bool* writing) {
+  // *failedOn tells a failure to write apart from one to read.
+  IoError PutFile(int fd, std::uint64_t size, IoDirection* failedOn) {
     std::uint64_t got = 0;
-    *writing = false;
+    *failedOn = IoDirection::Read;
     for (;;) {
       if (used_ == kOutBuffer) {
         if (auto rc = Flush()) {
-          *writing = true;
+          *failedOn = IoDirection::Write;
           return rc;
         }
       }
@@ -217,12 +217,12 @@ class Sink {
   // stored bytes are the new ones already: the kernel copies them (copy_file_range) without
   // their passing through here; else they are read, decrypted and encrypted anew.
   IoError PutOld(const detail::ContainerFile& old, std::uint64_t plainOffset, std::uint64_t count,
-                 bool* writing) {
-    *writing = false;
+                 IoDirection* failedOn) {
+    *failedOn = IoDirection::Read;
     if (old.key == key_ && copyInKernel_) {
       if (used_ > 0)
         if (auto rc = Flush()) {
-          *writing = true;
+          *failedOn = IoDirection::Write;
           return rc;
         }
       auto in = static_cast<off_t>(old.base + plainOffset);
@@ -237,8 +237,8 @@ class Sink {
           break;
         }
         if (n < 0) {
-          *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
-          return FromErrno(errno, *writing ? IoDirection::Write : IoDirection::Read);
+          if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) *failedOn = IoDirection::Write;
+          return FromErrno(errno, *failedOn);
         }
         if (n == 0) return {Code(Error::Truncated), 0};  // the old container was cut meanwhile
         count -= static_cast<std::uint64_t>(n);
@@ -253,7 +253,7 @@ class Sink {
     while (count > 0) {
       if (used_ == kOutBuffer) {
         if (auto rc = Flush()) {
-          *writing = true;
+          *failedOn = IoDirection::Write;
           return rc;
         }
       }
@@ -446,10 +446,10 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
   std::uint64_t runLength = 0;
   auto copyRun = [&]() -> Status {
     if (runLength == 0) return {};
-    bool writing = false;
-    const IoError rc = sink.PutOld(*plan.old, runStart, runLength, &writing);
+    IoDirection failedOn = IoDirection::Read;
+    const IoError rc = sink.PutOld(*plan.old, runStart, runLength, &failedOn);
     runLength = 0;
-    if (rc && !writing && rc.code != Code(Error::Cancelled))
+    if (rc && failedOn != IoDirection::Write && rc.code != Code(Error::Cancelled))
       return Refuse(rc, plan.old->path.string());
     if (rc) return failed(rc);
     return {};
@@ -483,10 +483,10 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
       case OutputEntry::Source::HostFile: {
         int fd = -1;
         if (auto rc = OpenRead(e.hostFile, &fd)) return Refuse(rc, e.subject);
-        bool writing = false;
-        const IoError rc = sink.PutFile(fd, e.size, &writing);
+        IoDirection failedOn = IoDirection::Read;
+        const IoError rc = sink.PutFile(fd, e.size, &failedOn);
         ::close(fd);
-        if (rc && writing) return failed(rc);
+        if (rc && failedOn == IoDirection::Write) return failed(rc);
         if (rc) return Refuse(rc, e.subject);
         break;
       }

@@ -178,11 +178,11 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 // Appends the whole of from (in text mode: up to its end-of-text mark) at to's offset.
-// Returns 0 or the errno of the failure; *writing tells on which side it failed. size is the
+// Returns 0 or the errno of the failure; *failedOn tells on which side it failed. size is the
 // size of a regular file as the command saw it, else -1: once that much is copied, the end is
 // there without one more call to find it.
-int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* appended) {
-  *writing = false;
+int AppendFile(int from, int to, bool ascii, off_t size, IoDirection* failedOn, off_t* appended) {
+  *failedOn = IoDirection::Read;
   if (!ascii) {
     for (;;) {
       ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock * 16, 0);
@@ -201,7 +201,7 @@ int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* a
         if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(from, F_SETFL, flags & ~O_NONBLOCK);
         break;
       }
-      *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) *failedOn = IoDirection::Write;
       return errno;
     }
   }
@@ -222,7 +222,7 @@ int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* a
         }
     }
     if (int err = WriteAll(to, block.get(), size)) {
-      *writing = true;
+      *failedOn = IoDirection::Write;
       return err;
     }
     *appended += static_cast<off_t>(size);
@@ -559,19 +559,20 @@ bool CopyFiles(const CopyRequest& request, Plan& plan, const OutputSink& sink) {
       Say(sink, FailureText(IoCodeFromErrno(errno), s.shown));
       continue;
     }
-    bool writing = false;
+    IoDirection failedOn = IoDirection::Read;
     off_t appended = 0;
     // Of a source not looked at, the length the layer knows: the copy's own count tells
     // whether it still holds, and when it does not, the copy goes on to the real end.
     const off_t size = !s.looked ? s.knownSize : S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
-    const int err = AppendFile(in.get(), out.get(), request.ascii, size, &writing, &appended);
+    const int err = AppendFile(in.get(), out.get(), request.ascii, size, &failedOn, &appended);
     offset += appended;
     if (err == EISDIR && !s.looked && appended == 0) {
       Say(sink, FailureText(kAccessDenied, s.name));
       return noSource();
     }
     if (err != 0) {
-      Say(sink, FailureText(IoCodeFromErrno(err), writing ? target : s.shown));
+      Say(sink,
+          FailureText(IoCodeFromErrno(err), failedOn == IoDirection::Write ? target : s.shown));
       return false;
     }
   }
