@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "blank_words.h"
 #include "builtin_commands.h"
 #include "dos/cp437.h"
 
@@ -45,19 +46,11 @@ bool ParseCopyRequest(std::string_view arguments, const OutputSink& sink, CopyRe
   // Words separated by blanks; a "+" at the end of one word or the start of the next joins
   // them into one group.
   std::vector<std::string> groups;
-  std::size_t k = 0;
-  while (k < names.size()) {
-    while (k < names.size() && (names[k] == ' ' || names[k] == '\t')) ++k;
-    std::size_t wordEnd = k;
-    while (wordEnd < names.size() && names[wordEnd] != ' ' && names[wordEnd] != '\t') ++wordEnd;
-    if (wordEnd > k) {
-      std::string word = names.substr(k, wordEnd - k);
-      if (!groups.empty() && (groups.back().back() == '+' || word.front() == '+'))
-        groups.back() += word;
-      else
-        groups.push_back(std::move(word));
-    }
-    k = wordEnd;
+  for (std::string& word : SplitOnBlanks(names)) {
+    if (!groups.empty() && (groups.back().back() == '+' || word.front() == '+'))
+      groups.back() += word;
+    else
+      groups.push_back(std::move(word));
   }
   if (groups.empty()) {
     Say(sink, "Erforderlicher Parameter fehlt");
