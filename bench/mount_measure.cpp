@@ -151,6 +151,37 @@ void MeasureMount(Run& run) {
   run.rows.push_back(MakeRow("tar -cf of 999 entries, mount, warm",
                              InTurn(run.options.runs, tarMounted, tarPlain), "tar -cf folder",
                              1.3));
+
+  // Writing: a 64 MiB file copied into a writable mount, stored at the unmount, beside what
+  // the same bytes cost without a mount: the copy of the file and one copy of the container.
+  WriteRandomFile("mnt-src/NEU.BIN", std::uint64_t{64} << 20, 4712);
+  fs::create_directory("mnt-write");
+  fs::create_directory("mnt-plain");
+  const auto prepareWrite = [&] {
+    fs::copy_file("GROSS.DAT", "SCHREIB.DAT", fs::copy_options::overwrite_existing);
+    RunTool({tool, "mount", "-w", "SCHREIB.DAT", "mnt-write"}, nullptr);
+  };
+  const auto writeMounted = [&] {
+    RunTool({"cp", "mnt-src/NEU.BIN", "mnt-write/NEU.BIN"}, nullptr);
+    RunTool({tool, "umount", "mnt-write"}, nullptr);
+  };
+  const auto preparePlain = [] {
+    fs::remove("mnt-plain/NEU.BIN");
+    fs::remove("mnt-plain/GROSS.DAT");
+  };
+  const auto writePlain = [] {
+    RunTool({"cp", "mnt-src/NEU.BIN", "mnt-plain/NEU.BIN"}, nullptr);
+    RunTool({"cp", "GROSS.DAT", "mnt-plain/GROSS.DAT"}, nullptr);
+  };
+  const Paired written =
+      InTurn(run.options.runs, writeMounted, writePlain, prepareWrite, preparePlain);
+  RunTool({tool, "cat", "SCHREIB.DAT", "NEU.BIN"}, "mnt-plain/STORED.BIN");
+  if (!SameBytes("mnt-plain/STORED.BIN", "mnt-src/NEU.BIN")) {
+    run.right = false;
+    run.notes.push_back("zelmo mount -w: the stored entry differs from the copied file");
+  }
+  run.rows.push_back(MakeRow("cp of a 64 MiB file into zelmo mount -w, then umount", written,
+                             "cp of the file + cp of the container", 2.0));
 }
 
 }  // namespace bench

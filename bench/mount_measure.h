@@ -1,4 +1,5 @@
-// zelmo mount against plain files: a large entry read with cat, and ls -l of 999 entries.
+// zelmo mount against plain files: a large entry read with cat, ls -l of 999 entries, and a
+// 64 MiB file written into a writable mount.
 #pragma once
 
 #include "table.h"

@@ -19,6 +19,7 @@ enum Option : unsigned {
   kForeground = 1u << 5,    // -f, --foreground (mount: where -f is no --force)
   kMountOptions = 1u << 6,  // -o OPTIONS
   kReplace = 1u << 7,       // --replace
+  kWrite = 1u << 8,         // -w, --write
 };
 
 // The arguments of one command after the options are read: operands in order.
@@ -32,6 +33,7 @@ struct Arguments {
   bool foreground = false;
   std::vector<std::string> mountOptions;  // the words of each -o, in order
   bool replace = false;
+  bool write = false;  // mount: writable
 };
 
 // One command of the tool. A new command is one more row of the table in main.cpp.
@@ -60,6 +62,7 @@ int BuildCommand(const Arguments& args);
 int ScriptCommand(const Arguments& args);
 int MountCommand(const Arguments& args);
 int UmountCommand(const Arguments& args);
+int SyncCommand(const Arguments& args);
 
 // Whether args has between least and most operands; else the usage error's status, naming
 // missing when there are too few.

@@ -176,9 +176,9 @@ const Command kCommands[] = {
      "zelmo build oder F9 erstellen den Container.\n"
      "  --plain       unverschlüsselt (KEY   = 0)\n"
      "  -f, --force   ein vorhandenes Skript ersetzen\n"},
-    {"mount", MountCommand, kForeground | kMountOptions, "CONTAINER", kContainerDash, "", "",
-     "mount CONTAINER ORDNER [-f] [-o OPTIONEN]", "Container als Ordner nur zum Lesen einhängen",
-     "Aufruf: zelmo mount CONTAINER ORDNER [-f] [-o OPTIONEN]\n"
+    {"mount", MountCommand, kForeground | kMountOptions | kWrite, "CONTAINER", kContainerDash, "",
+     "", "mount CONTAINER ORDNER [-w] [-f] [-o OPTIONEN]", "Container als Ordner einhängen",
+     "Aufruf: zelmo mount CONTAINER ORDNER [-w] [-f] [-o OPTIONEN]\n"
      "Zeigt den Container im leeren ORDNER als Ordner, den jedes Programm lesen kann, nur zum\n"
      "Lesen (über FUSE). Der Container wird zuerst in seinem ganzen Aufbau geprüft wie mit\n"
      "verify; einen beschädigten lehnt mount mit denselben Zeilen ab, einen, dessen Namen\n"
@@ -192,11 +192,24 @@ const Command kCommands[] = {
      "früherer Eintrag zeigt, erscheint als # und seine Nummer mit mindestens vier Ziffern,\n"
      "etwa #0007 für den Eintrag, den cat als #7 liest.\n"
      "Schreiben, Anlegen, Umbenennen, Löschen und Ändern der Attribute: Fehler EROFS.\n"
+     "Mit -w (--write, oder -o rw) kann jedes Programm Dateien anlegen, schreiben, kürzen,\n"
+     "umbenennen und löschen. Die Änderungen liegen bis zum Speichern in einem Zwischenordner\n"
+     "neben dem Container (.NAME.zelmo-XXXXXX); gespeichert werden sie beim Aushängen, mit\n"
+     "zelmo sync ORDNER oder fsync auf den Ordner, und bis dahin bleibt der Container der alte.\n"
+     "Ein 1000. Eintrag: ENOSPC; ein Container von 2 GiB: EFBIG; Ordner, Links und Geräte:\n"
+     "EPERM; Modus, Besitzer und Zeiten werden angenommen und nicht gespeichert. Eine Datei,\n"
+     "deren Name kein 8.3-Name in Codepage 437 ist (etwa sedXXXXXX, .swp, NAME.TXT~), gibt es\n"
+     "nur im Ordner; bleibt eine beim Aushängen übrig, kommt sie in den Zwischenordner, und\n"
+     "mount nennt sie. Wurde der Container seit dem Einhängen ersetzt, oder schlägt das\n"
+     "Speichern fehl, bleibt der alte Container, die Änderungen bleiben im Ordner, und mount\n"
+     "meldet es (im Hintergrund im Systemprotokoll).\n"
      "Ohne -f läuft mount im Hintergrund weiter, bis zelmo umount ORDNER (oder\n"
      "fusermount3 -u ORDNER) den Ordner aushängt; mit -f bleibt es im Vordergrund, und\n"
      "Strg+C, SIGTERM oder SIGHUP hängen den Ordner aus.\n"
+     "  -w, --write        beschreibbar einhängen\n"
      "  -f, --foreground   im Vordergrund bleiben\n"
-     "  -o OPTIONEN        Einhängeoptionen, durch Kommas getrennt; ro gilt immer:\n"
+     "  -o OPTIONEN        Einhängeoptionen, durch Kommas getrennt; ro gilt ohne -w immer:\n"
+     "                     rw                         wie -w\n"
      "                     uid=BENUTZER, gid=GRUPPE   Besitzer der Dateien (Nummer oder\n"
      "                                                Name; sonst wer einhängt)\n"
      "                     allow_other                auch andere Benutzer dürfen hinein\n"
@@ -212,6 +225,12 @@ const Command kCommands[] = {
      "Hängt einen mit zelmo mount eingehängten Container aus dem ORDNER aus; der Prozess,\n"
      "der ihn zeigte, endet damit. Status 0: ausgehängt, 1: Fehler (etwa: eine Datei darin\n"
      "ist noch offen).\n"},
+    {"sync", SyncCommand, 0, "", "", "", "", "sync ORDNER",
+     "Änderungen eines beschreibbaren Ordners speichern",
+     "Aufruf: zelmo sync ORDNER\n"
+     "Speichert die Änderungen im mit zelmo mount -w eingehängten ORDNER in den Container,\n"
+     "ohne ihn auszuhängen. Status 0: gespeichert (oder nichts zu speichern), 1: Fehler; der\n"
+     "Container bleibt dann, wie er war, und die Änderungen bleiben im Ordner.\n"},
     {"help", HelpCommand, 0, "", "", "", "", "help [BEFEHL]", "Hilfe zu einem Befehl",
      "Aufruf: zelmo help [BEFEHL]\n"
      "Zeigt die Hilfe zu BEFEHL, ohne BEFEHL die Hilfe des ganzen Programms. Dasselbe zeigen\n"
@@ -244,6 +263,7 @@ std::string ToolHelp() {
       "  -f, --force                    extract, script: vorhandene Dateien ersetzen\n"
       "  -f, --foreground               mount: im Vordergrund bleiben\n"
       "  -o OPTIONEN                    mount: Einhängeoptionen für FUSE\n"
+      "  -w, --write                    mount: beschreibbar einhängen\n"
       "  --plain                        pack, script, add, remove, rename: unverschlüsselt\n"
       "  --replace                      add: Einträge gleichen Namens ersetzen\n"
       "  -v, --verbose                  pack, extract, add, remove, rename: eine Zeile je Datei\n"
@@ -315,11 +335,12 @@ int Run(int argc, char** argv) {
       {"plain", no_argument, nullptr, kPlainOption},
       {"foreground", no_argument, nullptr, kForegroundOption},
       {"replace", no_argument, nullptr, kReplaceOption},
+      {"write", no_argument, nullptr, 'w'},
       {nullptr, 0, nullptr, 0},
   };
   // "-": operands come back in their place, whatever POSIXLY_CORRECT says; ":": a missing
   // argument is told apart from an unknown option.
-  const char* const kShort = "-:C:fo:qvhV";
+  const char* const kShort = "-:C:fo:qvwhV";
   std::vector<std::string> operands;
   std::vector<Given> given;
   Arguments args;
@@ -360,6 +381,10 @@ int Run(int argc, char** argv) {
       case 'o':
         args.mountOptions.emplace_back(optarg);
         given.push_back({kMountOptions, "-o"});
+        break;
+      case 'w':
+        args.write = true;
+        given.push_back({kWrite, typed.starts_with("--") ? "--write" : "-w"});
         break;
       case kReplaceOption:
         args.replace = true;

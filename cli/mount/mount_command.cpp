@@ -1,4 +1,4 @@
-// mount and umount: a checked container as a read-only folder, and the end of it.
+// mount, sync and umount: a checked container as a folder, its changes stored, and the end of it.
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -21,6 +21,7 @@
 #include "commands.h"
 #include "container_check.h"
 #include "mount_fs.h"
+#include "write_fs.h"
 
 extern char** environ;
 
@@ -70,8 +71,9 @@ std::string Unescaped(std::string_view field) {
 
 // What the system's mount table says is mounted on a folder: the last mount there.
 struct MountedThere {
-  std::string type;    // "fuse.zelmo" for a container
-  std::string source;  // the container, for one of ours
+  std::string type;     // "fuse.zelmo" for a container
+  std::string source;   // the container, for one of ours
+  std::string options;  // "rw,nosuid,..." or "ro,..."
 };
 
 std::optional<MountedThere> MountAt(const std::string& absolute) {
@@ -79,12 +81,12 @@ std::optional<MountedThere> MountAt(const std::string& absolute) {
   std::ifstream table("/proc/self/mountinfo");
   for (std::string line; std::getline(table, line);) {
     std::istringstream fields(line);
-    std::string id, parent, device, root, point, field;
-    fields >> id >> parent >> device >> root >> point;
+    std::string id, parent, device, root, point, options, field;
+    fields >> id >> parent >> device >> root >> point >> options;
     while (fields >> field && field != "-") {}
     MountedThere there;
     fields >> there.type >> there.source;
-    if (Unescaped(point) == absolute) found = {there.type, Unescaped(there.source)};
+    if (Unescaped(point) == absolute) found = {there.type, Unescaped(there.source), options};
   }
   return found;
 }
@@ -92,6 +94,36 @@ std::optional<MountedThere> MountAt(const std::string& absolute) {
 bool IsContainerMount(const std::string& absolute) {
   const std::optional<MountedThere> there = MountAt(absolute);
   return there && there->type == "fuse.zelmo";
+}
+
+bool IsWritableMount(const std::string& absolute) {
+  const std::optional<MountedThere> there = MountAt(absolute);
+  return there && there->type == "fuse.zelmo" &&
+         (there->options == "rw" || there->options.starts_with("rw,"));
+}
+
+// Why there is no container mounted at folder (absolute: its absolute path), or nothing.
+std::optional<std::string> NoMountProblem(const std::string& folder, const std::string& absolute) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
+    return "Ordner " + Quoted(folder) + " nicht gefunden.";
+  if (!IsContainerMount(absolute))
+    return "in " + Quoted(folder) + " ist kein Container eingehängt.";
+  return std::nullopt;
+}
+
+// Asks the mount at absolute to store its changes: the fsync of its folder commits them.
+// Nothing, or the line that says why not.
+std::optional<std::string> SyncProblem(const std::string& given, const std::string& absolute) {
+  const int fd = ::open(absolute.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "Ordner " + Quoted(given) + " nicht lesbar: " + std::strerror(errno) + ".";
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc == 0) return std::nullopt;
+  return "Änderungen in " + Quoted(given) + " nicht gespeichert (" + std::strerror(error) +
+         "); den Grund meldet zelmo mount (im Hintergrund im Systemprotokoll). Der Container "
+         "bleibt, wie er war, die Änderungen bleiben im Ordner.";
 }
 
 // Why folder cannot take the mount, or nothing.
@@ -182,13 +214,19 @@ std::optional<unsigned> IdOf(const std::string& value, bool isGroup) {
 }
 
 // The -o words into the request: uid= and gid= name the owner the mount shows (the session
-// of libfuse knows neither), the rest go to libfuse as they were given. Ok, or the usage
-// error's status.
+// of libfuse knows neither), rw asks for the writable mount as -w does, the rest go to
+// libfuse as they were given. Ok, or the usage error's status.
 int TakeOptions(const std::vector<std::string>& given, mount::MountRequest& request) {
+  bool readOnly = false;
   for (const std::string& o : given) {
     if (o.empty()) return UsageError("mount: -o ohne Optionen.");
     std::string passed;
     for (const std::string& word : OptionWords(o)) {
+      if (word == "rw") {
+        request.writable = true;
+        continue;
+      }
+      readOnly = readOnly || word == "ro";
       const bool isUid = word.starts_with("uid="), isGid = word.starts_with("gid=");
       if (!isUid && !isGid) {
         passed += (passed.empty() ? "" : ",") + word;
@@ -203,6 +241,8 @@ int TakeOptions(const std::vector<std::string>& given, mount::MountRequest& requ
     }
     if (!passed.empty()) request.options.push_back(passed);
   }
+  if (request.writable && readOnly)
+    return UsageError("mount: --write (oder -o rw) und -o ro schließen sich aus.");
   return kSucceeded;
 }
 
@@ -216,9 +256,10 @@ int MountCommand(const Arguments& args) {
   mount::MountRequest request;
   request.uid = ::getuid();
   request.gid = ::getgid();
+  request.writable = args.write;
   if (int rc = TakeOptions(args.mountOptions, request)) return rc;
 
-  const ContainerCheck check = CheckContainer(path);
+  ContainerCheck check = CheckContainer(path);
   // verify's lines, in both cases: a damaged structure is refused, a container whose names
   // alone fail is mounted with those entries under their numbers.
   for (const std::string& line : check.problems) Err(line + "\n");
@@ -229,11 +270,23 @@ int MountCommand(const Arguments& args) {
     return Refuse("Container " + Quoted(path) + " nicht lesbar: " + std::strerror(errno) + ".");
   if (std::optional<std::string> problem = FolderProblem(folder)) return Refuse(*problem);
   if (std::optional<std::string> problem = DeviceProblem()) return Refuse(*problem);
+  if (request.writable && ::access(path.c_str(), W_OK) != 0)
+    return Refuse("kein Schreibrecht auf den Container " + Quoted(path) + ".");
 
   request.folder = Absolute(folder);
   request.source = Absolute(path);
   request.foreground = args.foreground;
-  const mount::ServeResult result = mount::Serve(*check.container, containerStat, request);
+  mount::ServeResult result;
+  if (request.writable) {
+    std::string problem;
+    std::unique_ptr<mount::Staging> staging = mount::Staging::Start(
+        request.source, std::make_unique<zelmo::Container>(std::move(*check.container)),
+        containerStat, &problem);
+    if (!staging) return Refuse(problem);
+    result = mount::ServeWritable(std::move(staging), request);
+  } else {
+    result = mount::Serve(*check.container, containerStat, request);
+  }
   const std::string detail = result.detail.empty() ? "" : " (" + result.detail + ")";
   switch (result.outcome) {
     case mount::ServeOutcome::Ended:
@@ -247,6 +300,8 @@ int MountCommand(const Arguments& args) {
                       " einzuhängen" + detail + ".");
       return Refuse(Quoted(path) + " konnte nicht in " + Quoted(folder) + " eingehängt werden" +
                     detail + ".");
+    case mount::ServeOutcome::CommitFailed:
+      return kFailed;  // the mount said why, and where the changes are
     case mount::ServeOutcome::SetupFailed:
       break;
   }
@@ -256,12 +311,14 @@ int MountCommand(const Arguments& args) {
 int UmountCommand(const Arguments& args) {
   if (int rc = Operands("umount", args, 1, 1, "ORDNER")) return rc;
   const std::string& folder = args.operands[0];
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 && errno == ENOENT)
-    return Refuse("Ordner " + Quoted(folder) + " nicht gefunden.");
   const std::string absolute = Absolute(folder);
-  if (!IsContainerMount(absolute))
-    return Refuse("in " + Quoted(folder) + " ist kein Container eingehängt.");
+  if (std::optional<std::string> problem = NoMountProblem(folder, absolute))
+    return Refuse(*problem);
+  // A writable mount stores its changes first, so that a failure leaves it mounted and the
+  // user hears of it here.
+  if (IsWritableMount(absolute))
+    if (std::optional<std::string> problem = SyncProblem(folder, absolute))
+      return Refuse(*problem + " " + Quoted(folder) + " bleibt eingehängt.");
 
   // fusermount3 unmounts for every user; what it says on failure is the cause.
   int pipeFds[2];
@@ -295,6 +352,16 @@ int UmountCommand(const Arguments& args) {
   while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
   return Refuse(Quoted(folder) + " konnte nicht ausgehängt werden" +
                 (said.empty() ? std::string() : " (" + said + ")") + ".");
+}
+
+int SyncCommand(const Arguments& args) {
+  if (int rc = Operands("sync", args, 1, 1, "ORDNER")) return rc;
+  const std::string& folder = args.operands[0];
+  const std::string absolute = Absolute(folder);
+  if (std::optional<std::string> problem = NoMountProblem(folder, absolute))
+    return Refuse(*problem);
+  if (std::optional<std::string> problem = SyncProblem(folder, absolute)) return Refuse(*problem);
+  return kSucceeded;
 }
 
 }  // namespace cli

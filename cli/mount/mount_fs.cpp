@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "fuse_setup.h"
 #include "mount_names.h"
 
 namespace cli::mount {
@@ -374,26 +375,16 @@ void List(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, bool plus) {
     fuse_reply_err(req, ENOTDIR);
     return;
   }
-  std::string buffer(size, '\0');
-  std::size_t used = 0;
-  const std::size_t count = m.names.Size() + 2;  // ".", ".." and the entries
-  for (auto at = static_cast<std::size_t>(off < 0 ? 0 : off); at < count; ++at) {
-    const fuse_ino_t entryIno = at < 2 ? kRootInode : InodeOf(at - 2);
-    const char* name = at == 0 ? "." : at == 1 ? ".." : m.names.Shown(at - 2).c_str();
-    const auto next = static_cast<off_t>(at + 1);
-    std::size_t need = 0;
-    if (plus) {
-      // Only the entries themselves count as looked up; the kernel skips "." and "..".
-      const fuse_entry_param e = EntryParam(m, entryIno);
-      need = fuse_add_direntry_plus(req, buffer.data() + used, size - used, name, &e, next);
-    } else {
-      const struct stat st = Attributes(m, entryIno);
-      need = fuse_add_direntry(req, buffer.data() + used, size - used, name, &st, next);
-    }
-    if (need > size - used) break;
-    used += need;
-  }
-  fuse_reply_buf(req, buffer.data(), used);
+  ReplyListing(
+      req, size, off, plus, m.names.Size() + 2,  // ".", ".." and the entries
+      [&](std::size_t at) {
+        const fuse_ino_t entryIno = at < 2 ? kRootInode : InodeOf(at - 2);
+        return ListedName{at == 0   ? "."
+                          : at == 1 ? ".."
+                                    : m.names.Shown(at - 2).c_str(),
+                          EntryParam(m, entryIno)};
+      },
+      [](std::size_t) {});
 }
 
 void ReadDir(fuse_req_t req, fuse_ino_t ino, size_t size, off_t off, fuse_file_info*) {
@@ -475,60 +466,6 @@ fuse_lowlevel_ops Operations() {
   ops.copy_file_range = CopyRange;
   return ops;
 }
-
-// What libfuse says while the mount is set up, kept for the caller's message instead of
-// going to standard error in English.
-std::string& LibraryWords() {
-  static std::string words;
-  return words;
-}
-
-void KeepLibraryWords(enum fuse_log_level, const char* format, va_list ap) {
-  char line[1024];
-  std::vsnprintf(line, sizeof line, format, ap);
-  std::string& words = LibraryWords();
-  words += line;
-  while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
-  words += words.empty() ? "" : " ";
-}
-
-std::string TakeLibraryWords() {
-  std::string words = std::move(LibraryWords());
-  LibraryWords().clear();
-  while (!words.empty() && words.back() == ' ') words.pop_back();
-  return words;
-}
-
-// An option value inside "-o": libfuse splits at commas and reads backslashes as escapes.
-std::string OptionValue(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == ',' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-class Arguments {
- public:
-  Arguments() { Add("zelmo"); }
-  ~Arguments() { fuse_opt_free_args(&args_); }
-  Arguments(const Arguments&) = delete;
-  Arguments& operator=(const Arguments&) = delete;
-  void Add(const std::string& word) { fuse_opt_add_arg(&args_, word.c_str()); }
-  void Option(const std::string& value) {
-    Add("-o");
-    Add(value);
-  }
-  fuse_args* Get() { return &args_; }
-
- private:
-  fuse_args args_ = FUSE_ARGS_INIT(0, nullptr);
-};
-
-struct SessionDeleter {
-  void operator()(fuse_session* se) const { fuse_session_destroy(se); }
-};
 
 // Files still open at the end stop feeding before the session they feed goes. A feeder may
 // wait for a page of a read the kernel sent and nobody took yet, so the requests are answered

@@ -18,6 +18,7 @@ struct MountRequest {
   bool foreground = false;           // else the serving process leaves the terminal
   uid_t uid = 0;                     // the owner the entries and the folder show
   gid_t gid = 0;
+  bool writable = false;  // served by ServeWritable
 };
 
 enum class ServeOutcome {
@@ -25,6 +26,7 @@ enum class ServeOutcome {
   OptionsRefused,  // libfuse did not take an option
   MountFailed,     // the kernel or fusermount3 refused the mount
   SetupFailed,     // no session or no signal handlers
+  CommitFailed,    // a writable mount ended, but its last changes could not be stored
 };
 
 struct ServeResult {

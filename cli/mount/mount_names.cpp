@@ -10,21 +10,19 @@ namespace cli::mount {
 
 namespace {
 
-// The form two names share when they differ only in case, as the library's lookup folds
-// them (ü and Ü alike); none for a name code page 437 cannot spell, which no stored name
-// shows as.
-std::optional<std::string> FoldCase(std::string_view name) {
-  std::optional<std::string> cp437 = NameToCp437(name);
-  if (cp437) *cp437 = dos::Cp437UpperCase(*cp437);
-  return cp437;
-}
-
 bool IsNumberedForm(std::string_view name) {
   return name.size() > 1 && name[0] == '#' &&
          std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
+
+// No stored name shows as one that code page 437 cannot spell.
+std::optional<std::string> FoldCase(std::string_view name) {
+  std::optional<std::string> cp437 = NameToCp437(name);
+  if (cp437) *cp437 = dos::Cp437UpperCase(*cp437);
+  return cp437;
+}
 
 std::string NumberedName(std::size_t number) {
   char text[32];

@@ -24,6 +24,10 @@ std::string NumberedName(std::size_t number);
 // form, which belong to the entries of those numbers.
 bool UsableAsFileName(std::string_view host);
 
+// The form two folder names share when they differ only in case, as the library's lookup
+// folds them (ü and Ü alike); none for a name code page 437 cannot spell.
+std::optional<std::string> FoldCase(std::string_view name);
+
 class NameTable {
  public:
   explicit NameTable(std::span<const zelmo::Entry> entries);

@@ -2,8 +2,8 @@
 # scripts (.SCT), and the names packed in the container already on the line (read with zelmo
 # list).
 
-_zelmo_commands="list cat extract verify pack add remove rename build script mount umount help"
-_zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -v --verbose -q --quiet -h --help -V --version --"
+_zelmo_commands="list cat extract verify pack add remove rename build script mount umount sync help"
+_zelmo_options="-C --directory= -f --force --foreground -o --plain --replace -w --write -v --verbose -q --quiet -h --help -V --version --"
 
 # The options the command $1 takes, as zelmo help COMMAND lists them, and those of every one.
 _zelmo_command_options() {
@@ -16,8 +16,8 @@ _zelmo_command_options() {
     add) own="--replace -C --directory= --plain -v --verbose -q --quiet" ;;
     remove | rename) own="--plain -v --verbose -q --quiet" ;;
     script) own="--plain -f --force" ;;
-    mount) own="-f --foreground -o" ;;
-    umount | help) own="" ;;
+    mount) own="-w --write -f --foreground -o" ;;
+    umount | sync | help) own="" ;;
     *) own="$_zelmo_options" ;;
   esac
   printf '%s\n' "$own -h --help --"
@@ -170,7 +170,7 @@ _zelmo() {
         _zelmo_folders "$cur"
       fi
       ;;
-    umount)
+    umount | sync)
       ((${#args[@]} == 0)) && _zelmo_folders "$cur"
       ;;
   esac

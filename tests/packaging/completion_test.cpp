@@ -66,8 +66,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
   const Case cases[] = {
       {"zelmo ex", "extract\n"},
       {"zelmo ",
-       "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\numount\nverify"
-       "\n"},
+       "add\nbuild\ncat\nextract\nhelp\nlist\nmount\npack\nremove\nrename\nscript\nsync\numount\n"
+       "verify\n"},
       {"zelmo rem", "remove\n"},
       {"zelmo remove GOLD.DAT SUB01.TXT s", "SUB01.TXT\nSUB02.TXT\n"},
       {"zelmo rename GOLD.DAT b", "BILD.BIN\n"},
@@ -75,6 +75,8 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       {"zelmo add GOLD.DAT GOLD.", "GOLD.DAT\nGOLD.SCT\nGOLD.TXT\n"},
       {"zelmo add --rep", "--replace\n"},
       {"zelmo mount GOLD.DAT ", "sub/\n"},
+      {"zelmo mount --wr", "--write\n"},
+      {"zelmo sync ", "sub/\n"},
       {"zelmo -o allow_other mount G", "GOLD.DAT\n"},
       // The names packed in the container on the line, read with zelmo list.
       {"zelmo cat GOLD.DAT S", "SUB01.TXT\nSUB02.TXT\n"},
@@ -100,7 +102,7 @@ TEST_F(CompletionTest, OffersWhatTheWordOnTheLineCanBe) {
       // After the command word only its own options, and the help.
       {"zelmo list -", "--\n--help\n-h\n"},
       {"zelmo cat GOLD.DAT -", "--\n--help\n--quiet\n-h\n-q\n"},
-      {"zelmo mount GOLD.DAT -", "--\n--foreground\n--help\n-f\n-h\n-o\n"},
+      {"zelmo mount GOLD.DAT -", "--\n--foreground\n--help\n--write\n-f\n-h\n-o\n-w\n"},
       {"zelmo pack NEU.DAT --", "--\n--help\n--plain\n--quiet\n--verbose\n"},
       {"zelmo umount -", "--\n--help\n-h\n"},
       {"zelmo -q extract GOLD.DAT --f", "--force\n"},

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+extern char** environ;
 
 namespace test_support {
 
@@ -127,6 +131,47 @@ bool MountTest::ServersGone() const {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+pid_t MountForeground::Start(const std::string& container, const std::vector<std::string>& extra) {
+  std::vector<std::string> words = {ZELMO, "mount", container, point.string(), "-f"};
+  words.insert(words.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string errors = (folder / "stderr").string();
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, ZELMO, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+bool MountForeground::WaitMounted(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    if (IsContainerMountPoint(point)) return true;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      exited = status;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+void MountForeground::MountOrEnd(pid_t pid, bool* mounted) {
+  *mounted = WaitMounted(pid);
+  if (*mounted) return;
+  const std::string said = ReadBytes(folder / "stderr");
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  if (said.find("keine Erlaubnis") != std::string::npos)
+    GTEST_SKIP() << "the kernel refuses to mount here: " << said;
+  ADD_FAILURE() << "zelmo mount -f did not mount: " << said;
 }
 
 }  // namespace test_support

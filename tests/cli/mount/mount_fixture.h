@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,20 @@ class MountTest : public CliTest {
 
   // The folder mounted on, empty to start with.
   std::filesystem::path point;
+};
+
+// zelmo mount -f as a child of the test, which can signal it; its standard error goes to the
+// file "stderr" in the folder.
+class MountForeground : public MountTest {
+ protected:
+  pid_t Start(const std::string& container, const std::vector<std::string>& extra = {});
+  // Waits until the child has mounted (true) or ended.
+  bool WaitMounted(pid_t pid);
+  // Waits for the mount as WaitMounted does and says in *mounted whether it came; when not,
+  // the test is skipped where the kernel refuses to mount here, else failed with what the
+  // program said, and the child is ended.
+  void MountOrEnd(pid_t pid, bool* mounted);
+  std::optional<int> exited;
 };
 
 }  // namespace test_support

@@ -86,9 +86,18 @@ TEST_F(MountLife, EveryWritingCallAnswersReadOnly) {
   EXPECT_EQ(ReadBytes(folder / "GOLD.DAT"), before);
 }
 
-TEST_F(MountLife, OptionsCannotMakeTheMountWritable) {
+// Only -w and -o rw make a mount writable; ro beside either is a contradiction.
+TEST_F(MountLife, OtherOptionsCannotMakeTheMountWritable) {
   PutGolden("plain/GOLD.DAT", "GOLD.DAT");
-  ZELMO_MOUNT_OR_RETURN("GOLD.DAT", {"-o", "rw"});
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"-w", "-o", "ro"}, {"-o", "noatime,rw,ro"}}) {
+    std::vector<std::string> args = {"mount", "GOLD.DAT", point.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ToolResult r = Zelmo(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_FALSE(IsContainerMountPoint(point));
+  }
+  ZELMO_MOUNT_OR_RETURN("GOLD.DAT", {"-o", "noatime,nodev"});
   EXPECT_EQ(::open((point / "SUB01.TXT").c_str(), O_WRONLY), -1);
   EXPECT_EQ(errno, EROFS);
   EXPECT_EQ(::unlink((point / "SUB01.TXT").c_str()), -1);
@@ -251,53 +260,6 @@ TEST_F(MountLife, UmountWhileAFileIsOpenFailsAndNamesTheCause) {
   EXPECT_FALSE(IsContainerMountPoint(point));
   EXPECT_TRUE(ServersGone());
 }
-
-// zelmo mount -f as a child of the test, which can signal it.
-class MountForeground : public MountTest {
- protected:
-  pid_t Start(const std::string& container) {
-    std::vector<std::string> words = {ZELMO, "mount", container, point.string(), "-f"};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string errors = (folder / "stderr").string();
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, ZELMO, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-  }
-  // Waits until the child has mounted (true) or ended.
-  bool WaitMounted(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
-      if (IsContainerMountPoint(point)) return true;
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        exited = status;
-        return false;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
-  }
-  // Waits for the mount as WaitMounted does and says in *mounted whether it came; when not,
-  // the test is skipped where the kernel refuses to mount here, else failed with what the
-  // program said, and the child is ended.
-  void MountOrEnd(pid_t pid, bool* mounted) {
-    *mounted = WaitMounted(pid);
-    if (*mounted) return;
-    const std::string said = ReadBytes(folder / "stderr");
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    if (said.find("keine Erlaubnis") != std::string::npos)
-      GTEST_SKIP() << "the kernel refuses to mount here: " << said;
-    ADD_FAILURE() << "zelmo mount -f did not mount: " << said;
-  }
-  std::optional<int> exited;
-};
 
 TEST_F(MountForeground, EachEndingSignalUnmountsCleanly) {
   PutGolden("key/GOLD.DAT", "GOLD.DAT");
