@@ -89,10 +89,6 @@ constexpr std::size_t kRecord = container::kHeaderRecordSize;
 // Large enough that byte-wise reading makes one system call per 64 KiB, as the DOS layer does.
 constexpr std::size_t kReaderBuffer = 64 * 1024;
 
-Status Fail(detail::IoError step, const std::filesystem::path& path) {
-  return detail::Failure(step, path.string());
-}
-
 // Open refuses a container at the layout check's first problem that refuses one.
 class FirstRefusal : public container::LayoutSink {
  public:
@@ -174,13 +170,15 @@ Result<Container> Container::Open(const std::filesystem::path& path) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(detail::FromErrno(errno, doscore::IoDirection::None, path), path);
+  if (fd < 0)
+    return detail::Failure(detail::FromErrno(errno, doscore::IoDirection::None, path),
+                           path.string());
   file->fd = fd;
   struct stat st {};
   if (::fstat(fd, &st) != 0)
-    return Fail(detail::FromErrno(errno, doscore::IoDirection::None), path);
+    return detail::Failure(detail::FromErrno(errno, doscore::IoDirection::None), path.string());
   // A folder or a device is no container; a FIFO must not stop the program either.
-  if (!S_ISREG(st.st_mode)) return Fail(detail::NotAFile(fd, st.st_mode), path);
+  if (!S_ISREG(st.st_mode)) return detail::Failure(detail::NotAFile(fd, st.st_mode), path.string());
   if (Status s = CheckLayout(*file, static_cast<std::uint64_t>(st.st_size)); !s.ok()) return s;
   return Container(std::move(file));
 }

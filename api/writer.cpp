@@ -190,14 +190,14 @@ class Sink {
 
   // Appends exactly size bytes of the open file fd; a file that is shorter or longer than
   // it was when measured is a read error, since the headers already promised its size.
-  // A failure to write is told apart by writing.
-  IoError PutFile(int fd, std::uint64_t size, bool* writing) {
+  // *failedOn tells a failure to write apart from one to read.
+  IoError PutFile(int fd, std::uint64_t size, IoDirection* failedOn) {
     std::uint64_t got = 0;
-    *writing = false;
+    *failedOn = IoDirection::Read;
     for (;;) {
       if (used_ == kOutBuffer) {
         if (auto rc = Flush()) {
-          *writing = true;
+          *failedOn = IoDirection::Write;
           return rc;
         }
       }
@@ -217,12 +217,12 @@ class Sink {
   // stored bytes are the new ones already: the kernel copies them (copy_file_range) without
   // their passing through here; else they are read, decrypted and encrypted anew.
   IoError PutOld(const detail::ContainerFile& old, std::uint64_t plainOffset, std::uint64_t count,
-                 bool* writing) {
-    *writing = false;
+                 IoDirection* failedOn) {
+    *failedOn = IoDirection::Read;
     if (old.key == key_ && copyInKernel_) {
       if (used_ > 0)
         if (auto rc = Flush()) {
-          *writing = true;
+          *failedOn = IoDirection::Write;
           return rc;
         }
       auto in = static_cast<off_t>(old.base + plainOffset);
@@ -237,8 +237,8 @@ class Sink {
           break;
         }
         if (n < 0) {
-          *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
-          return FromErrno(errno, *writing ? IoDirection::Write : IoDirection::Read);
+          if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) *failedOn = IoDirection::Write;
+          return FromErrno(errno, *failedOn);
         }
         if (n == 0) return {Code(Error::Truncated), 0};  // the old container was cut meanwhile
         count -= static_cast<std::uint64_t>(n);
@@ -253,7 +253,7 @@ class Sink {
     while (count > 0) {
       if (used_ == kOutBuffer) {
         if (auto rc = Flush()) {
-          *writing = true;
+          *failedOn = IoDirection::Write;
           return rc;
         }
       }
@@ -297,11 +297,6 @@ class Sink {
   bool copyInKernel_ = true;
 };
 
-Status Refuse(Error code, std::string subject) { return Status(code, std::move(subject)); }
-Status Refuse(IoError step, std::string subject) {
-  return detail::Failure(step, std::move(subject));
-}
-
 // name in code page 437, or the refusal of a UTF-8 name code page 437 cannot spell.
 Status StoredForm(std::string_view name, NameEncoding encoding, std::string* stored) {
   if (encoding == NameEncoding::Cp437) {
@@ -341,31 +336,31 @@ std::size_t FirstDuplicate(const std::vector<std::string>& stored) {
 Status WriteContainer(const std::filesystem::path& target, const PackItem* itemArray,
                       std::size_t count, const WriteOptions& options) {
   const std::span<const PackItem> items(itemArray, count);
-  if (items.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
+  if (items.size() > kMaxItems) return Status(Error::TooManyFiles, target.string());
   // Without a name of its own the container is named after the target's file name, spelled
   // as the stored names are: in UTF-8 it is converted like them.
   const std::string given =
       options.containerName.empty() ? target.filename().string() : options.containerName;
   std::string containerName;
   if (Status s = StoredForm(given, options.names, &containerName); !s.ok()) return s;
-  if (!doscore::IsValidDosName(containerName)) return Refuse(Error::InvalidName, given);
+  if (!doscore::IsValidDosName(containerName)) return Status(Error::InvalidName, given);
   std::vector<std::string> stored(items.size());
   std::vector<std::string> subjects(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (Status s = StoredNameOf(items[i], options.names, &stored[i], &subjects[i]); !s.ok())
       return s;
-    if (!doscore::IsValidDosName(stored[i])) return Refuse(Error::InvalidName, subjects[i]);
+    if (!doscore::IsValidDosName(stored[i])) return Status(Error::InvalidName, subjects[i]);
   }
   if (const std::size_t twice = FirstDuplicate(stored); twice < items.size())
-    return Refuse(Error::DuplicateName, subjects[twice]);
+    return Status(Error::DuplicateName, subjects[twice]);
 
   std::vector<detail::OutputEntry> entries(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::uint64_t size = 0;
     if (auto rc = detail::MeasureFile(items[i].hostFile, &size))
-      return Refuse(rc, items[i].hostFile.string());
+      return detail::Failure(rc, items[i].hostFile.string());
     // Past the format's limit at once; CheckSize names it for the sum.
-    if (size >= container::kContainerLimit) return Refuse(Error::TooLarge, target.string());
+    if (size >= container::kContainerLimit) return Status(Error::TooLarge, target.string());
     entries[i].stored = std::move(stored[i]);
     entries[i].size = static_cast<std::uint32_t>(size);
     entries[i].hostFile = items[i].hostFile;
@@ -403,28 +398,28 @@ Status CheckSize(const std::filesystem::path& target, const std::vector<OutputEn
   // The format's positions are signed 32-bit values: every reader relies on a container
   // below 2 GiB, the key header included.
   if (sum + (form == Form::Key ? container::kHeaderRecordSize : 0) >= container::kContainerLimit)
-    return Refuse(Error::TooLarge, target.string());
+    return Status(Error::TooLarge, target.string());
   *total = sum;
   return {};
 }
 
 Status WriteEntries(const std::filesystem::path& target, const std::vector<OutputEntry>& entries,
                     const OutputPlan& plan) {
-  if (entries.size() > kMaxItems) return Refuse(Error::TooManyFiles, target.string());
+  if (entries.size() > kMaxItems) return Status(Error::TooManyFiles, target.string());
   std::uint64_t total = 0;
   if (Status s = CheckSize(target, entries, plan.form, &total); !s.ok()) return s;
   const bool encrypted = plan.form == Form::Key;
 
   TempOutput out(target);
-  if (auto rc = out.Create()) return Refuse(rc, target.string());
+  if (auto rc = out.Create()) return detail::Failure(rc, target.string());
   out.Reserve(total + (encrypted ? container::kHeaderRecordSize : 0));
   if (encrypted)
     if (auto rc = out.Write(container::KeyHead::Make(plan.key).Serialise().data(),
                             container::kHeaderRecordSize))
-      return Refuse(rc, target.string());
+      return detail::Failure(rc, target.string());
   Sink sink(out, encrypted ? plan.key : 0, plan, total);
   // A failure to write, and a cancel, name the container that stays as it was.
-  auto failed = [&](IoError rc) { return Refuse(rc, target.string()); };
+  auto failed = [&](IoError rc) { return detail::Failure(rc, target.string()); };
 
   const auto n = static_cast<std::uint32_t>(entries.size());
   if (auto rc =
@@ -446,11 +441,11 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
   std::uint64_t runLength = 0;
   auto copyRun = [&]() -> Status {
     if (runLength == 0) return {};
-    bool writing = false;
-    const IoError rc = sink.PutOld(*plan.old, runStart, runLength, &writing);
+    IoDirection failedOn = IoDirection::Read;
+    const IoError rc = sink.PutOld(*plan.old, runStart, runLength, &failedOn);
     runLength = 0;
-    if (rc && !writing && rc.code != Code(Error::Cancelled))
-      return Refuse(rc, plan.old->path.string());
+    if (rc && failedOn != IoDirection::Write && rc.code != Code(Error::Cancelled))
+      return detail::Failure(rc, plan.old->path.string());
     if (rc) return failed(rc);
     return {};
   };
@@ -482,12 +477,12 @@ Status WriteEntries(const std::filesystem::path& target, const std::vector<Outpu
         break;
       case OutputEntry::Source::HostFile: {
         int fd = -1;
-        if (auto rc = OpenRead(e.hostFile, &fd)) return Refuse(rc, e.subject);
-        bool writing = false;
-        const IoError rc = sink.PutFile(fd, e.size, &writing);
+        if (auto rc = OpenRead(e.hostFile, &fd)) return detail::Failure(rc, e.subject);
+        IoDirection failedOn = IoDirection::Read;
+        const IoError rc = sink.PutFile(fd, e.size, &failedOn);
         ::close(fd);
-        if (rc && writing) return failed(rc);
-        if (rc) return Refuse(rc, e.subject);
+        if (rc && failedOn == IoDirection::Write) return failed(rc);
+        if (rc) return detail::Failure(rc, e.subject);
         break;
       }
     }

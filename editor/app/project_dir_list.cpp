@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "container/utility.h"
 #include "dos/cp437.h"
 #include "dos/dos_search.h"
 #include "editor/app/editor_commands.h"
@@ -66,8 +67,7 @@ void TProjectDirList::ReadDirectory(std::string_view wildcard) {
 }
 
 const void* TProjectDirList::GetKey(std::string_view prefix) {
-  dos::String255 upper;
-  for (char c : prefix) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const dos::String255 upper = container::UpperCase(prefix);
   searchKey_ = tui::TSearchRec{};
   searchKey_.SetName(upper.view());
   // Files sort before directories, so the first entry at or after the key among the files

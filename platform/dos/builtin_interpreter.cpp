@@ -5,6 +5,7 @@
 #include "dos/command_interpreter.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
+#include "dos/dos_path.h"
 #include "dos/dos_search.h"
 #include "host_path.h"
 
@@ -46,7 +47,7 @@ bool HasWildcards(std::string_view dosPath) {
 }
 
 bool OnOtherDrive(std::string_view dosPath) {
-  return dosPath.size() >= 2 && dosPath[1] == ':' && Cp437Upper(dosPath[0]) != 'C';
+  return dosPath.size() >= 2 && dosPath[1] == ':' && AsciiUpper(dosPath[0]) != 'C';
 }
 
 std::vector<std::string> ExpandWildcards(std::string_view dosPath) {
@@ -131,7 +132,7 @@ int RunBuiltinInterpreter(std::string_view arguments, const OutputSink& sink) {
   };
   skipBlanks();
   // "/C" runs one command and ends; the interpreter here always does just that.
-  if (arguments.size() >= 2 && arguments[0] == '/' && Cp437Upper(arguments[1]) == 'C') {
+  if (arguments.size() >= 2 && arguments[0] == '/' && AsciiUpper(arguments[1]) == 'C') {
     arguments.remove_prefix(2);
     skipBlanks();
   }

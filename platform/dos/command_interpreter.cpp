@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "blank_words.h"
 #include "dir_cache.h"
 #include "dos/console_locale.h"
 #include "dos/cp437.h"
@@ -24,18 +25,6 @@ extern char** environ;
 namespace dos {
 
 namespace {
-
-std::vector<std::string> SplitOnBlanks(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.emplace_back(text.substr(start, i - start));
-  }
-  return words;
-}
 
 // Turns the child's bytes into code page 437 when the locale says they are UTF-8, keeping an
 // incomplete sequence at the end of one piece for the next.
@@ -115,7 +104,8 @@ int RunProgram(std::string_view program, std::string_view arguments, const Outpu
   if (S_ISDIR(st.st_mode) || ::access(host.c_str(), X_OK) != 0) return kAccessDenied;
 
   std::vector<std::string> words{host};
-  for (const std::string& word : SplitOnBlanks(arguments)) words.push_back(Cp437ToUtf8(word));
+  for (const std::string& word : detail::SplitOnBlanks(arguments))
+    words.push_back(Cp437ToUtf8(word));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -1,3 +1,6 @@
+// COPY's copying: resolving the parsed names to sources and a target, then moving the bytes,
+// joined in text mode or whole in binary, and holding a chain's append target open between its
+// commands. What the command line asks for is read in copy_request.cpp.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "builtin_commands.h"
+#include "copy_request.h"
 #include "dir_cache.h"
 #include "dos/cp437.h"
 #include "dos/dos_file.h"
@@ -23,12 +27,6 @@ namespace {
 
 constexpr char kEndOfText = 0x1A;  // the end of a text file, for /A copies
 constexpr std::size_t kCopyBlock = 256 * 1024;
-
-struct CopyRequest {
-  std::vector<std::string> sources;  // as typed, wildcards not yet expanded
-  std::string target;                // empty when none was given
-  bool ascii = false;
-};
 
 class Fd {
  public:
@@ -62,82 +60,6 @@ class Fd {
  private:
   int fd_;
 };
-
-// Step 1: splits the arguments into switches and names. "A+ B" and "A +B" join as "A+B", so that
-// the sources are the first group and the target the second. False (with the message said) when the
-// command is malformed.
-bool Parse(std::string_view arguments, const OutputSink& sink, CopyRequest* request) {
-  std::string names;
-  bool asciiSwitch = false, binarySwitch = false;
-  std::size_t i = 0;
-  while (i < arguments.size()) {
-    const char c = arguments[i];
-    if (c != '/') {
-      names += c;
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < arguments.size() && arguments[end] != ' ' && arguments[end] != '\t' &&
-           arguments[end] != '/' && arguments[end] != '+')
-      ++end;
-    const std::string sw = Cp437UpperCase(arguments.substr(i, end - i));
-    if (sw == "/A") {
-      asciiSwitch = true;
-      binarySwitch = false;
-    } else if (sw == "/B") {
-      binarySwitch = true;
-      asciiSwitch = false;
-    } else if (sw != "/V" && sw != "/Y" && sw != "/-Y") {
-      Say(sink, std::string("Ungültiger Schalter - "_cp437) + sw);
-      return false;
-    }
-    names += ' ';
-    i = end;
-  }
-  // Words separated by blanks; a "+" at the end of one word or the start of the next joins
-  // them into one group.
-  std::vector<std::string> groups;
-  std::size_t k = 0;
-  while (k < names.size()) {
-    while (k < names.size() && (names[k] == ' ' || names[k] == '\t')) ++k;
-    std::size_t wordEnd = k;
-    while (wordEnd < names.size() && names[wordEnd] != ' ' && names[wordEnd] != '\t') ++wordEnd;
-    if (wordEnd > k) {
-      std::string word = names.substr(k, wordEnd - k);
-      if (!groups.empty() && (groups.back().back() == '+' || word.front() == '+'))
-        groups.back() += word;
-      else
-        groups.push_back(std::move(word));
-    }
-    k = wordEnd;
-  }
-  if (groups.empty()) {
-    Say(sink, "Erforderlicher Parameter fehlt");
-    return false;
-  }
-  if (groups.size() > 2) {
-    Say(sink, "Zu viele Parameter - " + Cp437UpperCase(groups[2]));
-    return false;
-  }
-  std::string_view sourceGroup = groups[0];
-  while (!sourceGroup.empty()) {
-    std::size_t cut = sourceGroup.find('+');
-    std::string_view part = sourceGroup.substr(0, cut);
-    if (!part.empty()) request->sources.emplace_back(part);
-    if (cut == std::string_view::npos) break;
-    sourceGroup.remove_prefix(cut + 1);
-  }
-  if (request->sources.empty()) {
-    Say(sink, "Erforderlicher Parameter fehlt");
-    return false;
-  }
-  if (groups.size() == 2) request->target = groups[1];
-  // Joining files is a text operation unless /B says otherwise; a single file is copied whole.
-  const bool joining = request->sources.size() > 1 || HasWildcards(groups[0]);
-  request->ascii = asciiSwitch || (joining && !binarySwitch);
-  return true;
-}
 
 struct Source {
   std::string name;   // as given, wildcards expanded
@@ -178,11 +100,11 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 // Appends the whole of from (in text mode: up to its end-of-text mark) at to's offset.
-// Returns 0 or the errno of the failure; *writing tells on which side it failed. size is the
+// Returns 0 or the errno of the failure; *failedOn tells on which side it failed. size is the
 // size of a regular file as the command saw it, else -1: once that much is copied, the end is
 // there without one more call to find it.
-int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* appended) {
-  *writing = false;
+int AppendFile(int from, int to, bool ascii, off_t size, IoDirection* failedOn, off_t* appended) {
+  *failedOn = IoDirection::Read;
   if (!ascii) {
     for (;;) {
       ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, kCopyBlock * 16, 0);
@@ -201,7 +123,7 @@ int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* a
         if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(from, F_SETFL, flags & ~O_NONBLOCK);
         break;
       }
-      *writing = errno == ENOSPC || errno == EFBIG || errno == EDQUOT;
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) *failedOn = IoDirection::Write;
       return errno;
     }
   }
@@ -222,7 +144,7 @@ int AppendFile(int from, int to, bool ascii, off_t size, bool* writing, off_t* a
         }
     }
     if (int err = WriteAll(to, block.get(), size)) {
-      *writing = true;
+      *failedOn = IoDirection::Write;
       return err;
     }
     *appended += static_cast<off_t>(size);
@@ -559,19 +481,20 @@ bool CopyFiles(const CopyRequest& request, Plan& plan, const OutputSink& sink) {
       Say(sink, FailureText(IoCodeFromErrno(errno), s.shown));
       continue;
     }
-    bool writing = false;
+    IoDirection failedOn = IoDirection::Read;
     off_t appended = 0;
     // Of a source not looked at, the length the layer knows: the copy's own count tells
     // whether it still holds, and when it does not, the copy goes on to the real end.
     const off_t size = !s.looked ? s.knownSize : S_ISREG(s.st.st_mode) ? s.st.st_size : -1;
-    const int err = AppendFile(in.get(), out.get(), request.ascii, size, &writing, &appended);
+    const int err = AppendFile(in.get(), out.get(), request.ascii, size, &failedOn, &appended);
     offset += appended;
     if (err == EISDIR && !s.looked && appended == 0) {
       Say(sink, FailureText(kAccessDenied, s.name));
       return noSource();
     }
     if (err != 0) {
-      Say(sink, FailureText(IoCodeFromErrno(err), writing ? target : s.shown));
+      Say(sink,
+          FailureText(IoCodeFromErrno(err), failedOn == IoDirection::Write ? target : s.shown));
       return false;
     }
   }
@@ -597,7 +520,7 @@ bool CopyFiles(const CopyRequest& request, Plan& plan, const OutputSink& sink) {
 
 void CopyCommand(std::string_view arguments, const OutputSink& sink) {
   CopyRequest request;
-  if (!Parse(arguments, sink, &request)) return;
+  if (!ParseCopyRequest(arguments, sink, &request)) return;
   Resolver resolver;
   Plan plan;
   if (!ResolveSources(request, resolver, sink, &plan) ||

@@ -66,8 +66,7 @@ bool DosKey(std::string_view hostName, std::string* key) {
   const bool ascii = std::none_of(hostName.begin(), hostName.end(),
                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (ascii) {
-    key->assign(hostName);
-    for (char& c : *key) c = Cp437Upper(c);
+    *key = Cp437UpperCase(hostName);
     return true;
   }
   std::string cp437;

@@ -32,8 +32,7 @@ char CurrentDrive() {
 
 PathString FExpand(std::string_view input) {
   PathString cut(input);
-  std::string path;
-  for (char c : cut.view()) path += AsciiUpper(c);
+  std::string path = AsciiUpperCase(cut.view());
 
   char drive;
   std::string rest;

@@ -139,7 +139,7 @@ int Resolve(std::string_view dosPath, bool forCreate, Resolved* out, bool* inval
   out->entryKnown = false;
   std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
-    char drive = Cp437Upper(rest[0]);
+    char drive = AsciiUpper(rest[0]);
     if (drive != 'C') {
       if (invalidDrive && drive >= 'A' && drive <= 'Z') *invalidDrive = true;
       return kPathNotFound;

@@ -20,6 +20,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string AsciiUpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
 std::string Cp437UpperCase(std::string_view cp437) {
   std::string out(cp437);
   for (char& c : out) c = Cp437Upper(c);

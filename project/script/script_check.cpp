@@ -1,6 +1,7 @@
 #include "project/script/script_check.h"
 
 #include "dos/cp437.h"
+#include "dos/dos_path.h"
 #include "project/script/script_format.h"
 
 namespace project {
@@ -9,14 +10,12 @@ using namespace dos::literals;
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The word a line starts with, in upper case: up to the first blank, tab or "=".
 std::string FirstWord(std::string_view line) {
   std::string word;
   for (char c : line) {
     if (c == ' ' || c == '\t' || c == '=') break;
-    word += Upper(c);
+    word += dos::AsciiUpper(c);
   }
   return word;
 }

@@ -39,7 +39,7 @@ TScreenCell HeadlessDisplay::Cell(int x, int y) const {
   return shown_[static_cast<std::size_t>(y * size_.x + x)];
 }
 
-std::string HeadlessDisplay::Text(int y, int x, int count) const {
+std::string HeadlessDisplay::Text(int x, int y, int count) const {
   std::string out;
   if (y < 0 || y >= size_.y) return out;
   int end = count < 0 ? size_.x : std::min(size_.x, x + count);
@@ -47,13 +47,13 @@ std::string HeadlessDisplay::Text(int y, int x, int count) const {
   return out;
 }
 
-std::string HeadlessDisplay::Utf8Text(int y, int x, int count) const {
-  return dos::Cp437ToUtf8(Text(y, x, count), true);
+std::string HeadlessDisplay::Utf8Text(int x, int y, int count) const {
+  return dos::Cp437ToUtf8(Text(x, y, count), true);
 }
 
 TPoint HeadlessDisplay::Find(std::string_view text) const {
   for (int y = 0; y < size_.y; ++y) {
-    auto row = Text(y);
+    auto row = Text(0, y);
     auto p = row.find(text);
     if (p != std::string::npos) return TPoint(static_cast<int>(p), y);
   }

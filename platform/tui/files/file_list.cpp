@@ -56,8 +56,7 @@ void TFileList::FocusItem(int item) {
 }
 
 const void* TFileList::GetKey(std::string_view prefix) {
-  std::string upper;
-  for (char c : prefix) upper += dos::AsciiUpper(c);
+  const std::string upper = dos::AsciiUpperCase(prefix);
   key_ = TSearchRec{};
   key_.SetName(upper);
   key_.Attr = (ShiftState & kbShift) ? dos::kDirectory : 0;

@@ -59,15 +59,15 @@ TEST_F(E2eBuild, SuccessfulBuildShowsOutputAndResultThenCleansUp) {
   ASSERT_TRUE(T().WaitForText("Taste drücken"));
   // The window: title in the frame on row 2, the container named on row 4, the result pair
   // centred on row 20 in white on blue, "Taste drücken" blinking.
-  EXPECT_NE(RowFrom(2, 10, 60).find("Projekt erstellen"), std::string::npos) << T().Dump();
-  EXPECT_EQ(RowFrom(4, 13, 10), "Erstelle: ");
-  EXPECT_NE(RowFrom(4, 13, 54).find("TEST.DAT"), std::string::npos) << T().Dump();
-  EXPECT_EQ(RowFrom(20, 22, 35), "Erfolgreich erstellt: Taste drücken");
+  EXPECT_NE(RowFrom(10, 2, 60).find("Projekt erstellen"), std::string::npos) << T().Dump();
+  EXPECT_EQ(RowFrom(13, 4, 10), "Erstelle: ");
+  EXPECT_NE(RowFrom(13, 4, 54).find("TEST.DAT"), std::string::npos) << T().Dump();
+  EXPECT_EQ(RowFrom(22, 20, 35), "Erfolgreich erstellt: Taste drücken");
   EXPECT_EQ(Hex(Attr(22, 20)), "0x1F");
   EXPECT_EQ(Hex(Attr(44, 20)), "0x9F");
   // What the interpreter said lands in the region from its top-left corner, in black on grey:
   // the first DEL finds no container yet.
-  EXPECT_EQ(RowFrom(6, 13, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
+  EXPECT_EQ(RowFrom(13, 6, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
   EXPECT_EQ(Hex(Attr(13, 6)), "0x70");
   EXPECT_TRUE(TempFilesPresent());
 
@@ -95,7 +95,7 @@ TEST_F(E2eBuild, ASecondBuildShowsOnlyItsOwnOutput) {
   NewProject("test");
   T().Press("F9");
   ASSERT_TRUE(T().WaitForText("Taste drücken"));
-  ASSERT_EQ(RowFrom(6, 13, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
+  ASSERT_EQ(RowFrom(13, 6, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Taste drücken"));
   T().Press("F9");
@@ -103,14 +103,14 @@ TEST_F(E2eBuild, ASecondBuildShowsOnlyItsOwnOutput) {
   // Now the DEL finds the container and says nothing: seven copies, one line each, in a
   // region that started blank.
   const std::string copied = "1 Datei(en) kopiert";
-  EXPECT_EQ(RowFrom(6, 13, 54),
+  EXPECT_EQ(RowFrom(13, 6, 54),
             std::string(8, ' ') + copied + std::string(54 - 8 - copied.size(), ' '))
       << T().Dump();
   for (int y = 7; y <= 12; ++y)
-    EXPECT_EQ(RowFrom(y, 13, 54),
+    EXPECT_EQ(RowFrom(13, y, 54),
               std::string(9, ' ') + copied + std::string(54 - 9 - copied.size(), ' '))
         << "row " << y;
-  for (int y = 13; y <= 19; ++y) EXPECT_EQ(RowFrom(y, 13, 54), std::string(54, ' ')) << "row " << y;
+  for (int y = 13; y <= 19; ++y) EXPECT_EQ(RowFrom(13, y, 54), std::string(54, ' ')) << "row " << y;
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Taste drücken"));
   QuitCleanly();

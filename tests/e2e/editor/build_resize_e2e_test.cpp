@@ -23,7 +23,7 @@ TEST_F(E2eBuildResize, AResizeDuringTheKeyWaitIsRedrawnAtOnce) {
   NewProject("test");
   T().Press("F9");
   ASSERT_TRUE(T().WaitForText("Taste drücken"));
-  ASSERT_EQ(RowFrom(6, 13, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
+  ASSERT_EQ(RowFrom(13, 6, 31), "Datei nicht gefunden - TEST.DAT") << T().Dump();
 
   T().Resize(100, 30);
   // Desktop 100 x 28: the window at x = 20, y = 4, on screen columns 20 to 79, rows 5 to 24.
@@ -32,11 +32,11 @@ TEST_F(E2eBuildResize, AResizeDuringTheKeyWaitIsRedrawnAtOnce) {
                     "the window centred on the new desktop"));
   EXPECT_TRUE(T().RowText(29).starts_with(" F1 Hilfe  F3"))
       << "the status line on the new last row";
-  EXPECT_EQ(RowFrom(7, 23, 10), "Erstelle: ");
-  EXPECT_EQ(RowFrom(9, 23, 31), "Datei nicht gefunden - TEST.DAT") << "the region's text kept\n"
+  EXPECT_EQ(RowFrom(23, 7, 10), "Erstelle: ");
+  EXPECT_EQ(RowFrom(23, 9, 31), "Datei nicht gefunden - TEST.DAT") << "the region's text kept\n"
                                                                    << T().Dump();
-  EXPECT_EQ(RowFrom(23, 32, 35), "Erfolgreich erstellt: Taste drücken");
-  EXPECT_EQ(RowFrom(2, 10, 10), "░░░░░░░░░░") << "nothing left where the window stood";
+  EXPECT_EQ(RowFrom(32, 23, 35), "Erfolgreich erstellt: Taste drücken");
+  EXPECT_EQ(RowFrom(10, 2, 10), "░░░░░░░░░░") << "nothing left where the window stood";
   EXPECT_EQ(Hex(Attr(33, 23)), "0x1F");
 
   T().Press("Enter");

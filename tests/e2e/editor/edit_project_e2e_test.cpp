@@ -51,7 +51,7 @@ class EditProjectSession {
   std::vector<std::string> Column(int column) {
     std::vector<std::string> out;
     for (int row = kListTop; row < kListTop + 8; ++row) {
-      std::string text = t_.RowFrom(row, column, 14);
+      std::string text = t_.RowFrom(column, row, 14);
       std::size_t first = text.find_first_not_of(' ');
       if (first == std::string::npos) break;
       text = text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -85,8 +85,8 @@ TEST_F(E2eEditProject, PickFilesSaveAndOpenAgain) {
   EXPECT_EQ(s.Column(kDirColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT", "SUB\\"}));
   EXPECT_TRUE(s.Column(kProjectColumn - 1).empty());
   // The pane: the script's directory, and the first entry.
-  EXPECT_EQ(RowFrom(21, 7, static_cast<int>(DosDir().size()) + 4), DosDir() + "\\*.*");
-  EXPECT_EQ(RowFrom(22, 6, 24), " A.TXT        1         ");
+  EXPECT_EQ(RowFrom(7, 21, static_cast<int>(DosDir().size()) + 4), DosDir() + "\\*.*");
+  EXPECT_EQ(RowFrom(6, 22, 24), " A.TXT        1         ");
 
   // A double click on a file adds it, on a directory nothing; the focus moved to SUB\ and
   // the pane shows it as a directory.
@@ -97,7 +97,7 @@ TEST_F(E2eEditProject, PickFilesSaveAndOpenAgain) {
   EXPECT_EQ(s.Column(kDirColumn - 1), (std::vector<std::string>{"A.TXT", "B.TXT", "SUB\\"}))
       << "no directory change";
   EXPECT_EQ(s.Column(kProjectColumn - 1), (std::vector<std::string>{"B.TXT"}));
-  EXPECT_EQ(RowFrom(22, 6, 24), " SUB          Directory ");
+  EXPECT_EQ(RowFrom(6, 22, 24), " SUB          Directory ");
 
   // "Anfügen" by its hot key takes the focused file.
   T().Press("Up");
@@ -203,7 +203,7 @@ TEST_F(E2eEditProject, Vt220HomeAndEndMoveInTheListsWhateverTheTerminal) {
   NewProject("test");
   EditProjectSession s(*this);
   s.Open();
-  ASSERT_EQ(RowFrom(22, 6, 7), " A.TXT ") << T().Dump();
+  ASSERT_EQ(RowFrom(6, 22, 7), " A.TXT ") << T().Dump();
   struct Case {
     const char* bytes;
     const char* shown;  // the info pane's entry afterwards
@@ -216,7 +216,7 @@ TEST_F(E2eEditProject, Vt220HomeAndEndMoveInTheListsWhateverTheTerminal) {
     SCOPED_TRACE(std::string("ESC") + (c.bytes + 1));
     T().WriteRaw(c.bytes);
     ASSERT_TRUE(T().WaitSettled());
-    EXPECT_EQ(RowFrom(22, 6, 7), c.shown) << T().Dump();
+    EXPECT_EQ(RowFrom(6, 22, 7), c.shown) << T().Dump();
   }
   EXPECT_TRUE(T().Contains("Projekt bearbeiten")) << "no key closed the dialog";
   Esc();

@@ -55,7 +55,7 @@ e2e::CellPos EditorTest::Where(std::string_view text) {
   return pos.value_or(e2e::CellPos{-1, -1});
 }
 
-std::string EditorTest::RowFrom(int row, int column, int count) {
+std::string EditorTest::RowFrom(int column, int row, int count) {
   std::string out;
   int end = count < 0 ? term_->Columns() : std::min(term_->Columns(), column + count);
   for (int x = column; x < end; ++x) out += term_->CellAt(x, row).text;
@@ -132,7 +132,7 @@ std::vector<std::string> EditorTest::BoxRows(std::string_view firstText) {
   while (right < term_->Columns() && !isSide(right, at.row)) ++right;
   EXPECT_TRUE(left >= 0 && right < term_->Columns()) << "no frame around \"" << firstText << "\"";
   for (int y = at.row; y < term_->Rows() && isSide(left, y); ++y)
-    rows.push_back(TrimLeft(TrimRight(RowFrom(y, left + 1, right - left - 1))));
+    rows.push_back(TrimLeft(TrimRight(RowFrom(left + 1, y, right - left - 1))));
   return rows;
 }
 
@@ -166,10 +166,10 @@ std::string EditorTest::NewProjectLineText() {
   // the scroll arrows outside.
   term_->Press("Home");
   EXPECT_TRUE(term_->WaitSettled());
-  std::string head = TrimRight(RowFrom(11, 23, 31));
+  std::string head = TrimRight(RowFrom(23, 11, 31));
   term_->Press("End");
   EXPECT_TRUE(term_->WaitSettled());
-  std::string tail = TrimLeft(TrimRight(RowFrom(11, 23, 31)));
+  std::string tail = TrimLeft(TrimRight(RowFrom(23, 11, 31)));
   Esc();
   EXPECT_TRUE(term_->WaitForTextGone("Neues Projekt erstellen"));
   // Both views show the whole text when it fits; otherwise they overlap in the middle.
@@ -182,7 +182,7 @@ std::string EditorTest::NewProjectLineText() {
 }
 
 long EditorTest::FreeMemory() {
-  std::string field = RowFrom(24, 70, 9);
+  std::string field = RowFrom(70, 24, 9);
   std::size_t first = field.find_first_not_of(' ');
   if (first == std::string::npos) return -1;
   long value = 0;

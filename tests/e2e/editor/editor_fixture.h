@@ -48,8 +48,8 @@ class EditorTest : public ::testing::Test {
   }
   // Where a text is; fails the test when it is not on the screen.
   e2e::CellPos Where(std::string_view text);
-  // Row text (UTF-8) from a column on.
-  std::string RowFrom(int row, int column, int count = -1);
+  // Text (UTF-8) of a row from a column on; the column first, as in Attr and CellAt.
+  std::string RowFrom(int column, int row, int count = -1);
   // The rows inside the frame of the box that shows firstText, from firstText's row down, each
   // without the blanks around it.
   std::vector<std::string> BoxRows(std::string_view firstText);

@@ -79,7 +79,7 @@ class E2eSafety : public EditorTest {
   std::string Build() {
     T().Press("F9");
     EXPECT_TRUE(T().WaitForText("Taste drücken"));
-    std::string line = RowFrom(20, 11, 58);
+    std::string line = RowFrom(11, 20, 58);
     line.erase(0, line.find_first_not_of(' '));
     line.erase(line.find_last_not_of(' ') + 1);
     return line;
@@ -212,9 +212,9 @@ TEST_F(E2eSafety, UnderAFileSizeLimitWritesFailAndTheTerminalIsRestored) {
   T().Press("Enter");
   ASSERT_TRUE(T().WaitForTextGone("Projektdatei TEST.SCT konnte nicht"));
   EXPECT_TRUE(T().Contains("Projekt bearbeiten")) << "the dialog stays open";
-  EXPECT_EQ(RowFrom(6, 42, 5), "A.TXT") << T().Dump();
-  EXPECT_EQ(RowFrom(7, 42, 5), "B.TXT") << T().Dump();
-  EXPECT_EQ(RowFrom(8, 42, 5), "C.TXT") << T().Dump();
+  EXPECT_EQ(RowFrom(42, 6, 5), "A.TXT") << T().Dump();
+  EXPECT_EQ(RowFrom(42, 7, 5), "B.TXT") << T().Dump();
+  EXPECT_EQ(RowFrom(42, 8, 5), "C.TXT") << T().Dump();
   EXPECT_EQ(ReadText(Dir() / "TEST.SCT"), script);
   EXPECT_FALSE(AnyTemporaryLeft());
   Esc();
@@ -300,7 +300,7 @@ TEST_F(E2eSafety, TypedLettersSearchTheFilesFirstWhateverTheirCase) {
     ASSERT_TRUE(T().WaitSettled());
     T().Type(c.typed);
     ASSERT_TRUE(T().WaitSettled());
-    EXPECT_EQ(RowFrom(22, 7, static_cast<int>(std::string(c.shown).size())), c.shown) << T().Dump();
+    EXPECT_EQ(RowFrom(7, 22, static_cast<int>(std::string(c.shown).size())), c.shown) << T().Dump();
   }
   Esc();
   ASSERT_TRUE(T().WaitForTextGone("Projekt bearbeiten"));

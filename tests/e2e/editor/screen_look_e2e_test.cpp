@@ -25,7 +25,7 @@ class E2eScreenLook : public EditorTest {
   int ColumnInRow(int row, std::string_view text) {
     const int cells = static_cast<int>(e2e::Utf8Cells(text));
     for (int x = 0; x + cells <= T().Columns(); ++x)
-      if (RowFrom(row, x, cells) == text) return x;
+      if (RowFrom(x, row, cells) == text) return x;
     return -1;
   }
 
@@ -66,8 +66,8 @@ TEST_F(E2eScreenLook, ButtonLabelsOfTheProjectDialogs) {
                                                                      << T().Dump();
     EXPECT_EQ(T().CellAt(l.x, 13).text, " ") << "column 0 of " << l.text;
     EXPECT_EQ(T().CellAt(l.x + 10, 13).text, "▄") << "the shadow of " << l.text;
-    EXPECT_EQ(RowFrom(14, l.x, 2), "  ") << "no shadow under the first two columns of " << l.text;
-    EXPECT_EQ(RowFrom(14, l.x + 2, 9), "▀▀▀▀▀▀▀▀▀") << l.text;
+    EXPECT_EQ(RowFrom(l.x, 14, 2), "  ") << "no shadow under the first two columns of " << l.text;
+    EXPECT_EQ(RowFrom(l.x + 2, 14, 9), "▀▀▀▀▀▀▀▀▀") << l.text;
   }
   EXPECT_EQ(ColumnInRow(13, "OK"), 26);
   Esc();
@@ -121,7 +121,7 @@ TEST_F(E2eScreenLook, TheOpenProjectFileDialogIs49By19) {
   Start();
   T().Press("F3");
   ASSERT_TRUE(T().WaitForText("DEMO.SCT"));
-  EXPECT_NE(RowFrom(3, 15, 49).find("Projekt öffnen"), std::string::npos)
+  EXPECT_NE(RowFrom(15, 3, 49).find("Projekt öffnen"), std::string::npos)
       << "the title in the top frame";
   EXPECT_EQ(T().CellAt(15, 3).text, "╔") << T().Dump();
   EXPECT_EQ(T().CellAt(63, 3).text, "╗");
@@ -129,7 +129,7 @@ TEST_F(E2eScreenLook, TheOpenProjectFileDialogIs49By19) {
   EXPECT_EQ(T().CellAt(63, 21).text, "╝");
   EXPECT_EQ(T().CellAt(15, 22).text, "░") << "nothing of the dialog below row 21";
   // The pane's second row (the focused entry) is the row above the frame.
-  EXPECT_EQ(RowFrom(20, 17, 8), "DEMO.SCT") << T().Dump();
+  EXPECT_EQ(RowFrom(17, 20, 8), "DEMO.SCT") << T().Dump();
   // The file list has 16-column columns as well: its divider at dialog column 3 + 15.
   EXPECT_EQ(T().CellAt(15 + 18, 9).text, "│") << T().Dump();
   Esc();
@@ -180,31 +180,31 @@ TEST_F(E2eScreenLook, TheHistoryWindowLiesOverItsInputLineWithBothScrollBars) {
     EXPECT_EQ(T().CellAt(right + 1, c.lineRow).text, "↓") << "the button's arrow stays visible";
     // The bottom frame: a corner and a frame line, then the bar from its left arrow to its
     // right one, a frame line and a corner.
-    EXPECT_EQ(RowFrom(c.windowBottom, left + 1, 1), "═");
+    EXPECT_EQ(RowFrom(left + 1, c.windowBottom, 1), "═");
     EXPECT_EQ(T().CellAt(left + 2, c.windowBottom).text, "◄");
     EXPECT_EQ(T().CellAt(left + 3, c.windowBottom).text, "■") << "the thumb at the left end";
     std::string page;
     for (int i = 0; i < c.windowWidth - 7; ++i) page += "▒";
-    EXPECT_EQ(RowFrom(c.windowBottom, left + 4, c.windowWidth - 7), page);
+    EXPECT_EQ(RowFrom(left + 4, c.windowBottom, c.windowWidth - 7), page);
     EXPECT_EQ(T().CellAt(right - 2, c.windowBottom).text, "►");
-    EXPECT_EQ(RowFrom(c.windowBottom, right - 1, 1), "═");
+    EXPECT_EQ(RowFrom(right - 1, c.windowBottom, 1), "═");
     EXPECT_EQ(T().CellAt(right, c.lineRow).text, "▲") << "the vertical bar on the right frame";
     EXPECT_EQ(T().CellAt(right, c.windowBottom - 1).text, "▼");
 
     // The entry starts one column into the list; the bar's right arrow and the Right key
     // move it sideways a column at a time.
     const int shown = c.lineWidth - 2;
-    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(0, shown));
+    EXPECT_EQ(RowFrom(c.lineColumn + 1, c.lineRow, shown), typed.substr(0, shown));
     T().Click(right - 2, c.windowBottom);
     ASSERT_TRUE(T().WaitSettled());
-    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(1, shown)) << T().Dump();
+    EXPECT_EQ(RowFrom(c.lineColumn + 1, c.lineRow, shown), typed.substr(1, shown)) << T().Dump();
     EXPECT_NE(T().CellAt(left + 3, c.windowBottom).text, "■") << "the thumb moved on";
     T().Press("Right");
     ASSERT_TRUE(T().WaitSettled());
-    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(2, shown));
+    EXPECT_EQ(RowFrom(c.lineColumn + 1, c.lineRow, shown), typed.substr(2, shown));
     T().Press("Left");
     ASSERT_TRUE(T().WaitSettled());
-    EXPECT_EQ(RowFrom(c.lineRow, c.lineColumn + 1, shown), typed.substr(1, shown));
+    EXPECT_EQ(RowFrom(c.lineColumn + 1, c.lineRow, shown), typed.substr(1, shown));
     Esc();
     ASSERT_TRUE(T().WaitForText(c.dialog)) << "Esc closed only the history window";
     EXPECT_NE(T().CellAt(left, top).text, "╔") << T().Dump();

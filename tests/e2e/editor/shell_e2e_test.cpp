@@ -21,7 +21,7 @@ std::string Pad(std::string text, std::size_t width) {
 TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
   Start();
   EXPECT_EQ(T().RowText(0), Pad("  Projekt  Hilfe", 80));
-  EXPECT_EQ(RowFrom(24, 0, 70), Pad(" F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen", 70));
+  EXPECT_EQ(RowFrom(0, 24, 70), Pad(" F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen", 70));
   // The free heap, right-aligned in columns 70 to 78; column 79 stays empty.
   long free = FreeMemory();
   EXPECT_GT(free, 0) << T().RowText(24);
@@ -39,7 +39,7 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
       " │ Projekt schließen  Alt+F3 │ ", " ├───────────────────────────┤ ",
       " │ Beenden             Alt+X │ ", " └───────────────────────────┘ "};
   for (std::size_t i = 0; i < projectBox.size(); ++i)
-    EXPECT_EQ(RowFrom(static_cast<int>(i) + 1, 0, 31), projectBox[i]) << "row " << i + 1;
+    EXPECT_EQ(RowFrom(0, static_cast<int>(i) + 1, 31), projectBox[i]) << "row " << i + 1;
   EXPECT_EQ(T().CellAt(1, 1).text, "┌");
   EXPECT_EQ(T().CellAt(29, 1).text, "┐");
   for (int column : {0, 30})
@@ -60,7 +60,7 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
   ASSERT_TRUE(T().WaitForText("Umschalt+F1"));
   // " Hilfe " starts at column 10: the box on columns 9 to 32, its frame on 10 to 31.
   std::vector<std::string> helpBox;
-  for (int r = 1; r <= 6; ++r) helpBox.push_back(RowFrom(r, 9, 24));
+  for (int r = 1; r <= 6; ++r) helpBox.push_back(RowFrom(9, r, 24));
   EXPECT_EQ(helpBox,
             (std::vector<std::string>{" ┌────────────────────┐ ", " │ Inhalt             │ ",
                                       " │ Index  Umschalt+F1 │ ", " ├────────────────────┤ ",
@@ -87,7 +87,7 @@ TEST_F(E2eEditorShell, StartScreenShowsBothMenusAndThePlainStatusLine) {
 // Enter on it runs nothing and keeps the menu open.
 TEST_F(E2eEditorShell, DisabledItemsAreReachableByKeyboardBeforeAProjectIsOpen) {
   Start();
-  auto status = [&] { return RowFrom(24, 0, 70); };
+  auto status = [&] { return RowFrom(0, 24, 70); };
   auto highlighted = [&](const char* text, int selectedEntry) {
     e2e::CellPos at = Where(text);
     return Attr(at.column + 1, at.row) == AppColor(selectedEntry);
@@ -137,7 +137,7 @@ TEST_F(E2eEditorShell, EveryMenuEntryExplainsItselfInTheStatusLine) {
   NewProject("test");
   auto expectHint = [&](const std::string& hint, const char* where) {
     EXPECT_TRUE(
-        T().WaitUntil([&] { return RowFrom(24, 0, 70) == Pad(" F1 Hilfe │ " + hint, 70); }, hint))
+        T().WaitUntil([&] { return RowFrom(0, 24, 70) == Pad(" F1 Hilfe │ " + hint, 70); }, hint))
         << where;
   };
   T().Press("F10");  // the bar alone, its first title highlighted
@@ -257,11 +257,11 @@ TEST_F(E2eEditorShell, FreeMemoryStaysInTheBottomRightCornerWhenTheTerminalGrows
   T().Resize(100, 30);
   ASSERT_TRUE(T().WaitUntil([&] { return T().RowText(29).starts_with(" F1 Hilfe  F3"); },
                             "status line on row 29"));
-  std::string field = RowFrom(29, 90, 9);
+  std::string field = RowFrom(90, 29, 9);
   EXPECT_NE(field.find_first_of("0123456789"), std::string::npos) << T().RowText(29);
   EXPECT_NE(T().CellAt(98, 29).text, " ") << T().RowText(29);
   EXPECT_EQ(T().CellAt(99, 29).text, " ");
-  EXPECT_EQ(RowFrom(29, 80, 10), std::string(10, ' ')) << "nothing left behind left of the display";
+  EXPECT_EQ(RowFrom(80, 29, 10), std::string(10, ' ')) << "nothing left behind left of the display";
   QuitCleanly();
 }
 
@@ -285,11 +285,11 @@ TEST_F(E2eEditorShell, InformationBoxShowsNineCentredLines) {
       "", "ZELMO-EDITOR", "", "Erstellt aus mehreren Dateien ", "eine Datei.",
       "", "Version 0.1",  ""};
   for (std::size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(RowFrom(6 + static_cast<int>(i), 21, 38),
+    EXPECT_EQ(RowFrom(21, 6 + static_cast<int>(i), 38),
               lines[i].empty() ? std::string(38, ' ') : centred(lines[i]))
         << "line " << i + 1;
   // The author line: some text, centred as well.
-  std::string author = RowFrom(14, 21, 38);
+  std::string author = RowFrom(21, 14, 38);
   std::size_t first = author.find_first_not_of(' ');
   ASSERT_NE(first, std::string::npos) << "no author line";
   std::size_t trailing = author.size() - 1 - author.find_last_not_of(' ');

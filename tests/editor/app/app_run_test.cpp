@@ -91,7 +91,7 @@ TEST_F(EditorAppRun, NewProjectTurnsTheTypedTextIntoTheScriptPath) {
     app.PutEvent(CommandEvent(cmNewProject));
     std::string shownInLine, shownNextTime;  // the line on the screen, then its text
     bool buildEnabled = !c.openAfter, closeEnabled = !c.openAfter;
-    term.input.Call([&] { shownInLine = term.display.Text(11); })
+    term.input.Call([&] { shownInLine = term.display.Text(0, 11); })
         .Text(c.typed)
         .Key(c.closeKey)
         .Call([&] {
@@ -127,7 +127,7 @@ TEST_F(EditorAppRun, NewProjectDialogLayout) {
   std::uint8_t topLeft = 0, bottomRight = 0;
   term.input
       .Call([&] {
-        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(0, y));
         topLeft = term.display.Cell(19, 8).ch;
         bottomRight = term.display.Cell(59, 15).ch;
       })
@@ -238,11 +238,11 @@ TEST_F(EditorAppRun, InformationBoxCentresItsLines) {
   std::vector<std::string> after;
   term.input
       .Call([&] {
-        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(0, y));
       })
       .Key(tui::kbEnter)  // the default button
       .Call([&] {
-        for (int y = 0; y < 25; ++y) after.push_back(term.display.Text(y));
+        for (int y = 0; y < 25; ++y) after.push_back(term.display.Text(0, y));
       })
       .Key(tui::kbAltX);
   app.Run();

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 
 class BuildWindow : public test_support::EditorAppTest {
  protected:
-  std::string Row(int y, int x, int count) { return term.display.Text(y, x, count); }
+  std::string Row(int x, int y, int count) { return term.display.Text(x, y, count); }
   std::uint8_t Attr(int x, int y) { return term.display.Attr(x, y); }
 };
 
@@ -64,16 +64,16 @@ TEST_F(BuildWindow, PlaceTextsAndResultLine) {
     std::uint8_t nameAttr = 0, firstAttr = 0, secondAttr = 0, workingAttr = 0;
     term.input
         .Call([&] {
-          titleRow = Row(2, 10, 60);
-          nameRow = Row(4, 13, 54);
+          titleRow = Row(10, 2, 60);
+          nameRow = Row(13, 4, 54);
           nameAttr = Attr(13, 4);
-          resultRow = Row(20, 10, 60);
+          resultRow = Row(10, 20, 60);
           firstAttr = Attr(c.firstColumn, 20);
           secondAttr = Attr(c.firstColumn + static_cast<int>(first.size()), 20);
         })
         .Key(tui::kbEnter);
     const int rc = RunBuildWindow(Project("C:\\WORK\\", "EXAMP001.DAT"), [&] {
-      workingRow = Row(20, 10, 60);
+      workingRow = Row(10, 20, 60);
       workingAttr = Attr(40, 20);
       return c.result;
     });
@@ -96,7 +96,7 @@ TEST_F(BuildWindow, PlaceTextsAndResultLine) {
     EXPECT_EQ(firstAttr, 0x1F);
     EXPECT_EQ(secondAttr, 0x9F);
     // The window is gone again.
-    EXPECT_EQ(Row(2, 10, 60).find("Projekt erstellen"), std::string::npos);
+    EXPECT_EQ(Row(10, 2, 60).find("Projekt erstellen"), std::string::npos);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(BuildWindow, LongProjectDirectoryIsShortened) {
   const std::string dir = "C:\\" + std::string(20, 'A') + "\\" + std::string(20, 'B') + "\\" +
                           std::string(8, 'C') + "\\";
   std::string nameRow;
-  term.input.Call([&] { nameRow = Row(4, 13, 54); }).Key(tui::kbEnter);
+  term.input.Call([&] { nameRow = Row(13, 4, 54); }).Key(tui::kbEnter);
   RunBuildWindow(Project(dir, "OUT.DAT"), [] { return 0; });
   EXPECT_EQ(nameRow.substr(0, 10 + 4), "Erstelle: \\...");
   EXPECT_NE(nameRow.find("\\" + std::string(8, 'C') + "\\OUT.DAT"), std::string::npos) << nameRow;
@@ -145,8 +145,8 @@ TEST_F(BuildWindow, NameLineLongerThanItsRowShowsItsFirstCharacters) {
   std::string nameRow, nextRow;
   term.input
       .Call([&] {
-        nameRow = Row(4, 13, 54);
-        nextRow = Row(5, 13, 54);
+        nameRow = Row(13, 4, 54);
+        nextRow = Row(13, 5, 54);
       })
       .Key(tui::kbEnter);
   RunBuildWindow(Project(dir, "LONGNAME.DAT"), [] { return 0; });
@@ -160,7 +160,7 @@ TEST_F(BuildWindow, OutputStaysInsideItsRegionAndScrolls) {
   std::vector<std::uint8_t> regionAttrs;
   term.input
       .Call([&] {
-        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(y));
+        for (int y = 0; y < 25; ++y) rows.push_back(term.display.Text(0, y));
         for (int y = 6; y <= 19; ++y) regionAttrs.push_back(Attr(14, y));
       })
       .Key(tui::kbEnter);
@@ -247,7 +247,7 @@ TEST_F(BuildWindow, AResizeDuringTheKeyWaitRecentresTheWindowWithItsText) {
   bool stillWaiting = false;
   term.input.Resize(term.display, 100, 30)
       .Call([&] {
-        for (int y = 0; y < 30; ++y) rows.push_back(term.display.Text(y));
+        for (int y = 0; y < 30; ++y) rows.push_back(term.display.Text(0, y));
         stillWaiting = tui::TProgram::DeskTop->Size == tui::TPoint(100, 28);
       })
       .Key(tui::kbEnter);
@@ -282,9 +282,9 @@ TEST_F(BuildWindow, ASecondBuildStartsWithABlankRegion) {
   std::vector<std::string> regionRows;
   term.input.Key(tui::kbEnter);
   RunBuildWindow(Project("", "OUT.DAT"), [&] {
-    for (int y = 6; y <= 19; ++y) regionRows.push_back(Row(y, 13, 54));
+    for (int y = 6; y <= 19; ++y) regionRows.push_back(Row(13, y, 54));
     ConfinedOutput("neu");
-    regionRows.push_back(Row(6, 13, 54));
+    regionRows.push_back(Row(13, 6, 54));
     return 0;
   });
   ASSERT_EQ(regionRows.size(), 15u);
@@ -319,7 +319,7 @@ TEST_F(BuildWindow, BuildCommandJoinsTheContainerAndCleansUp) {
     app.PutEvent(build);
     term.input
         .Call([&] {
-          result = term.display.Text(20);
+          result = term.display.Text(0, 20);
           for (const auto& e : fs::directory_iterator(TempDir()))
             files.push_back(e.path().filename().string());
         })
@@ -359,8 +359,8 @@ TEST_F(BuildWindow, BuildWithAMissingFileWritesNothingAndFails) {
     app.PutEvent(build);
     term.input
         .Call([&] {
-          result = term.display.Text(20);
-          region = term.display.Text(6, 13, 54);
+          result = term.display.Text(0, 20);
+          region = term.display.Text(13, 6, 54);
         })
         .Key(tui::kbEnter)
         .Key(tui::kbAltX);

@@ -297,7 +297,7 @@ TEST_F(EditProjectDialog, AnEmptyEntryInTheScriptIsPassedOverQuietly) {
     EXPECT_EQ(Entries(*dialog.ProjectList), (std::vector<std::string>{"A.TXT", "B.TXT"}));
   } catch (const tui::ScriptExhausted&) {
     std::string screen;
-    for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+    for (int y = 0; y < 25; ++y) screen += term.display.Text(0, y) + "\n";
     ADD_FAILURE() << "a message box waited for a key:\n" << screen;
   }
 }
@@ -407,7 +407,7 @@ TEST_F(EditProjectDialog, AFailedSaveKeepsTheDialogOpenAndOkAgainSaves) {
   RunEditDialog(term, [&](tui::HeadlessInput& in) {
     in.Key(tui::kbAltA).Key(tui::kbEnter);
     in.Call([&] {
-      for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+      for (int y = 0; y < 25; ++y) screen += term.display.Text(0, y) + "\n";
     });
     in.Key(tui::kbEnter);  // closes the error box
     in.Call([&] {
@@ -501,7 +501,7 @@ TEST_F(EditProjectDialog, AFullListRefusesTheNextNameWithAWarning) {
   std::string screen;
   term.input
       .Call([&] {
-        for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+        for (int y = 0; y < 25; ++y) screen += term.display.Text(0, y) + "\n";
       })
       .Key(tui::kbEnter);
   const std::size_t used = tui::HeapUsed();

@@ -103,7 +103,7 @@ TEST_F(ProjectDirList, EntriesThatDoNotFitAreReportedInGerman) {
   std::string screen;
   term.input
       .Call([&] {
-        for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+        for (int y = 0; y < 25; ++y) screen += term.display.Text(0, y) + "\n";
       })
       .Key(tui::kbEnter);
   const std::size_t budget = tui::HeapBudget();
@@ -156,8 +156,8 @@ TEST_F(ProjectDirList, PaneShowsTheFocusedEntryAsFocusMoves) {
   app.PutEvent(CommandEvent(cmEditProject));
   for (std::size_t i = 0; i < expected.size(); ++i) {
     term.input.Call([&] {
-      if (top.empty()) top = term.display.Text(21, 6, 68);
-      rows.push_back(term.display.Text(22, 6, 68));
+      if (top.empty()) top = term.display.Text(6, 21, 68);
+      rows.push_back(term.display.Text(6, 22, 68));
     });
     term.input.Key(tui::kbDown);
   }
@@ -182,8 +182,8 @@ TEST_F(ProjectDirList, PaneRowsWithoutAnEntryAndWithALongDirectory) {
   app.PutEvent(CommandEvent(cmEditProject));
   term.input
       .Call([&] {
-        top = term.display.Text(21, 6, 68);
-        second = term.display.Text(22, 6, 68);
+        top = term.display.Text(6, 21, 68);
+        second = term.display.Text(6, 22, 68);
       })
       .Key(tui::kbEsc)
       .Key(tui::kbAltX);

@@ -29,7 +29,7 @@ class TuiMenus : public ::testing::Test {
   std::string BoxRow(int item) const {
     TMenuBox* b = Box();
     TPoint g = b->MakeGlobal(TPoint(0, 1 + item));
-    return term.display.Text(g.y, g.x, b->Size.x);
+    return term.display.Text(g.x, g.y, b->Size.x);
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(TuiMenus, KeyboardPaths) {
 TEST_F(TuiMenus, DisabledItemsAreGreyedReachableAndCannotBeChosen) {
   TView::DisableCommand(cmOpenFile);
   TView::DisableCommand(cmSaveFile);
-  auto statusText = [&] { return term.display.Text(24, 0, 30); };
+  auto statusText = [&] { return term.display.Text(0, 24, 30); };
   auto current = [&] {
     return Box() != nullptr && Box()->Current != nullptr ? Box()->Current->Command : 0;
   };
@@ -134,7 +134,7 @@ TEST_F(TuiMenus, EnablingAgainTakesEffectAtTheNextIdle) {
 }
 
 TEST_F(TuiMenus, HighlightedItemGivesTheHelpContextAndTheHint) {
-  auto statusText = [&] { return term.display.Text(24, 0, 30); };
+  auto statusText = [&] { return term.display.Text(0, 24, 30); };
   term.input.Call([&] { EXPECT_EQ(statusText(), " F1 Help  F3 Open  F9 Build   "); });
   term.input.Key(kbAltF).Call([&] {
     EXPECT_EQ(app.GetHelpCtx(), hcOpenFile);
@@ -287,7 +287,7 @@ TEST(TuiStatusLine, ItemsTakeTheirLengthWithoutTildesPlusTwoColumns) {
   EXPECT_EQ(s->ItemAt(99), nullptr) << "items without text take no columns";
   app.DrawView();
   TScreen::Flush();
-  EXPECT_EQ(term.display.Text(24),
+  EXPECT_EQ(term.display.Text(0, 24),
             Cp(" F1 Hilfe  F3 Projekt öffnen  F9 Projekt erstellen ") + std::string(29, ' '));
   EXPECT_EQ(term.display.Attr(1, 24), 0x74) << "hot key red";
   EXPECT_EQ(term.display.Attr(4, 24), 0x70);
@@ -310,7 +310,7 @@ TEST(TuiStatusLine, OnlyItemsThatFitWholeAreDrawn) {
     app.DrawView();
     TScreen::Flush();
     const std::string expected = Cp(c.text);
-    EXPECT_EQ(term.display.Text(24),
+    EXPECT_EQ(term.display.Text(0, 24),
               expected + std::string(static_cast<std::size_t>(c.width) - expected.size(), ' '))
         << c.width << " columns";
   }

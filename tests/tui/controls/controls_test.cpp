@@ -157,8 +157,8 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
     EXPECT_EQ(term.display.Cell(goAt.x, goAt.y), (TScreenCell{' ', 0x70}))
         << "column 0 is the dialog's";
     EXPECT_EQ(term.display.Attr(goAt.x + 1, goAt.y), 0x2F) << "focused";
-    EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 1, 8), "   Go   ");
-    EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 13, 8), "   OK   ");
+    EXPECT_EQ(term.display.Text(goAt.x + 1, goAt.y, 8), "   Go   ");
+    EXPECT_EQ(term.display.Text(goAt.x + 13, goAt.y, 8), "   OK   ");
     EXPECT_EQ(term.display.Attr(goAt.x + 20, goAt.y), 0x20)
         << "OK is not default while another button has the focus";
     EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y).ch, 0xDC) << "shadow beside";
@@ -182,7 +182,7 @@ TEST_F(TuiWidgets, ButtonFollowsItsCommandAndShowsItsLooks) {
   // Pressed look while the button is held.
   term.input.Key(kbF5).Press(goAt.x + 3, goAt.y).Wait(1).Call([&] {
     EXPECT_EQ(term.display.Attr(goAt.x + 1, goAt.y), 0x70) << "the face moved right";
-    EXPECT_EQ(term.display.Text(goAt.y, goAt.x + 5, 2), "Go") << "and its label with it";
+    EXPECT_EQ(term.display.Text(goAt.x + 5, goAt.y, 2), "Go") << "and its label with it";
     EXPECT_EQ(term.display.Cell(goAt.x + 9, goAt.y).ch, ' ') << "no shadow while down";
     ++seen;
   });
@@ -240,7 +240,7 @@ TEST_F(TuiWidgets, MessageBoxTitlesButtonsAndResults) {
   for (const auto& c : cases) {
     std::string screen;
     term.input.Call([&] {
-      for (int y = 0; y < 25; ++y) screen += term.display.Text(y) + "\n";
+      for (int y = 0; y < 25; ++y) screen += term.display.Text(0, y) + "\n";
     });
     term.input.Key(c.key);
     std::uint16_t got = MessageBox("\3Nachricht", c.options);

@@ -32,8 +32,8 @@ TEST_F(TuiDrawing, DialogFrameTitleAndCloseIcon) {
   EXPECT_EQ(D().Cell(39, 5).ch, 0xBB);
   EXPECT_EQ(D().Cell(10, 12).ch, 0xC8);
   EXPECT_EQ(D().Cell(39, 12).ch, 0xBC);
-  EXPECT_EQ(D().Text(5, 12, 3), Cp("[■]"));
-  EXPECT_EQ(D().Text(5, 10, 30).find(" Box "), 12u) << D().Utf8Text(5, 10, 30);
+  EXPECT_EQ(D().Text(12, 5, 3), Cp("[■]"));
+  EXPECT_EQ(D().Text(10, 5, 30).find(" Box "), 12u) << D().Utf8Text(10, 5, 30);
   EXPECT_EQ(D().Attr(20, 8), 0x70) << "interior light grey";
   EXPECT_EQ(D().Attr(10, 5), 0x7F) << "active frame";
 }
@@ -86,7 +86,7 @@ TEST_F(TuiDrawing, FlushHandsOverOnlyChangedCells) {
   (void)t;
   TScreen::Flush();
   EXPECT_EQ(term.display.CellsPut(), 5);
-  EXPECT_EQ(D().Text(7, 12, 5), "Hello");
+  EXPECT_EQ(D().Text(12, 7, 5), "Hello");
 }
 
 class CursorView : public TView {

@@ -107,7 +107,7 @@ TEST(TuiPalette, DialogControlsAreDrawnInThePinnedColoursOfEachMode) {
       EXPECT_EQ(term.display.Attr(origin.x + 15, origin.y + 6), pinned[41 - 1])
           << m.name << " normal button";
       const auto hotKey =
-          static_cast<int>(term.display.Text(origin.y + 6).find('K', origin.x + 14));
+          static_cast<int>(term.display.Text(0, origin.y + 6).find('K', origin.x + 14));
       EXPECT_EQ(term.display.Attr(hotKey, origin.y + 6), pinned[45 - 1])
           << m.name << " button hot key";
     });

@@ -216,7 +216,7 @@ TEST(TuiProgram, ResizeLaysTheProgramOutAgain) {
     EXPECT_EQ(TProgram::MenuBar->GetBounds(), TRect(0, 0, c.w, 1));
     EXPECT_EQ(dialog->Origin, TPoint((c.w - 40) / 2, (c.h - 2 - 10) / 2))
         << "a centred dialog stays centred";
-    EXPECT_EQ(term.display.Text(c.h - 1, 0, 8), " F1 Help");
+    EXPECT_EQ(term.display.Text(0, c.h - 1, 8), " F1 Help");
     EXPECT_EQ(term.display.Cell(c.w - 1, c.h - 2).ch, 0xB0) << "the desktop reaches the new corner";
   };
   term.input.Resize(term.display, 100, 30).Call([&] { check({100, 30}); });

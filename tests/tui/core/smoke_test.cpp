@@ -10,7 +10,7 @@ TEST(TuiSmoke, StartsDrawsAndQuits) {
   Started<TestApp> app;
   term.input.Call([&] {
     EXPECT_EQ(term.display.Text(0, 0, 14), "  File  Help  ");
-    EXPECT_EQ(term.display.Text(24, 0, 10), " F1 Help  ");
+    EXPECT_EQ(term.display.Text(0, 24, 10), " F1 Help  ");
     EXPECT_EQ(term.display.Cell(5, 10).ch, 0xB0);
   });
   term.input.Key(kbAltX);

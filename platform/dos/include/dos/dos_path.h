@@ -7,15 +7,13 @@
 #include <string_view>
 
 #include "dos/short_string.h"
+#include "doscore/cp437.h"
 
 namespace dos {
 
-constexpr char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-constexpr char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using doscore::AsciiLower;
+using doscore::AsciiUpper;
+using doscore::AsciiUpperCase;
 
 // Where the directory part of a path ends: just after its last "" or ":", 0 when it has none.
 constexpr std::size_t DirectoryEnd(std::string_view path) {

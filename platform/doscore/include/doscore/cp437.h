@@ -91,6 +91,16 @@ constexpr char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   return cp;
 }
 
+// a-z to A-Z and nothing else: the rule of the DOS services (drive letters, paths, switches).
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// AsciiUpper over a whole text.
+std::string AsciiUpperCase(std::string_view text);
+
 // Upper case as DOS file names know it: a-z, and the accented letters code page 437 holds in
 // both cases (ä/Ä, ö/Ö, ü/Ü, é/É, å/Å, ç/Ç, æ/Æ, ñ/Ñ). Every other byte stays, ß and the
 // accented letters without a capital of their own included. The one rule by which a host
@@ -100,7 +110,7 @@ constexpr char Cp437Upper(char c) {
   constexpr unsigned char kLower[] = {0x81, 0x84, 0x94, 0x82, 0x86, 0x87, 0x91, 0xA4};
   constexpr unsigned char kUpper[] = {0x9A, 0x8E, 0x99, 0x90, 0x8F, 0x80, 0x92, 0xA5};
   const auto b = static_cast<unsigned char>(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  if (const char upper = AsciiUpper(c); upper != c) return upper;
   for (std::size_t i = 0; i < sizeof kLower; ++i)
     if (kLower[i] == b) return static_cast<char>(kUpper[i]);
   return c;

@@ -43,10 +43,11 @@ class HeadlessDisplay : public Display {
 
   // What the terminal would show after the last flush.
   TScreenCell Cell(int x, int y) const;
-  // Characters of a row (code page 437), from x, count cells (-1: to the end).
-  std::string Text(int y, int x = 0, int count = -1) const;
+  // Characters of row y (code page 437), from x, count cells (-1: to the end). x comes first,
+  // as in Cell and TPoint, so that no caller has to remember which of the two orders applies.
+  std::string Text(int x, int y, int count = -1) const;
   // The same as UTF-8 (for readable test failures).
-  std::string Utf8Text(int y, int x = 0, int count = -1) const;
+  std::string Utf8Text(int x, int y, int count = -1) const;
   std::uint8_t Attr(int x, int y) const { return Cell(x, y).attr; }
   // The first row and column where a text (code page 437) appears, or {-1, -1}.
   TPoint Find(std::string_view text) const;
