@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "cli_text.h"
@@ -336,7 +337,9 @@ int ExtractCommand(const Arguments& args) {
       failed = true;
       continue;
     }
-    if (!args.force && folder.Exists(host)) {
+    // A small entry is linked into place from an unnamed file, which refuses an existing
+    // target by itself (existed, below); a larger one is not written in vain.
+    if (!args.force && e->size > kUnnamedUpTo && folder.Exists(host)) {
       Err(AlreadyThere(shown));
       failed = true;
       continue;
@@ -359,11 +362,13 @@ int ExtractCommand(const Arguments& args) {
       continue;
     }
     bool existed = false;
-    // The last file in place ends the run as a success whatever signal comes; one that comes
-    // while an earlier one is put in place ends the run after it.
-    dos::CommitHold commit;
+    // The last file in place ends the run as a success whatever signal comes. An earlier one
+    // needs no hold: its name appears in one step (a link or a rename), and a signal before or
+    // after that step ends the run by the signal either way.
+    std::optional<dos::CommitHold> commit;
+    if (lastToWrite) commit.emplace();
     const int put = out.PutInPlace(host, args.force, &existed);
-    if (put == 0 && lastToWrite) commit.Committed();
+    if (put == 0 && commit) commit->Committed();
     if (int rc = put) {
       if (existed)
         Err(AlreadyThere(shown));
