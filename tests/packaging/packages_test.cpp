@@ -175,7 +175,7 @@ TEST_F(PackagesTest, BinariesAreBoundAtStartAndStripped) {
 
 // lintian at every level, pedantic, informational and experimental tags included: no error,
 // and nothing the packages' page of the manual (docs/packages.md) does not name, saying why.
-TEST_F(PackagesTest, LintianNamesNothingTheReadmeDoesNotExplain) {
+TEST_F(PackagesTest, LintianNamesNothingThePackagesPageDoesNotExplain) {
   if (!Have("lintian")) GTEST_SKIP() << "skipped: lintian is not installed (Debian: lintian)";
   std::string debs;
   for (const std::string& package : kPackages) debs += " " + Quoted(DebFile(package));
