@@ -489,6 +489,21 @@ std::vector<std::string> Staging::KeepLeftovers(bool failed) {
                                 "liegt in ") +
                     Quoted(kept) + ".");
   }
+  if (!failed) return lines;
+  // Renames and removals have no bytes to keep: they are named, so that none is lost unsaid.
+  const NameTable names(base_->Entries());
+  std::vector<bool> standing(names.Size(), false);
+  for (const std::uint64_t ino : order_) {
+    const StagedFile& f = files_.at(ino);
+    if (!f.slot || *f.slot >= names.Size()) continue;
+    standing[*f.slot] = true;
+    if (f.renamed)
+      lines.push_back(Quoted(f.name) + ": umbenannt von " + Quoted(names.Shown(*f.slot)) +
+                      ", im Container nicht.");
+  }
+  for (std::size_t i = 0; i < standing.size(); ++i)
+    if (!standing[i])
+      lines.push_back(Quoted(names.Shown(i)) + ": entfernt, im Container aber noch da.");
   return lines;
 }
 

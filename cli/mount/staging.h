@@ -80,7 +80,8 @@ class Staging {
   // Writes the container from what the folder holds. keepGoing is asked while it writes.
   CommitReport Commit(const std::function<bool()>& keepGoing);
   // After the last commit: what could not go into the container is moved to a folder kept
-  // beside it, which the lines name; with failed, every changed file too.
+  // beside it, which the lines name; with failed, every changed file too, and the renames and
+  // removals that the container does not have are named.
   std::vector<std::string> KeepLeftovers(bool failed);
 
  private:

@@ -339,6 +339,33 @@ TEST_F(MountWriteForeground, ACommitAgainstAReplacedContainerIsRefusedAndTheFile
   EXPECT_NE(said.find((kept[0] / "NEU.TXT").string()), std::string::npos) << said;
 }
 
+// A last commit that fails keeps the bytes of changed files; renames and removals have none,
+// so the mount names each that the container does not have.
+TEST_F(MountWriteForeground, AFailedLastCommitNamesTheRenamesAndRemovalsItDrops) {
+  Packed(folder.Path(), {{"A.TXT", "a\n"}, {"B.TXT", "b\n"}});
+  const pid_t pid = Start((folder / "C.DAT").string(), {"-w"});
+  ASSERT_GT(pid, 0);
+  bool mounted = false;
+  MountOrEnd(pid, &mounted);
+  if (!mounted) return;
+  ASSERT_EQ(::unlink((point / "B.TXT").c_str()), 0);
+  ASSERT_EQ(::rename((point / "A.TXT").c_str(), (point / "D.TXT").c_str()), 0);
+  const std::string other = Packed(folder / "other", {{"X.TXT", "x\n"}});
+  WriteBytes(folder / "C.DAT.new", other);
+  ASSERT_EQ(::rename((folder / "C.DAT.new").c_str(), (folder / "C.DAT").c_str()), 0);
+
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  const std::string said = ReadBytes(folder / "stderr");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << ": " << said;
+  EXPECT_EQ(ReadBytes(folder / "C.DAT"), other);
+  EXPECT_NE(said.find("\"D.TXT\": umbenannt von \"A.TXT\", im Container nicht."), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("\"B.TXT\": entfernt, im Container aber noch da."), std::string::npos)
+      << said;
+}
+
 // Killed at any moment of a commit, the mount leaves the old container or the new one, whole.
 TEST_F(MountWriteForeground, SigkillDuringACommitLeavesTheOldContainerOrTheNew) {
   std::string big(2 * 1024 * 1024, '\0');
