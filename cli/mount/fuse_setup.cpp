@@ -58,4 +58,24 @@ void ReplyListing(fuse_req_t req, size_t size, off_t off, bool plus, std::size_t
   fuse_reply_buf(req, buffer.data(), used);
 }
 
+Session MountSession(Arguments& args, const fuse_lowlevel_ops& ops, void* userdata,
+                     const std::string& folder, ServeResult* failed) {
+  fuse_set_log_func(KeepLibraryWords);
+  Session session(fuse_session_new(args.Get(), &ops, sizeof ops, userdata));
+  if (!session) {
+    *failed = {ServeOutcome::OptionsRefused, TakeLibraryWords()};
+    return nullptr;
+  }
+  if (fuse_session_mount(session.get(), folder.c_str()) != 0) {
+    *failed = {ServeOutcome::MountFailed, TakeLibraryWords()};
+    return nullptr;
+  }
+  if (fuse_set_signal_handlers(session.get()) != 0) {
+    fuse_session_unmount(session.get());
+    *failed = {ServeOutcome::SetupFailed, TakeLibraryWords()};
+    return nullptr;
+  }
+  return session;
+}
+
 }  // namespace cli::mount

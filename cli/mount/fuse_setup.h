@@ -8,8 +8,11 @@
 #include <cstdarg>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "mount_fs.h"
 
 namespace cli::mount {
 
@@ -55,5 +58,11 @@ void ReplyListing(fuse_req_t req, size_t size, off_t off, bool plus, std::size_t
 struct SessionDeleter {
   void operator()(fuse_session* se) const { fuse_session_destroy(se); }
 };
+using Session = std::unique_ptr<fuse_session, SessionDeleter>;
+
+// A session of ops (userdata for its requests) mounted on folder, with the signal handlers
+// that end its loop; else nothing, and *failed says why, with what libfuse said.
+Session MountSession(Arguments& args, const fuse_lowlevel_ops& ops, void* userdata,
+                     const std::string& folder, ServeResult* failed);
 
 }  // namespace cli::mount

@@ -502,18 +502,10 @@ ServeResult Serve(const zelmo::Container& container, const struct stat& containe
   for (const std::string& o : request.options) args.Option(o);
   args.Option("ro");  // last, so that no option given makes the mount writable
 
-  fuse_set_log_func(KeepLibraryWords);
-  const fuse_lowlevel_ops ops = Operations();
-  std::unique_ptr<fuse_session, SessionDeleter> session(
-      fuse_session_new(args.Get(), &ops, sizeof ops, &state));
-  if (!session) return {ServeOutcome::OptionsRefused, TakeLibraryWords()};
+  ServeResult failed;
+  const Session session = MountSession(args, Operations(), &state, request.folder, &failed);
+  if (!session) return failed;
   state.session = session.get();
-  if (fuse_session_mount(session.get(), request.folder.c_str()) != 0)
-    return {ServeOutcome::MountFailed, TakeLibraryWords()};
-  if (fuse_set_signal_handlers(session.get()) != 0) {
-    fuse_session_unmount(session.get());
-    return {ServeOutcome::SetupFailed, TakeLibraryWords()};
-  }
   // The mount stands: only now may the caller's process end, so that its status says it.
   fuse_daemonize(request.foreground ? 1 : 0);
   fuse_loop_config* config = fuse_loop_cfg_create();

@@ -397,18 +397,10 @@ ServeResult ServeWritable(std::unique_ptr<Staging> staging, const MountRequest& 
   args.Option("default_permissions,fsname=" + OptionValue(request.source) + ",subtype=zelmo");
   for (const std::string& o : request.options) args.Option(o);
 
-  fuse_set_log_func(KeepLibraryWords);
-  const fuse_lowlevel_ops ops = Operations();
-  std::unique_ptr<fuse_session, SessionDeleter> session(
-      fuse_session_new(args.Get(), &ops, sizeof ops, &state));
-  if (!session) return {ServeOutcome::OptionsRefused, TakeLibraryWords()};
+  ServeResult failed;
+  const Session session = MountSession(args, Operations(), &state, request.folder, &failed);
+  if (!session) return failed;
   state.session = session.get();
-  if (fuse_session_mount(session.get(), request.folder.c_str()) != 0)
-    return {ServeOutcome::MountFailed, TakeLibraryWords()};
-  if (fuse_set_signal_handlers(session.get()) != 0) {
-    fuse_session_unmount(session.get());
-    return {ServeOutcome::SetupFailed, TakeLibraryWords()};
-  }
   if (!request.foreground) ::openlog("zelmo", LOG_PID, LOG_USER);
   fuse_daemonize(request.foreground ? 1 : 0);
   // One thread: each request changes the staging, and a commit holds the folder still.
